@@ -1,0 +1,28 @@
+include(GoogleTest)
+
+# lumivex_add_test(NAME name SOURCES ... LIBS ...)
+# One GoogleTest executable; every test runs under Qt's offscreen platform and
+# knows where the staged layout is.
+function(lumivex_add_test)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${ARG_NAME} PRIVATE
+    LUMIVEX_STAGE_DIR="${LUMIVEX_STAGE_DIR}"
+    LUMIVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    LUMIVEX_HOST_BIN_DIR="${LUMIVEX_HOST_BIN_DIR}")
+  if(ARG_DEPENDS)
+    add_dependencies(${ARG_NAME} ${ARG_DEPENDS})
+  endif()
+  gtest_discover_tests(${ARG_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# Benchmarks live beside the tests but never run in CTest.
+function(lumivex_add_benchmark)
+  cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
+  add_executable(${ARG_NAME} ${ARG_SOURCES})
+  target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+endfunction()
