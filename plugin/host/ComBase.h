@@ -104,6 +104,7 @@ class ComPtr {
   }
   T* Get() const { return p_; }
   T* operator->() const { return p_; }
+  T& operator*() const { return *p_; }
   explicit operator bool() const { return p_ != nullptr; }
   friend bool operator==(const ComPtr& a, const ComPtr& b) { return a.p_ == b.p_; }
 

@@ -1,0 +1,139 @@
+#include "frame/PluginClasses.h"
+
+#include "frame/PluginUtils.h"
+#include "scenario/PluginForm.h"
+#include "scenario/ScenarioStorage.h"
+#include "utils/VisualStyles.h"
+
+TColor GridColor = clSilver;
+TColor AxisXColor = clLime;
+TColor AxisYColor = clBlue;
+
+namespace {
+
+const char* const kPlanSection = "План размещения";
+const char* const kGridColorKey = "DefaultGridColor";
+const char* const kGridColorCaption = "Цвет координатной сетки";
+const char* const k3DSection = "3D вид";
+
+TColor ReadHostColor(const char* section, const char* ident) {
+  ComPtr<IStyleManager> styles = HostStyleManager();
+  return styles->GetColor(WideString(section).Bstr(), WideString(ident).Bstr());
+}
+
+}  // namespace
+
+bool TPlugin::Initialize() {
+  const bool windowless = IsHostWindowless();
+  if (windowless) {
+    WindowEnabled = false;
+    CommandEnabled = false;
+  }
+  const bool result = TBasePluginClass::Initialize();
+  // The hidden form holds the scenario for loading, saving and playback.
+  if (windowless) PluginForm = TPluginForm::Create();
+  return result;
+}
+
+bool TPlugin::WindowShown() const { return PluginWindow && PluginWindow->IsVisible(); }
+
+void TPlugin::FullRefresh() {
+  PluginForm->RefreshData();
+  PluginForm->RefreshImage();
+  PluginForm->RefreshPlaceView();
+}
+
+void TPlugin::ReadColorSettings() {
+  GridColor = ReadHostColor(kPlanSection, kGridColorKey);
+  AxisXColor = ReadHostColor(k3DSection, "AxisX");
+  AxisYColor = ReadHostColor(k3DSection, "AxisY");
+}
+
+void TPlugin::DoSystemInitialized() {
+  TBasePluginClass::DoSystemInitialized();
+  if (IsHostWindowless()) return;
+  const TColor disabledText = ColorToRGB(VisualStyles().StyleColor(QString::fromLatin1(sfWindowTextDisabled)));
+  {
+    ComPtr<IStyleManager> styles = HostStyleManager();
+    styles->RegisterColor(WideString(kPlanSection).Bstr(), WideString(kGridColorKey).Bstr(),
+                          WideString(kGridColorCaption).Bstr(), disabledText);
+  }
+  ReadColorSettings();
+  if (PluginForm) PluginForm->Reinitialize();
+}
+
+void TPlugin::DoSystemSetupLeave() {
+  TBasePluginClass::DoSystemSetupLeave();
+  const bool windowless = IsHostWindowless();
+  if (!windowless) ReadColorSettings();
+  PluginForm->RefreshData();
+  if (windowless) return;
+  PluginForm->RefreshImage();
+  PluginForm->Reinitialize();
+  PluginForm->RefreshPlaceView();
+}
+
+void TPlugin::DoSystemIdle() {
+  TBasePluginClass::DoSystemIdle();
+  if (WindowEnabled && PluginForm) PluginForm->DoIdle();
+}
+
+void TPlugin::DoWindowBecomeVisible() {
+  TBasePluginClass::DoWindowBecomeVisible();
+  if (IsHostWindowless()) return;
+  FullRefresh();
+}
+
+void TPlugin::DoProjectClear() {
+  TBasePluginClass::DoProjectClear();
+  PluginForm->Actions().Clear();
+  PluginForm->RefreshData();
+  if (IsHostWindowless()) return;
+  PluginForm->RefreshImage();
+  PluginForm->RefreshPlaceView();
+}
+
+void TPlugin::DoProjectChanged() {
+  TBasePluginClass::DoProjectChanged();
+  if (IsHostWindowless() || !WindowShown()) return;
+  FullRefresh();
+}
+
+void TPlugin::DoProjectLoaded() {
+  TBasePluginClass::DoProjectLoaded();
+  PluginForm->RefreshData();
+  if (IsHostWindowless()) return;
+  PluginForm->RefreshImage();
+  PluginForm->RefreshPlaceView();
+}
+
+void TPlugin::DoProjectLoading(void* Data) {
+  TBasePluginClass::DoProjectLoading(Data);
+  auto* event = static_cast<TevProjectLoading*>(Data);
+  LoadScenario(PluginForm->Actions(), event ? event->DataFile : nullptr);
+}
+
+void TPlugin::DoProjectSaving(void* Data) {
+  TBasePluginClass::DoProjectSaving(Data);
+  auto* event = static_cast<TevProjectSaving*>(Data);
+  SaveScenario(PluginForm->Actions(), event ? event->DataFile : nullptr);
+}
+
+void TPlugin::DoEditorTimeLineChanged(int32_t TimeLine) {
+  TBasePluginClass::DoEditorTimeLineChanged(TimeLine);
+  PluginForm->CheckActions();
+}
+
+void TPlugin::DoEditorSelectionChanged() {
+  TBasePluginClass::DoEditorSelectionChanged();
+  if (IsHostWindowless() || !WindowShown()) return;
+  FullRefresh();
+}
+
+void TPlugin::DoPlayerStart(void* FromTime) {
+  TBasePluginClass::DoPlayerStart(FromTime);
+  PluginForm->RefreshData();
+  if (IsHostWindowless()) return;
+  PluginForm->RefreshImage();
+  PluginForm->RefreshPlaceView();
+}

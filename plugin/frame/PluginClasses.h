@@ -1,0 +1,35 @@
+#pragma once
+// The camera plug-in object: the handlers that keep the scenario window in
+// step with the host.
+
+#include "frame/BasePluginClasses.h"
+
+class TPlugin : public TBasePluginClass {
+ public:
+  using TBasePluginClass::TBasePluginClass;
+
+  bool Initialize() override;
+
+  void DoSystemInitialized() override;
+  void DoSystemSetupLeave() override;
+  void DoSystemIdle() override;
+  void DoWindowBecomeVisible() override;
+  void DoProjectClear() override;
+  void DoProjectChanged() override;
+  void DoProjectLoaded() override;
+  void DoProjectLoading(void* Data) override;
+  void DoProjectSaving(void* Data) override;
+  void DoEditorTimeLineChanged(int32_t TimeLine) override;
+  void DoEditorSelectionChanged() override;
+  void DoPlayerStart(void* FromTime) override;
+
+ private:
+  void FullRefresh();
+  void ReadColorSettings();
+  bool WindowShown() const;
+};
+
+// The host colour settings the plan uses.
+extern TColor GridColor;
+extern TColor AxisXColor;
+extern TColor AxisYColor;

@@ -1,0 +1,66 @@
+#include "frame/PluginUtils.h"
+
+#include "utils/SystemUtils.h"
+
+namespace {
+ComPtr<ISystem> gRoot;
+THandle gApplicationHandle = 0;
+
+struct EditorTimeFormat {
+  uint8_t format = 0;
+  bool digitsOnly = false;
+};
+
+EditorTimeFormat CurrentTimeFormat() {
+  EditorTimeFormat f;
+  if (ComPtr<IEditor> editor = HostEditor()) {
+    f.format = editor->GetTimeFormat();
+    f.digitsOnly = editor->GetTimeDigitsOnly();
+  }
+  return f;
+}
+}  // namespace
+
+ISystem* RootSystem() { return gRoot.Get(); }
+
+void SetRootSystem(ISystem* system) { gRoot = ComPtr<ISystem>(system); }
+
+THandle ApplicationHandle() { return gApplicationHandle; }
+
+void SetApplicationHandle(THandle handle) { gApplicationHandle = handle; }
+
+int32_t HostMode() { return gRoot ? gRoot->GetMode() : HostModeNoWindow; }
+
+bool IsHostWindowless() { return HostMode() == HostModeNoWindow; }
+
+ComPtr<IEventManager> HostEventManager() { return gRoot ? Adopt(gRoot->GetEventManager()) : nullptr; }
+
+ComPtr<IWindowHost> HostWindowHost() { return gRoot ? Adopt(gRoot->GetWindowHost()) : nullptr; }
+
+ComPtr<IStyleManager> HostStyleManager() { return gRoot ? Adopt(gRoot->GetStyleManager()) : nullptr; }
+
+ComPtr<IEditor> HostEditor() { return gRoot ? Adopt(gRoot->GetEditor()) : nullptr; }
+
+ComPtr<IProject> HostProject() { return gRoot ? Adopt(gRoot->GetProject()) : nullptr; }
+
+void SendHostEvent(const TGUID& eventId, void* data) {
+  if (ComPtr<IEventManager> events = HostEventManager()) events->Send(eventId, data);
+}
+
+bool IsShellSelected(IShell* shell) {
+  if (!shell) return false;
+  ComPtr<IEditor> editor = HostEditor();
+  if (!editor) return false;
+  ComPtr<IShellList> selection;
+  editor->GetSelection(selection.Receive());
+  return selection && selection->IndexOf(shell) != -1;
+}
+
+QString TimeToText(int32_t ms) { return TimeToText(ms, CurrentTimeFormat().format); }
+
+int32_t TextToTime(const QString& text) {
+  const EditorTimeFormat f = CurrentTimeFormat();
+  return TextToTime(text, f.format, f.digitsOnly);
+}
+
+int32_t RoundTimeToFormat(int32_t ms) { return RoundTimeToFormat(ms, CurrentTimeFormat().format); }

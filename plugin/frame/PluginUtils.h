@@ -1,0 +1,38 @@
+#pragma once
+// Access to the host from anywhere in the plug-in. The plug-in keeps only the
+// root interface; every other host object is asked from the root at each use
+// and released at once (the ComPtr results do that).
+
+#include <QString>
+#include <cstdint>
+
+#include "host/EditorInterfaces.h"
+#include "host/ProjectInterfaces.h"
+#include "host/SystemInterfaces.h"
+
+// The root interface, held from InitializePlugin until FinalizePlugin.
+ISystem* RootSystem();
+void SetRootSystem(ISystem* system);  // takes a reference; null releases
+
+// The application window the plug-in's own windows and dialogs belong to.
+THandle ApplicationHandle();
+void SetApplicationHandle(THandle handle);
+
+int32_t HostMode();
+bool IsHostWindowless();  // host mode 6: no windows at all
+
+ComPtr<IEventManager> HostEventManager();
+ComPtr<IWindowHost> HostWindowHost();
+ComPtr<IStyleManager> HostStyleManager();
+ComPtr<IEditor> HostEditor();
+ComPtr<IProject> HostProject();
+
+void SendHostEvent(const TGUID& eventId, void* data);
+
+// Whether the editor selection holds the shell; false for no shell.
+bool IsShellSelected(IShell* shell);
+
+// Times in the editor's current time format.
+QString TimeToText(int32_t ms);
+int32_t TextToTime(const QString& text);
+int32_t RoundTimeToFormat(int32_t ms);

@@ -1,0 +1,254 @@
+#include "scenario/PluginForm.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMessageBox>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "frame/PluginUtils.h"
+#include "scenario/CameraPlayback.h"
+#include "scenario/ToolIcons.h"
+#include "utils/LangManager.h"
+#include "utils/VisualStyles.h"
+
+namespace {
+
+QString Ru(const char* text) { return QString::fromUtf8(text); }
+
+QAction* MakeAction(QObject* owner, const char* name, const char* caption, bool checkable, bool checked) {
+  auto* action = new QAction(Ru(caption), owner);
+  action->setObjectName(QString::fromLatin1(name));
+  action->setToolTip(Ru(caption));
+  action->setCheckable(checkable);
+  action->setChecked(checked);
+  return action;
+}
+
+QFrame* MakePanel(QWidget* parent, const char* name) {
+  auto* panel = new QFrame(parent);
+  panel->setObjectName(QString::fromLatin1(name));
+  return panel;
+}
+
+constexpr int kInitialWidth = 889;
+constexpr int kInitialHeight = 647;
+
+}  // namespace
+
+TPluginForm* TPluginForm::Create() {
+  auto* form = new TPluginForm();
+  form->Initialize();
+  return form;
+}
+
+TPluginForm::TPluginForm() : QWidget(nullptr) {}
+
+TPluginForm::~TPluginForm() { FActions.Clear(); }
+
+void TPluginForm::Initialize() {
+  setObjectName(QStringLiteral("PluginForm"));
+  setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  resize(kInitialWidth, kInitialHeight);
+  CreateActions();
+  CreateLayout();
+  FLanguageController = new TLanguageController(this, QStringLiteral("PluginForm"));
+  FLanguageController->Apply();
+  VisualStyles().Follow(this);
+}
+
+void TPluginForm::CreateActions() {
+  FAction4 = MakeAction(this, "Action4", "Добавить действие", false, false);
+  FAction9 = MakeAction(this, "Action9", "Удалить действие", false, false);
+  FAction10 = MakeAction(this, "Action10", "Изменить действие", false, false);
+  FAction11 = MakeAction(this, "Action11", "Выполнить действие", false, false);
+  FAction4->setIcon(ToolIcon(0));
+  FAction9->setIcon(ToolIcon(1));
+  FAction10->setIcon(ToolIcon(2));
+  FAction11->setIcon(ToolIcon(3));
+
+  FAction1 = MakeAction(this, "Action1", "Изображение фона", true, true);
+  FAction2 = MakeAction(this, "Action2", "Полупрозрачный фон", true, true);
+  FAction3 = MakeAction(this, "Action3", "Пиротехнические изделия", true, false);
+  FAction5 = MakeAction(this, "Action5", "Всегда показывать углы вылета изделий", true, true);
+  FAction6 = MakeAction(this, "Action6", "Показывать углы вылета только у выделенных изделий", true, false);
+  FAction7 = MakeAction(this, "Action7", "Всегда показывать названия объектов", true, true);
+  FAction8 = MakeAction(this, "Action8", "Показывать названия только у выделенных объектов ", true, false);
+  auto* angles = new QActionGroup(this);
+  angles->addAction(FAction5);
+  angles->addAction(FAction6);
+  auto* captions = new QActionGroup(this);
+  captions->addAction(FAction7);
+  captions->addAction(FAction8);
+
+  connect(FAction9, &QAction::triggered, this, [this] { ExecuteDeleteAction(); });
+  connect(FAction11, &QAction::triggered, this, [this] { ExecuteRunAction(); });
+}
+
+void TPluginForm::CreateLayout() {
+  auto* root = new QVBoxLayout(this);
+  root->setContentsMargins(0, 0, 0, 0);
+  root->setSpacing(0);
+
+  QFrame* panel2 = MakePanel(this, "Panel2");
+  panel2->setFixedHeight(31);
+  auto* top = new QHBoxLayout(panel2);
+  top->setContentsMargins(4, 4, 4, 4);
+  FToolBar2 = new QToolBar(panel2);
+  FToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+  FToolBar2->setIconSize(QSize(16, 16));
+  FToolBar2->addAction(FAction4);
+  FToolBar2->addAction(FAction9);
+  FToolBar2->addSeparator();
+  FToolBar2->addAction(FAction10);
+  FToolBar2->addSeparator();
+  FToolBar2->addAction(FAction11);
+  top->addWidget(FToolBar2);
+  top->addStretch(1);
+
+  FPopupMenu1 = new QMenu(this);
+  FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  FPopupMenu1->addAction(FAction3);
+  FPopupMenu1->addSeparator();
+  FPopupMenu1->addAction(FAction1);
+  FPopupMenu1->addAction(FAction2);
+  FPopupMenu1->addSeparator();
+  FPopupMenu1->addAction(FAction5);
+  FPopupMenu1->addAction(FAction6);
+  FPopupMenu1->addSeparator();
+  FPopupMenu1->addAction(FAction7);
+  FPopupMenu1->addAction(FAction8);
+  FButton1 = new QToolButton(panel2);
+  FButton1->setObjectName(QStringLiteral("Button1"));
+  FButton1->setText(Ru("Вид"));
+  FButton1->setFixedSize(56, 22);
+  FButton1->setMenu(FPopupMenu1);
+  FButton1->setPopupMode(QToolButton::MenuButtonPopup);
+  connect(FButton1, &QToolButton::clicked, FButton1, &QToolButton::showMenu);
+  top->addWidget(FButton1);
+  root->addWidget(panel2);
+
+  auto* body = new QHBoxLayout();
+  body->setContentsMargins(0, 0, 0, 0);
+  body->setSpacing(0);
+  QFrame* panel1 = MakePanel(this, "Panel1");
+  panel1->setFixedWidth(265);
+  auto* left = new QVBoxLayout(panel1);
+  left->setContentsMargins(0, 0, 0, 0);
+  FList = new QTreeWidget(panel1);
+  FList->setObjectName(QStringLiteral("List"));
+  FList->setRootIsDecorated(false);
+  FList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  FList->setHeaderLabels({Ru("Время"), Ru("Длительность"), Ru("Действие")});
+  FList->setColumnWidth(0, 70);
+  FList->setColumnWidth(1, 70);
+  FList->header()->setStretchLastSection(true);
+  FList->setContextMenuPolicy(Qt::CustomContextMenu);
+  FPopupMenu3 = new QMenu(this);
+  FPopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
+  FPopupMenu3->addAction(FAction4);
+  FPopupMenu3->addSeparator();
+  FPopupMenu3->addAction(FAction10);
+  FPopupMenu3->addAction(FAction11);
+  FPopupMenu3->addSeparator();
+  FPopupMenu3->addAction(FAction9);
+  connect(FList, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { FPopupMenu3->popup(FList->viewport()->mapToGlobal(pos)); });
+  connect(FList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
+  connect(FList, &QTreeWidget::itemDoubleClicked, this, [this] {
+    if (FAction10->isEnabled()) FAction10->trigger();
+  });
+  left->addWidget(FList);
+  body->addWidget(panel1);
+
+  FImagePanel = MakePanel(this, "ImagePanel");
+  FImagePanel->setFrameShape(QFrame::StyledPanel);
+  FImagePanel->setFrameShadow(QFrame::Sunken);
+  body->addWidget(FImagePanel, 1);
+  root->addLayout(body, 1);
+}
+
+void TPluginForm::RefreshData() {
+  const bool windowless = IsHostWindowless();
+  if (!windowless) FList->clear();
+  FActions.SortByTime();
+  // The windowless host has a camera too, so its scenario also starts from it.
+  if (!FActions.IsEmpty()) {
+    if (ComPtr<IEventManager> events = HostEventManager())
+      FActions.ChainStartPoses(QueryHostCamera(*events));
+  }
+  if (windowless) return;
+  FillList();
+}
+
+void TPluginForm::FillList() {
+  QList<QTreeWidgetItem*> rows;
+  rows.reserve(FActions.Count());
+  for (const TCameraAction& action : FActions) {
+    auto* row = new QTreeWidgetItem({TimeToText(action.Time), TimeToText(action.Duration), action.Caption});
+    row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(const_cast<TCameraAction*>(&action))));
+    rows << row;
+  }
+  FList->addTopLevelItems(rows);
+  FList->viewport()->update();
+  UpdateCommands();
+}
+
+TCameraAction* TPluginForm::SelectedAction() const {
+  QTreeWidgetItem* row = FList ? FList->currentItem() : nullptr;
+  if (!row || !row->isSelected()) return nullptr;
+  auto* action = static_cast<TCameraAction*>(row->data(0, Qt::UserRole).value<void*>());
+  // Rows are rebuilt at every refresh; trust only actions still in the list.
+  return FActions.IndexOf(action) >= 0 ? action : nullptr;
+}
+
+void TPluginForm::RefreshImage() {
+  if (FAxisBox) FAxisBox->update();
+}
+
+void TPluginForm::Reinitialize() { RefreshPlaceView(); }
+
+void TPluginForm::DoIdle() { UpdateCommands(); }
+
+void TPluginForm::UpdateCommands() {
+  ComPtr<IEditor> editor = HostEditor();
+  ComPtr<IProject> project = HostProject();
+  const bool playing = editor && editor->IsPlaying();
+  const bool editable = project && project->IsEditable();
+  const bool selected = SelectedAction() != nullptr;
+  FAction4->setEnabled(!playing && editable);
+  FAction9->setEnabled(!playing && selected && editable);
+  FAction10->setEnabled(!playing && selected && editable);
+  FAction11->setEnabled(!playing && selected);
+}
+
+void TPluginForm::CheckActions() {
+  ComPtr<IEditor> editor = HostEditor();
+  ComPtr<IEventManager> events = HostEventManager();
+  if (editor && events) ::CheckActions(FActions, *editor, *events);
+}
+
+void TPluginForm::ExecuteDeleteAction() {
+  TCameraAction* action = SelectedAction();
+  if (!action) return;
+  QMessageBox box(QMessageBox::NoIcon, Ru("Подтверждение"), Ru("Действительно удалить выбранное действие?"),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  if (box.exec() != QMessageBox::Yes) return;
+  FActions.Remove(action);
+  RefreshImage();
+  RefreshData();
+  RefreshPlaceView();
+}
+
+void TPluginForm::ExecuteRunAction() {
+  const TCameraAction* action = SelectedAction();
+  if (!action) return;
+  if (ComPtr<IEventManager> events = HostEventManager()) SendHostCamera(*events, action->Params.asSetPos);
+}

@@ -1,0 +1,58 @@
+#include "scenario/ToolIcons.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace {
+
+constexpr int kSize = 16;
+
+void DrawGlyph(QPainter& p, int index, const QColor& color) {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(color);
+  switch (index) {
+    case 0:  // add: a plus
+      p.drawLine(QPointF(8, 3), QPointF(8, 13));
+      p.drawLine(QPointF(3, 8), QPointF(13, 8));
+      break;
+    case 1:  // delete: a cross
+      p.drawLine(QPointF(4, 4), QPointF(12, 12));
+      p.drawLine(QPointF(12, 4), QPointF(4, 12));
+      break;
+    case 2: {  // edit: a pencil
+      p.drawLine(QPointF(4, 12), QPointF(12, 4));
+      p.setPen(QPen(color, 1.0));
+      p.drawPolygon(QPolygonF({QPointF(2.5, 13.5), QPointF(3.5, 10.5), QPointF(5.5, 12.5)}));
+      break;
+    }
+    default: {  // run: a play triangle
+      p.setPen(Qt::NoPen);
+      p.drawPolygon(QPolygonF({QPointF(4, 3), QPointF(13, 8), QPointF(4, 13)}));
+      break;
+    }
+  }
+}
+
+QPixmap Glyph(int index, const QColor& color) {
+  QPixmap pixmap(kSize, kSize);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  DrawGlyph(p, index, color);
+  return pixmap;
+}
+
+QColor GlyphColor(int index) {
+  static const QColor colors[] = {QColor(0, 128, 0), QColor(192, 0, 0), QColor(0, 64, 160), QColor(0, 128, 128)};
+  return colors[index >= 0 && index < 4 ? index : 3];
+}
+
+}  // namespace
+
+QIcon ToolIcon(int index) {
+  QIcon icon;
+  icon.addPixmap(Glyph(index, GlyphColor(index)), QIcon::Normal);
+  icon.addPixmap(Glyph(index, QColor(160, 160, 160)), QIcon::Disabled);
+  return icon;
+}

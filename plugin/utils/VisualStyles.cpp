@@ -1,0 +1,141 @@
+#include "utils/VisualStyles.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPalette>
+#include <QRegularExpression>
+
+namespace {
+
+std::optional<TColor> ParseHexColor(const QString& text) {
+  static const QRegularExpression hex(QStringLiteral("^#([0-9a-fA-F]{6})$"));
+  const auto m = hex.match(text.trimmed());
+  if (!m.hasMatch()) return std::nullopt;
+  const uint32_t rgb = m.captured(1).toUInt(nullptr, 16);
+  return RGBColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
+}
+
+TColor FromQColor(const QColor& c) { return RGBColor(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+
+QPalette ActivePalette() {
+  return qApp ? QApplication::palette() : QPalette();
+}
+
+// The system look's value of a named style colour.
+TColor SystemStyleColor(const QString& name) {
+  const QPalette palette = ActivePalette();
+  if (name.compare(QLatin1String(sfWindowTextDisabled), Qt::CaseInsensitive) == 0)
+    return FromQColor(palette.color(QPalette::Disabled, QPalette::WindowText));
+  return FromQColor(palette.color(QPalette::Active, QPalette::Base));
+}
+
+}  // namespace
+
+std::optional<TVisualStyle> ParseStyleFile(const QString& fileName) {
+  QFile file(fileName);
+  if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+  const QString text = QString::fromUtf8(file.readAll());
+  const QString trimmed = text.trimmed();
+  if (!trimmed.startsWith(QLatin1String("/*"))) return std::nullopt;
+  const qsizetype end = trimmed.indexOf(QLatin1String("*/"));
+  if (end < 0) return std::nullopt;
+
+  TVisualStyle style;
+  const QString header = trimmed.mid(2, end - 2);
+  for (const QString& rawLine : header.split(QLatin1Char('\n'))) {
+    const qsizetype colon = rawLine.indexOf(QLatin1Char(':'));
+    if (colon <= 0) continue;
+    const QString key = rawLine.left(colon).trimmed();
+    const QString value = rawLine.mid(colon + 1).trimmed();
+    if (key.compare(QLatin1String("Style"), Qt::CaseInsensitive) == 0)
+      style.Name = value;
+    else if (auto color = ParseHexColor(value))
+      style.Colors.insert(key.toLower(), *color);
+  }
+  if (style.Name.isEmpty()) return std::nullopt;
+  style.Sheet = text;
+  return style;
+}
+
+TColor ColorToRGB(TColor color) {
+  if (!IsSystemColor(color)) return color;
+  // The low byte names the system colour, as the platform numbers them.
+  const QPalette palette = ActivePalette();
+  QPalette::ColorRole role = QPalette::Window;
+  QPalette::ColorGroup group = QPalette::Active;
+  switch (color & 0xFF) {
+    case 5: role = QPalette::Base; break;             // window background
+    case 8: role = QPalette::Text; break;             // window text
+    case 13: role = QPalette::Highlight; break;
+    case 14: role = QPalette::HighlightedText; break;
+    case 15: role = QPalette::Button; break;          // button face
+    case 16: role = QPalette::Mid; break;             // button shadow
+    case 17: role = QPalette::WindowText; group = QPalette::Disabled; break;  // grey text
+    case 18: role = QPalette::ButtonText; break;
+    case 20: role = QPalette::Light; break;           // button highlight
+    case 21: role = QPalette::Dark; break;            // 3D dark shadow
+    case 23: role = QPalette::ToolTipText; break;
+    case 24: role = QPalette::ToolTipBase; break;
+    default: role = QPalette::Window; break;
+  }
+  return FromQColor(palette.color(group, role));
+}
+
+TVisualStyleManager& VisualStyles() {
+  static TVisualStyleManager manager;
+  return manager;
+}
+
+bool TVisualStyleManager::ApplyStyleFile(const QString& fileName) {
+  if (fileName.isEmpty()) {
+    FActiveName.clear();
+    ApplyToWidgets();
+    return true;
+  }
+  std::optional<TVisualStyle> style = ParseStyleFile(fileName);
+  if (!style) return false;
+  const QString name = style->Name;
+  // A style already loaded under that name is reused, not reloaded.
+  if (FLoaded.find(name) == FLoaded.end()) FLoaded.emplace(name, std::move(*style));
+  FActiveName = name;
+  ApplyToWidgets();
+  return true;
+}
+
+const TVisualStyle* TVisualStyleManager::ActiveStyle() const {
+  if (FActiveName.isEmpty()) return nullptr;
+  const auto it = FLoaded.find(FActiveName);
+  return it == FLoaded.end() ? nullptr : &it->second;
+}
+
+TColor TVisualStyleManager::StyleColor(const QString& name) const {
+  if (const TVisualStyle* style = ActiveStyle()) {
+    const auto it = style->Colors.constFind(name.toLower());
+    if (it != style->Colors.cend()) return *it;
+  }
+  return SystemStyleColor(name);
+}
+
+QString TVisualStyleManager::ActiveSheet() const {
+  const TVisualStyle* style = ActiveStyle();
+  return style ? style->Sheet : QString();
+}
+
+void TVisualStyleManager::Follow(QWidget* widget) {
+  if (!widget) return;
+  FWidgets.removeAll(nullptr);
+  if (!FWidgets.contains(widget)) FWidgets << widget;
+  widget->setStyleSheet(ActiveSheet());
+}
+
+void TVisualStyleManager::Reset() {
+  FLoaded.clear();
+  FActiveName.clear();
+  FWidgets.clear();
+}
+
+void TVisualStyleManager::ApplyToWidgets() {
+  FWidgets.removeAll(nullptr);
+  const QString sheet = ActiveSheet();
+  for (const QPointer<QWidget>& w : FWidgets) w->setStyleSheet(sheet);
+}
