@@ -1,0 +1,42 @@
+#pragma once
+// Playback of the camera scenario against the editor's time line: which
+// actions are active at a moment, the eased moves, and the step that sends the
+// host one camera message per active action.
+
+#include <cstdint>
+
+#include "host/Objects3DInterfaces.h"
+#include "host/Scene3DInterfaces.h"
+#include "scenario/CameraActions.h"
+
+class IEditor;
+class IEventManager;
+
+// Rounds a double to the nearest float as IEEE arithmetic does (overflow gives
+// an infinity, NaN stays NaN) without the undefined out-of-range conversion.
+float ToSingle(double value);
+
+// Eased value of one coordinate. delta = finish - start. With t = elapsed / 1000
+// and T = duration / 1000 (seconds): a = sign * delta / (2 T) and
+// u = (delta - T^2 / 2 * a) / T, both kept as floats, and the result is
+// t^2 / 2 * a + (t * u + start). A zero delta or a zero duration gives start.
+float CalcMoveValue(float delta, float start, int32_t sign, int32_t elapsed, int32_t duration);
+
+// CalcMoveValue on x, y and z, each with its own float delta.
+TD3DVectorCamera CalcMoveVector(const TD3DVectorCamera& start, const TD3DVectorCamera& finish, int32_t sign,
+                                int32_t elapsed, int32_t duration);
+
+// Time <= now < Time + Duration, in 64-bit arithmetic: an empty interval
+// (Duration <= 0) is never active.
+bool IsActionActive(const TCameraAction& action, int32_t now);
+
+// The pose of an active akSetPos action at `now`, by its Motion, written to
+// Position and Target of `message`. Returns false, leaving `message` as it was,
+// when the action is inactive, is of another kind, has a motion outside the
+// four known ones or yields a pose that is not finite.
+bool ComputeActionPose(const TCameraAction& action, int32_t now, TCamera& message);
+
+// One time-line step: every active action in list order sends evSetCamera
+// with its pose, so the last active one wins. Actions that compute no pose send
+// nothing. Allocates nothing.
+void CheckActions(const TCameraActionList& actions, IEditor& editor, IEventManager& events);

@@ -1,0 +1,85 @@
+#include "scenario/ScenarioStorage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "host/DataFileInterfaces.h"
+#include "host/WideStrings.h"
+
+namespace {
+
+const char* const SectionName = "CameraActions";
+
+// Where a stored akSetPos action without pose keys ends up looking.
+constexpr TCameraPos DefaultStoredPose{{0.0f, 2.0f, -90.0f}, {0.0f, 2.0f, -90.0f}};
+
+WideString Key(const char* name, int index) { return WideString(QLatin1String(name) + QString::number(index)); }
+
+// Narrowing a long double that is not a finite float value is undefined, and
+// such a value is no position anyway.
+float ReadSingle(IDataFile& file, PCBSTR section, int index, const char* name, float defaultValue) {
+  const long double value = file.ReadFloat(section, Key(name, index).Bstr(), defaultValue);
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return defaultValue;
+  return static_cast<float>(value);
+}
+
+void WriteSingle(IDataFile& file, PCBSTR section, int index, const char* name, float value) {
+  file.WriteFloat(section, Key(name, index).Bstr(), static_cast<long double>(value));
+}
+
+}  // namespace
+
+void LoadScenario(TCameraActionList& actions, IDataFile* dataFile) {
+  actions.Clear();
+  if (!dataFile) return;
+  IDataFile& file = *dataFile;
+  const WideString section(SectionName);
+  const int32_t count = std::min(file.ReadInteger(section.Bstr(), WideString("Count").Bstr(), 0), MaxStoredActions);
+  const WideString defaultCaption(DefaultActionCaption());
+  for (int i = 0; i < count; ++i) {
+    TCameraAction& action = *actions.Add(std::make_unique<TCameraAction>());
+    action.Caption = TakeBstr(file.ReadString(section.Bstr(), Key("ActionCaption", i).Bstr(), defaultCaption.Bstr()));
+    action.Time = file.ReadInteger(section.Bstr(), Key("ActionTime", i).Bstr(), 0);
+    action.Duration = file.ReadInteger(section.Bstr(), Key("ActionDuration", i).Bstr(), 0);
+    // Out-of-range values are kept as their low byte and written back as such.
+    action.Motion = static_cast<TCameraMotion>(
+        static_cast<uint8_t>(file.ReadInteger(section.Bstr(), Key("ActionMotion", i).Bstr(), cmLinear)));
+    action.ActionKind = static_cast<TCameraActionKind>(
+        static_cast<uint8_t>(file.ReadInteger(section.Bstr(), Key("ActionKind", i).Bstr(), akSetPos)));
+    if (action.ActionKind != akSetPos) continue;
+    TCameraPos& pose = action.Params.asSetPos;
+    const TCameraPos& d = DefaultStoredPose;
+    pose.pxyz.x = ReadSingle(file, section.Bstr(), i, "ActionPX", d.pxyz.x);
+    pose.pxyz.y = ReadSingle(file, section.Bstr(), i, "ActionPY", d.pxyz.y);
+    pose.pxyz.z = ReadSingle(file, section.Bstr(), i, "ActionPZ", d.pxyz.z);
+    pose.txyz.x = ReadSingle(file, section.Bstr(), i, "ActionTX", d.txyz.x);
+    pose.txyz.y = ReadSingle(file, section.Bstr(), i, "ActionTY", d.txyz.y);
+    pose.txyz.z = ReadSingle(file, section.Bstr(), i, "ActionTZ", d.txyz.z);
+  }
+}
+
+void SaveScenario(const TCameraActionList& actions, IDataFile* dataFile) {
+  if (!dataFile) return;
+  IDataFile& file = *dataFile;
+  const WideString section(SectionName);
+  file.WriteInteger(section.Bstr(), WideString("Count").Bstr(), actions.Count());
+  int i = 0;
+  for (const TCameraAction& action : actions) {
+    file.WriteString(section.Bstr(), Key("ActionCaption", i).Bstr(), WideString(action.Caption).Bstr());
+    file.WriteInteger(section.Bstr(), Key("ActionTime", i).Bstr(), action.Time);
+    file.WriteInteger(section.Bstr(), Key("ActionDuration", i).Bstr(), action.Duration);
+    file.WriteInteger(section.Bstr(), Key("ActionMotion", i).Bstr(), action.Motion);
+    file.WriteInteger(section.Bstr(), Key("ActionKind", i).Bstr(), action.ActionKind);
+    if (action.ActionKind == akSetPos) {
+      const TCameraPos& pose = action.Params.asSetPos;
+      WriteSingle(file, section.Bstr(), i, "ActionPX", pose.pxyz.x);
+      WriteSingle(file, section.Bstr(), i, "ActionPY", pose.pxyz.y);
+      WriteSingle(file, section.Bstr(), i, "ActionPZ", pose.pxyz.z);
+      WriteSingle(file, section.Bstr(), i, "ActionTX", pose.txyz.x);
+      WriteSingle(file, section.Bstr(), i, "ActionTY", pose.txyz.y);
+      WriteSingle(file, section.Bstr(), i, "ActionTZ", pose.txyz.z);
+    }
+    ++i;
+  }
+}
