@@ -1,8 +1,13 @@
 #include "utils/SystemUtils.h"
 
+#include <QStringList>
+
 #include <cfenv>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -34,3 +39,231 @@ int32_t RoundToInt(double value) { return ClampToInt<int32_t>(RoundHalfEven(valu
 int64_t RoundToInt64(double value) { return ClampToInt<int64_t>(RoundHalfEven(value)); }
 
 int32_t TruncToInt(double value) { return ClampToInt<int32_t>(std::trunc(value)); }
+
+// ---------------------------------------------------------------------------
+// Time and number texts
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+constexpr int64_t kMSecPerDay = kSecondsPerDay * 1000;
+
+int64_t FloorMod(int64_t value, int64_t divisor) {
+  const int64_t r = value % divisor;
+  return r < 0 ? r + divisor : r;
+}
+
+int32_t SaturateToInt32(int64_t value) {
+  return static_cast<int32_t>(Max64(INT32_MIN, Min64(INT32_MAX, value)));
+}
+
+bool IsAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Digits only, at least one; the value stops growing at `cap` so that long
+// runs of digits cannot overflow (callers treat anything above their range
+// as invalid).
+std::optional<int64_t> ParseDigits(QStringView digits, int64_t cap) {
+  if (digits.isEmpty()) return std::nullopt;
+  int64_t value = 0;
+  for (const QChar c : digits) {
+    if (!IsAsciiDigit(c)) return std::nullopt;
+    if (value <= cap) value = value * 10 + (c.unicode() - u'0');
+  }
+  return value;
+}
+
+// A time of day h:mm:ss; fields may carry blanks around them.
+std::optional<int64_t> TimeOfDaySeconds(const QString& text) {
+  const QStringList fields = text.split(u':');
+  if (fields.size() != 3) return std::nullopt;
+  static constexpr int64_t kLimits[3] = {24, 60, 60};
+  int64_t seconds = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::optional<int64_t> v = ParseDigits(QStringView(fields[i]).trimmed(), 1000);
+    if (!v || *v >= kLimits[i]) return std::nullopt;
+    seconds = seconds * (i == 0 ? 1 : 60) + *v;
+  }
+  return seconds;
+}
+
+// ClockTextToMSec with the failure kept apart from a time of 0.
+std::optional<int64_t> ClockMSec(const QString& text) {
+  const qsizetype colons = text.count(u':');
+  if (colons == 0) return int64_t(StrToIntZero(text)) * 1000;
+  const std::optional<int64_t> seconds =
+      TimeOfDaySeconds(colons == 1 ? QStringLiteral("00:") + text : text);
+  if (!seconds) return std::nullopt;
+  return *seconds * 1000;
+}
+
+int FramesPerSecond(uint8_t format) {
+  switch (format) {
+    case tfFrames24: return 24;
+    case tfFrames25: return 25;
+    case tfFrames30: return 30;
+    default: return 0;
+  }
+}
+
+// Rounds to a multiple of `step`; a result beyond the 32-bit range falls back
+// one step so that it stays both in range and on the grid.
+int32_t RoundToStep(int32_t ms, int64_t step) {
+  int64_t result = RoundToInt64(double(ms) / double(step)) * step;
+  if (result > INT32_MAX) result -= step;
+  if (result < INT32_MIN) result += step;
+  return static_cast<int32_t>(result);
+}
+
+QString DigitsOnlyText(const QString& text) {
+  QString source = text;
+  if (!source.contains(u'.') && source.contains(u':')) source += QStringLiteral(".00");
+  QString result;
+  for (qsizetype i = source.size() - 1; i >= 0; --i) {
+    if (!IsAsciiDigit(source[i])) continue;
+    if (result.size() == 2) result.prepend(u'.');
+    else if (result.size() == 5 || result.size() == 8) result.prepend(u':');
+    result.prepend(source[i]);
+  }
+  if (result.size() == 2) result.prepend(QStringLiteral("0."));
+  else if (result.size() == 1) result.prepend(QStringLiteral("0.0"));
+  return result;
+}
+
+}  // namespace
+
+QString IntToText(int64_t n) { return QString::number(n); }
+
+QString ClockText(int64_t seconds) {
+  const int64_t s = FloorMod(seconds, kSecondsPerDay);
+  return QStringLiteral("%1:%2:%3")
+      .arg(s / 3600)
+      .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
+      .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString MSecToTimeText(int32_t ms, int digits, const QString& separator) {
+  const int64_t t = FloorMod(ms, kMSecPerDay);
+  const int64_t fraction = t % 1000;
+  QString text = ClockText(t / 1000);
+  switch (digits) {
+    case 1: text += separator + IntToText(fraction / 100); break;
+    case 2: text += separator + QStringLiteral("%1").arg(fraction / 10, 2, 10, QLatin1Char('0')); break;
+    case 3: text += separator + QStringLiteral("%1").arg(fraction, 3, 10, QLatin1Char('0')); break;
+    default: break;
+  }
+  return text;
+}
+
+int32_t ClockTextToMSec(const QString& text) {
+  return SaturateToInt32(ClockMSec(text).value_or(0));
+}
+
+int32_t TimeTextToMSec(const QString& text, int mode, const QString& separator) {
+  QString t = text;
+  // An empty separator would insert a point between every character.
+  if (separator != QStringLiteral(":") && !separator.isEmpty())
+    t.replace(separator, QStringLiteral("."), Qt::CaseInsensitive);
+  if (t.count(u':') == 3) t[t.lastIndexOf(u':')] = u'.';
+
+  if (mode == 1) return TimeTextToMSec(DigitsOnlyText(t), 0, QStringLiteral("."));
+
+  const qsizetype point = t.indexOf(u'.');
+  if (point < 0) return ClockTextToMSec(t);
+  const QString clockPart = t.left(point);
+  const std::optional<int64_t> clock = ClockMSec(clockPart);
+  if (!clock) return 0;
+  int64_t fraction = 0;
+  static constexpr int kWeights[3] = {100, 10, 1};
+  for (int i = 0; i < 3 && point + 1 + i < t.size(); ++i)
+    fraction += kWeights[i] * int64_t(StrToIntZero(QString(t[point + 1 + i])));
+  // "-12.5" is minus twelve and a half seconds, not -12 + 0.5.
+  const bool negative = clockPart.trimmed().startsWith(u'-');
+  return SaturateToInt32(negative ? *clock - fraction : *clock + fraction);
+}
+
+int32_t StrToIntZero(const QString& text) {
+  QStringView t = QStringView(text).trimmed();
+  bool negative = false;
+  if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
+    negative = t.front() == u'-';
+    t = t.mid(1);
+  }
+  const std::optional<int64_t> value = ParseDigits(t, int64_t(INT32_MAX) + 1);
+  if (!value) return 0;
+  const int64_t signedValue = negative ? -*value : *value;
+  if (signedValue < INT32_MIN || signedValue > INT32_MAX) return 0;
+  return static_cast<int32_t>(signedValue);
+}
+
+double StrToFloatZero(const QString& text) {
+  const QString t = text.trimmed();
+  // Only the plain decimal shape is a number here: sign, digits with at most
+  // one point (at least one digit), optional exponent with at least one digit.
+  std::string ascii;
+  ascii.reserve(size_t(t.size()));
+  qsizetype i = 0;
+  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) {
+    if (t[i] == u'-') ascii += '-';
+    ++i;
+  }
+  int mantissaDigits = 0;
+  bool point = false;
+  for (; i < t.size(); ++i) {
+    const QChar c = t[i];
+    if (IsAsciiDigit(c)) {
+      ascii += char(c.unicode());
+      ++mantissaDigits;
+    } else if ((c == u'.' || c == u',') && !point) {
+      ascii += '.';
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (mantissaDigits == 0) return 0;
+  if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
+    ascii += 'e';
+    ++i;
+    if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ascii += char(t[i++].unicode());
+    int exponentDigits = 0;
+    for (; i < t.size() && IsAsciiDigit(t[i]); ++i, ++exponentDigits) ascii += char(t[i].unicode());
+    if (exponentDigits == 0) return 0;
+  }
+  if (i != t.size()) return 0;
+  double value = 0;
+  const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
+  if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value)) return 0;
+  return value;
+}
+
+QString TimeToText(int32_t ms, uint8_t timeFormat) {
+  const uint8_t f = timeFormat & 0x7F;
+  if (f <= tfMilliseconds) return MSecToTimeText(ms, f, QStringLiteral("."));
+  const int fps = FramesPerSecond(f);
+  if (fps == 0) return QString();
+  // Wrapped first, so that the frame number of a negative time is that of
+  // its time of day.
+  const int64_t t = FloorMod(ms, kMSecPerDay);
+  const int64_t v = t / 1000 * 1000 + RoundToInt(double(t % 1000 * fps) / 100.0);
+  return MSecToTimeText(static_cast<int32_t>(v), 2, QStringLiteral(":"));
+}
+
+int32_t TextToTime(const QString& text, uint8_t timeFormat, bool digitsOnly) {
+  const uint8_t f = timeFormat & 0x7F;
+  const QString separator = FramesPerSecond(f) != 0 ? QStringLiteral(":") : QStringLiteral(".");
+  return RoundTimeToFormat(TimeTextToMSec(text, digitsOnly ? 1 : 0, separator), f);
+}
+
+int32_t RoundTimeToFormat(int32_t ms, uint8_t timeFormat) {
+  const uint8_t f = timeFormat & 0x7F;
+  switch (f) {
+    case tfSeconds: return RoundToStep(ms, 1000);
+    case tfTenths: return RoundToStep(ms, 100);
+    case tfHundredths: return RoundToStep(ms, 10);
+    default: break;
+  }
+  const int fps = FramesPerSecond(f);
+  if (fps == 0) return ms;
+  const int64_t frames = ms % 1000 / 10;
+  return SaturateToInt32(int64_t(ms) / 1000 * 1000 + RoundToInt64(double(frames) * 1000.0 / fps));
+}

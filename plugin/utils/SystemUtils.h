@@ -2,6 +2,8 @@
 // Shared helpers of the plug-in and the launcher: rounding and real-to-integer
 // conversion with defined results, time texts and tolerant number texts.
 
+#include <QString>
+
 #include <cstdint>
 
 // Rounds to the nearest integer, halves to the even integer (2.5 -> 2, 3.5 -> 4).
@@ -15,3 +17,57 @@ int32_t TruncToInt(double value);
 // 64-bit minimum and maximum.
 inline int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }
 inline int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
+
+// ---------------------------------------------------------------------------
+// Time texts. Times are milliseconds; their text is a time of day, so every
+// time is first wrapped into one day (a negative time counts back from
+// midnight: -1 000 ms shows as 23:59:59).
+
+// Editor time formats; only the low 7 bits of the editor's value count.
+enum TTimeFormat : uint8_t {
+  tfSeconds = 0,
+  tfTenths = 1,
+  tfHundredths = 2,
+  tfMilliseconds = 3,
+  tfFrames24 = 4,
+  tfFrames25 = 5,
+  tfFrames30 = 6,
+};
+
+// h:mm:ss of whole seconds, hours without a leading zero, wrapped into 0..23 h.
+QString ClockText(int64_t seconds);
+
+// Clock text of the whole seconds, then `separator` and 1, 2 or 3 fraction
+// digits (tenths, hundredths, milliseconds); digits outside 1..3 give none.
+QString MSecToTimeText(int32_t ms, int digits, const QString& separator);
+
+// Reads a typed time: clock text, an optional "." fraction of up to three
+// digits; `separator` (compared without case) stands for the decimal point;
+// h:mm:ss:ff reads as h:mm:ss.ff. Mode 1 reads the digits alone, the last two
+// being hundredths (1234 -> 12.34 s). Never fails: an unreadable clock gives 0.
+int32_t TimeTextToMSec(const QString& text, int mode, const QString& separator);
+
+// Whole seconds of a clock text, in ms: a plain number of seconds, m:ss, or
+// h:mm:ss as a valid time of day (h 0..23, m and s 0..59). Anything else is 0.
+int32_t ClockTextToMSec(const QString& text);
+
+// A decimal 32-bit integer with optional sign and surrounding blanks; anything
+// else (also out of range) gives 0.
+int32_t StrToIntZero(const QString& text);
+
+// A decimal number with "," or "." as decimal point and optional exponent;
+// anything else, NaN and infinities included, gives 0.
+double StrToFloatZero(const QString& text);
+
+// Plain decimal text: "-" for negatives, no grouping.
+QString IntToText(int64_t n);
+
+// Time text in an editor time format; formats beyond tfFrames30 give "".
+QString TimeToText(int32_t ms, uint8_t timeFormat);
+
+// The time typed in an editor time format, rounded to the format's resolution.
+int32_t TextToTime(const QString& text, uint8_t timeFormat, bool digitsOnly);
+
+// Rounds a parsed time to the format's resolution (halves to even). In the
+// frame formats the two digits after the seconds are a frame number.
+int32_t RoundTimeToFormat(int32_t ms, uint8_t timeFormat);
