@@ -1,0 +1,183 @@
+#include "core/Host.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "core/ProjectFile.h"
+#include "host/EventsConst.h"
+#include "host/ProjectInterfaces.h"
+#include "host/Scene3DInterfaces.h"
+
+namespace skylance {
+
+namespace {
+
+QString WithSeparator(QString folder) {
+  if (folder.isEmpty()) folder = QDir::currentPath();
+  folder = QDir::fromNativeSeparators(QDir(folder).absolutePath());
+  if (!folder.endsWith('/')) folder += '/';
+  return folder;
+}
+
+bool IsFinite(const TD3DVectorCamera& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+}  // namespace
+
+Host::Host(const HostOptions& options)
+    : mode_(options.Mode),
+      languageId_(options.LanguageId),
+      rootFolder_(WithSeparator(options.RootFolder)),
+      events_(MakeCom<EventManager>()),
+      system_(MakeCom<System>(this)),
+      styles_(MakeCom<StyleManager>(events_.Get(), SettingsFileName())),
+      windows_(MakeCom<WindowHost>(events_.Get())),
+      editor_(MakeCom<Editor>(events_.Get())),
+      project_(MakeCom<Project>()),
+      setup_(MakeCom<Setup>()),
+      loader_(std::make_unique<PluginLoader>(system_.Get(), events_.Get(), windows_.Get())) {
+  // The host's own colours, offered by its settings dialog like those of plug-ins.
+  styles_->Register(QStringLiteral("3D вид"), QStringLiteral("AxisX"), QStringLiteral("Ось X"), clLime);
+  styles_->Register(QStringLiteral("3D вид"), QStringLiteral("AxisY"), QStringLiteral("Ось Y"), clBlue);
+  if (mode_ == HostModeNoWindow) windows_->SetRefuseWindows(true);
+
+  // Subscribed first, so the host has answered before any plug-in hears the message.
+  events_->SubscribeHost(evGetCamera, [this](const TGUID&, void* data) { OnGetCamera(data); });
+  events_->SubscribeHost(evSetCamera, [this](const TGUID&, void* data) { OnSetCamera(data); });
+  events_->SubscribeHost(evMoveQuery, [this](const TGUID&, void* data) { OnMoveQuery(data); });
+}
+
+Host::~Host() {
+  Shutdown();
+  loader_.reset();
+  system_->Detach();
+}
+
+QStringList Host::LoadPlugins() { return loader_->LoadAll(rootFolder_); }
+
+void Host::SystemInitialized() { events_->Send(evSystemInitialized, nullptr); }
+void Host::Idle() { events_->Send(evSystemIdle, nullptr); }
+
+bool Host::EnterSetup() { return loader_->InitializeSetup(setup_.Get()); }
+
+void Host::LeaveSetup(bool saved) {
+  loader_->FinalizeSetup(saved ? 1 : 0);
+  events_->Send(evSystemSetupLeave, nullptr);
+}
+
+bool Host::LoadProject(const QString& fileName, QString* error, QStringList* warnings) {
+  ShowDocument doc;
+  if (!ReadShowFile(fileName, doc, error, warnings)) return false;
+  events_->Send(evProjectClear, nullptr);
+  ApplyShow(doc, *project_, *editor_);
+  projectFileName_ = QFileInfo(fileName).absoluteFilePath();
+  TevProjectLoading loading{project_.Get(), project_->Data()};
+  events_->Send(evProjectLoading, &loading);
+  events_->Send(evProjectLoaded, nullptr);
+  return true;
+}
+
+bool Host::SaveProject(const QString& fileName, QString* error) {
+  TevProjectSaving saving{project_.Get(), project_->Data()};
+  events_->Send(evProjectSaving, &saving);
+  if (!WriteShowFile(fileName, CaptureShow(*project_, *editor_), error)) return false;
+  projectFileName_ = QFileInfo(fileName).absoluteFilePath();
+  return true;
+}
+
+void Host::NewProject() {
+  project_->Clear();
+  editor_->Selection()->Clear();
+  editor_->StoreCurrentTime(0);
+  projectFileName_.clear();
+  events_->Send(evProjectClear, nullptr);
+}
+
+void Host::ProjectChanged() { events_->Send(evProjectChanged, nullptr); }
+void Host::SelectionChanged() { events_->Send(evEditorSelectionChanged, nullptr); }
+
+void Host::StartPlayer(int32_t from) {
+  editor_->SetPlaying(true);
+  events_->Send(evPlayerStart, reinterpret_cast<void*>(static_cast<intptr_t>(from)));
+}
+
+void Host::StopPlayer() { editor_->SetPlaying(false); }
+
+bool Host::RunPlay(const PlaySpec& play, QString* error, const std::function<void(int32_t)>& onStep) {
+  if (play.Step <= 0) {
+    if (error) *error = QStringLiteral("the play step must be greater than 0");
+    return false;
+  }
+  if (play.From > play.To) {
+    if (error) *error = QStringLiteral("the play start must not be after its end");
+    return false;
+  }
+  StartPlayer(play.From);
+  for (int64_t t = play.From; t <= play.To; t += play.Step) {
+    editor_->SetCurrentTime(int32_t(t));
+    if (onStep) onStep(int32_t(t));
+  }
+  StopPlayer();
+  return true;
+}
+
+bool Host::ParsePlaySpec(const QString& text, PlaySpec& play, QString* error) {
+  const QStringList parts = text.split(':');
+  auto fail = [&](const QString& why) {
+    if (error) *error = QStringLiteral("--play %1: %2 (expected FROM:TO:STEP in milliseconds)").arg(text, why);
+    return false;
+  };
+  if (parts.size() != 3) return fail(QStringLiteral("three numbers are needed"));
+  int32_t values[3];
+  for (int i = 0; i < 3; ++i) {
+    bool ok = false;
+    const int v = parts[i].trimmed().toInt(&ok);
+    if (!ok) return fail(QStringLiteral("\"%1\" is not a 32-bit integer").arg(parts[i]));
+    values[i] = v;
+  }
+  PlaySpec p{values[0], values[1], values[2]};
+  if (p.Step <= 0) return fail(QStringLiteral("STEP must be greater than 0"));
+  if (p.From > p.To) return fail(QStringLiteral("FROM must not be greater than TO"));
+  play = p;
+  return true;
+}
+
+void Host::SetCamera(const CameraPose& pose) {
+  if (!IsFinite(pose.Position) || !IsFinite(pose.Target)) return;
+  camera_ = pose;
+  if (onCameraChanged_) onCameraChanged_();
+}
+
+void Host::OnGetCamera(void* data) {
+  if (!data) return;
+  auto* camera = static_cast<TCamera*>(data);
+  camera->Position = camera_.Position;
+  camera->Target = camera_.Target;
+}
+
+void Host::OnSetCamera(void* data) {
+  if (!data) return;
+  const auto* camera = static_cast<const TCamera*>(data);
+  CameraPose pose;
+  pose.Position = camera->Position;
+  pose.Target = camera->Target;
+  if (trackSink_) trackSink_(editor_->CurrentTime(), pose);
+  SetCamera(pose);
+}
+
+void Host::OnMoveQuery(void* data) {
+  if (!data) return;
+  // Moves are refused while the show plays; otherwise the sender's answer stands.
+  if (editor_->Playing()) *static_cast<bool*>(data) = true;
+}
+
+void Host::Shutdown() {
+  if (shutDown_) return;
+  shutDown_ = true;
+  events_->Send(evSystemFinalizing, nullptr);
+  loader_->FinalizeAll();
+}
+
+}  // namespace skylance

@@ -1,0 +1,131 @@
+#pragma once
+// The in-process host: owns every host object and drives the host's side of
+// the events. The application and the tests work through this class.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "core/Camera.h"
+#include "core/ComObject.h"
+#include "core/Editor.h"
+#include "core/EventManager.h"
+#include "core/PluginLoader.h"
+#include "core/Project.h"
+#include "core/StyleManager.h"
+#include "core/System.h"
+#include "core/WindowHost.h"
+
+namespace skylance {
+
+struct HostOptions {
+  int32_t Mode = 0;                        // HostModeNoWindow: no windows
+  int32_t LanguageId = LanguageRussian;
+  QString RootFolder;                      // the installation; a separator is appended when missing
+};
+
+// --play FROM:TO:STEP
+struct PlaySpec {
+  int32_t From = 0;
+  int32_t To = 0;
+  int32_t Step = 1;
+};
+
+class Host {
+ public:
+  explicit Host(const HostOptions& options);
+  ~Host();  // shuts down when not yet done
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  // Settings, constant for the host's life.
+  int32_t Mode() const { return mode_; }
+  int32_t LanguageId() const { return languageId_; }
+  QString RootFolder() const { return rootFolder_; }
+  QString SettingsFileName() const { return rootFolder_ + "skylance.ini"; }
+
+  bool IsSuspended() const { return suspended_; }
+  void SetSuspended(bool suspended) { suspended_ = suspended; }
+  THandle ApplicationHandle() const { return applicationHandle_; }
+  void SetApplicationHandle(THandle handle) { applicationHandle_ = handle; }
+
+  System& system() { return *system_; }
+  EventManager& events() { return *events_; }
+  StyleManager& styles() { return *styles_; }
+  WindowHost& windows() { return *windows_; }
+  Editor& editor() { return *editor_; }
+  Project& project() { return *project_; }
+  PluginLoader& plugins() { return *loader_; }
+
+  // Plug-ins from <root>/plugins; the messages of everything that went wrong.
+  QStringList LoadPlugins();
+
+  void SystemInitialized();  // evSystemInitialized
+  void Idle();               // evSystemIdle
+  // Opening the settings dialog: InitializeSetup of every plug-in.
+  bool EnterSetup();
+  // Closing it: FinalizeSetup, then evSystemSetupLeave.
+  void LeaveSetup(bool saved);
+
+  // Load: evProjectClear, the show goes in, evProjectLoading with the data
+  // file, evProjectLoaded. On error nothing changes and nothing is raised.
+  bool LoadProject(const QString& fileName, QString* error, QStringList* warnings = nullptr);
+  // Save: evProjectSaving with the data file, then an atomic write.
+  bool SaveProject(const QString& fileName, QString* error);
+  // Empties the show and raises evProjectClear.
+  void NewProject();
+  QString ProjectFileName() const { return projectFileName_; }
+  void ProjectChanged();  // evProjectChanged
+
+  // Editor.
+  void SetCurrentTime(int32_t ms) { editor_->SetCurrentTime(ms); }
+  void SelectionChanged();  // evEditorSelectionChanged
+  // Sets playing and raises evPlayerStart (data: the from time as a pointer-sized value).
+  void StartPlayer(int32_t from);
+  void StopPlayer();
+  // Starts at From, moves the time line to From, From+Step, ... up to To
+  // inclusive (onStep after each), then stops. False when Step <= 0 or From > To.
+  bool RunPlay(const PlaySpec& play, QString* error, const std::function<void(int32_t)>& onStep = {});
+  static bool ParsePlaySpec(const QString& text, PlaySpec& play, QString* error);
+
+  // The 3D camera. evGetCamera fills Position and Target of the TCamera at the
+  // data pointer; evSetCamera moves the camera (a pose with a non-finite
+  // coordinate is refused) and reaches the track sink in any case.
+  const CameraPose& Camera() const { return camera_; }
+  void SetCamera(const CameraPose& pose);  // the host's own move: no message
+  void SetCameraTrackSink(CameraTrackSink sink) { trackSink_ = std::move(sink); }
+  void SetCameraChangedCallback(std::function<void()> callback) { onCameraChanged_ = std::move(callback); }
+
+  // evSystemFinalizing, then the plug-ins are finalized in reverse order.
+  void Shutdown();
+  bool IsShutDown() const { return shutDown_; }
+
+ private:
+  void OnGetCamera(void* data);
+  void OnSetCamera(void* data);
+  void OnMoveQuery(void* data);
+
+  int32_t mode_;
+  int32_t languageId_;
+  QString rootFolder_;
+  bool suspended_ = false;
+  THandle applicationHandle_ = 0;
+  bool shutDown_ = false;
+  QString projectFileName_;
+
+  ComPtr<EventManager> events_;
+  ComPtr<System> system_;
+  ComPtr<StyleManager> styles_;
+  ComPtr<WindowHost> windows_;
+  ComPtr<Editor> editor_;
+  ComPtr<Project> project_;
+  ComPtr<Setup> setup_;
+  std::unique_ptr<PluginLoader> loader_;
+
+  CameraPose camera_;
+  CameraTrackSink trackSink_;
+  std::function<void()> onCameraChanged_;
+};
+
+}  // namespace skylance
