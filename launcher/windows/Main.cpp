@@ -51,7 +51,10 @@ bool IsX64() {
 }
 
 void Launch() {
-  const std::wstring path = launcher::WindowsHostPath(OwnFileName(), IsX64());
+  const std::wstring self = OwnFileName();
+  // Without our own folder the host would be looked for in the current one.
+  if (self.empty()) return;
+  const std::wstring path = launcher::WindowsHostPath(self, IsX64());
   const std::wstring parameters =
       launcher::QuoteArguments(launcher::CommandLineArguments(std::wstring_view(GetCommandLineW())));
   // The shell may hand the start to extensions that need COM.
