@@ -110,15 +110,18 @@ TEST(CalcMoveValueTest, DocumentedValues) {
 }
 
 TEST(CalcMoveValueTest, RoundsAtTheDocumentedStoragePoints) {
-  // a and u are floats before they are used; a double-only evaluation of the
-  // same formula differs in the last bits for this case.
-  const float delta = 1.0f / 3.0f, start = 0.1f;
-  const int32_t elapsed = 1234, duration = 7000;
-  const double T = 7.0, t = 1.234;
+  // a and u are floats before they are used; for this move an evaluation
+  // entirely in double lands on a neighbouring float.
+  const float delta = 85.0f, start = 21.0f;
+  const int32_t elapsed = 955, duration = 5216;
+  const double T = 5.216, t = 0.955;
   const float a = float(delta / (2 * T));
   const float u = float((delta - T * T / 2 * a) / T);
   const float expected = float(t * t / 2 * a + (t * u + start));
+  const double aWide = delta / (2 * T), uWide = (delta - T * T / 2 * aWide) / T;
+  ASSERT_NE(expected, float(t * t / 2 * aWide + (t * uWide + start)));
   EXPECT_TRUE(SameBits(CalcMoveValue(delta, start, 1, elapsed, duration), expected));
+  EXPECT_NEAR(expected, 19.98453f, 1e-5f);
 }
 
 TEST(CalcMoveVectorTest, EachAxisMovesOnItsOwn) {

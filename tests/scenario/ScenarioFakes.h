@@ -4,11 +4,13 @@
 // answers the camera query, and a data file that keeps typed keys and logs
 // every write in order.
 
+#include <QHash>
 #include <QString>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -95,17 +97,22 @@ class FakeDataFile final : public FakeUnknown<IDataFile> {
     Value Stored;
   };
 
-  std::map<std::pair<QString, QString>, Value> Keys;
+  // Section and key joined by a unit separator; hashed, so that benchmarks of
+  // long scenarios measure the scenario code rather than the store.
+  struct KeyHash {
+    size_t operator()(const QString& key) const { return qHash(key); }
+  };
+  std::unordered_map<QString, Value, KeyHash> Keys;
   std::vector<Write> Writes;
   bool LogWrites = true;
   // Called before every read with the key's name; may throw to play a failing file.
   std::function<void(const QString&)> BeforeRead;
 
   void Put(const QString& ident, Value v, const QString& section = QStringLiteral("CameraActions")) {
-    Keys[{section, ident}] = std::move(v);
+    Keys[Join(section, ident)] = std::move(v);
   }
   const Value* Find(const QString& ident, const QString& section = QStringLiteral("CameraActions")) const {
-    auto it = Keys.find({section, ident});
+    auto it = Keys.find(Join(section, ident));
     return it == Keys.end() ? nullptr : &it->second;
   }
 
@@ -130,7 +137,7 @@ class FakeDataFile final : public FakeUnknown<IDataFile> {
   T Read(PCBSTR section, PCBSTR ident, T defaultValue) {
     const QString name = BstrToQString(ident);
     if (BeforeRead) BeforeRead(name);
-    auto it = Keys.find({BstrToQString(section), name});
+    auto it = Keys.find(Join(BstrToQString(section), name));
     if (it == Keys.end()) return defaultValue;
     if (const T* v = std::get_if<T>(&it->second)) return *v;
     return defaultValue;
@@ -138,6 +145,7 @@ class FakeDataFile final : public FakeUnknown<IDataFile> {
   void Store(PCBSTR section, PCBSTR ident, Value v) {
     const QString s = BstrToQString(section), i = BstrToQString(ident);
     if (LogWrites) Writes.push_back({s, i, v});
-    Keys[{s, i}] = std::move(v);
+    Keys[Join(s, i)] = std::move(v);
   }
+  static QString Join(const QString& section, const QString& ident) { return section + QChar(0x1f) + ident; }
 };
