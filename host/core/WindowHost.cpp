@@ -7,11 +7,16 @@
 namespace skylance {
 
 QWidget* PlainContainerFactory::CreateContainer(const QString& id) {
-  auto widget = std::make_unique<QWidget>();
+  auto* widget = new QWidget();
   widget->setObjectName(id);
   widget->resize(400, 300);
-  containers_.push_back(std::move(widget));
-  return containers_.back().get();
+  containers_.emplace_back(widget);
+  return widget;
+}
+
+PlainContainerFactory::~PlainContainerFactory() {
+  for (const QPointer<QWidget>& w : containers_)
+    if (w && !w->parent()) delete w.data();
 }
 
 // Watches the container for the changes the plug-in must hear of.

@@ -31,12 +31,18 @@ class ContainerFactory {
 };
 
 // The default: plain top-level QWidgets, hidden until shown.
+// It deletes the containers that are still its own: one re-parented
+// elsewhere belongs to its new parent.
 class PlainContainerFactory final : public ContainerFactory {
  public:
+  PlainContainerFactory() = default;
+  PlainContainerFactory(const PlainContainerFactory&) = delete;
+  PlainContainerFactory& operator=(const PlainContainerFactory&) = delete;
+  ~PlainContainerFactory() override;
   QWidget* CreateContainer(const QString& id) override;
 
  private:
-  std::vector<std::unique_ptr<QWidget>> containers_;
+  std::vector<QPointer<QWidget>> containers_;
 };
 
 class PluginWindow final : public ComObject<IPluginWindow> {

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <limits>
+
+#include "TestSupport.h"
+#include "host/EventsConst.h"
+#include "host/Scene3DInterfaces.h"
+
+using hostcore_test::HostFixture;
+using hostcore_test::ReadText;
+using hostcore_test::WriteText;
+
+namespace {
+
+class HostTest : public ::testing::Test, protected HostFixture {};
+
+TEST_F(HostTest, SystemAnswersWithTheHostSettingsAndCountedReferences) {
+  ISystem* sys = &host->system();
+  EXPECT_EQ(sys->GetMode(), 0);
+  EXPECT_EQ(sys->GetLanguageID(), 1049);
+  EXPECT_FALSE(sys->IsSuspended());
+  host->SetSuspended(true);
+  EXPECT_TRUE(sys->IsSuspended());
+  const QString root = TakeBstr(sys->GetRootFolder());
+  EXPECT_TRUE(root.endsWith('/'));
+  EXPECT_EQ(QDir(root).canonicalPath(), QDir(dir.path()).canonicalPath());
+  EXPECT_EQ(TakeBstr(sys->GetSystemIniFileName()), root + "skylance.ini");
+  EXPECT_EQ(sys->GetApplicationHandle(), THandle(0));
+  host->SetApplicationHandle(77);
+  EXPECT_EQ(sys->GetApplicationHandle(), THandle(77));
+
+  const uint32_t before = host->editor().RefCount();
+  {
+    ComPtr<IEditor> editor = Adopt(sys->GetEditor());
+    EXPECT_EQ(host->editor().RefCount(), before + 1);
+    EXPECT_EQ(editor.Get(), &host->editor());
+  }
+  EXPECT_EQ(host->editor().RefCount(), before);
+  EXPECT_EQ(Adopt(sys->GetProject()).Get(), &host->project());
+  EXPECT_EQ(Adopt(sys->GetEventManager()).Get(), &host->events());
+  EXPECT_EQ(Adopt(sys->GetStyleManager()).Get(), &host->styles());
+  EXPECT_EQ(Adopt(sys->GetWindowHost()).Get(), &host->windows());
+}
+
+TEST(HostOptionsTest, WindowlessModeAndLanguageAndRootWithoutSeparator) {
+  hostcore_test::EnsureApplication();
+  QTemporaryDir dir;
+  skylance::Host host({HostModeNoWindow, 1033, dir.path()});
+  EXPECT_EQ(host.system().GetMode(), 6);
+  EXPECT_EQ(host.system().GetLanguageID(), 1033);
+  EXPECT_TRUE(TakeBstr(host.system().GetRootFolder()).endsWith('/'));
+  EXPECT_TRUE(host.windows().RefuseWindows()) << "no windows in the windowless mode";
+}
+
+TEST_F(HostTest, ColoursComeFromTheSettingsFileElseTheRegisteredDefault) {
+  IStyleManager* styles = &host->styles();
+  const WideString view("3D вид");
+  EXPECT_EQ(styles->GetColor(view.Bstr(), WideString("AxisX").Bstr()), clLime);
+  EXPECT_EQ(styles->GetColor(view.Bstr(), WideString("AxisY").Bstr()), clBlue);
+  EXPECT_EQ(styles->GetColor(WideString("Нет").Bstr(), WideString("Такого").Bstr()),
+            skylance::StyleManager::UnknownColor);
+
+  const WideString plan("План размещения"), grid("DefaultGridColor");
+  styles->RegisterColor(plan.Bstr(), grid.Bstr(), WideString("Цвет координатной сетки").Bstr(), clSilver);
+  styles->RegisterColor(plan.Bstr(), grid.Bstr(), WideString("Цвет координатной сетки").Bstr(), clSilver);
+  ASSERT_EQ(host->styles().RegisteredColors().size(), 3u);
+  EXPECT_EQ(host->styles().RegisteredColors()[2].Caption, QStringLiteral("Цвет координатной сетки"));
+  EXPECT_EQ(styles->GetColor(plan.Bstr(), grid.Bstr()), clSilver);
+
+  struct Case {
+    const char* value;
+    TColor expected;
+  } cases[] = {
+      {"$000000FF", clRed}, {"0x00FF0000", clBlue}, {"65280", clLime}, {"-16777201", 0xFF00000Fu},
+      {"4294967295", 0xFFFFFFFFu}, {"4294967296", clSilver}, {"зелёный", clSilver}, {"", clSilver}, {"$", clSilver},
+      {"$-1", clSilver},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteText(host->SettingsFileName(),
+                          QByteArray("; settings\n[Other]\nDefaultGridColor=1\n\n[План размещения]\ndefaultgridcolor=") +
+                              c.value + "\n"));
+    EXPECT_EQ(styles->GetColor(plan.Bstr(), grid.Bstr()), c.expected) << c.value;
+  }
+
+  // The setter writes the file and keeps the rest of it.
+  QString error;
+  ASSERT_TRUE(host->styles().SetColor(QStringLiteral("План размещения"), "DefaultGridColor", RGBColor(1, 2, 3), &error));
+  ASSERT_TRUE(host->styles().SetColor(QStringLiteral("3D вид"), "AxisX", clRed, &error));
+  EXPECT_EQ(styles->GetColor(plan.Bstr(), grid.Bstr()), RGBColor(1, 2, 3));
+  EXPECT_EQ(styles->GetColor(view.Bstr(), WideString("AxisX").Bstr()), clRed);
+  const QString text = QString::fromUtf8(ReadText(host->SettingsFileName()));
+  EXPECT_TRUE(text.contains("; settings\n[Other]\nDefaultGridColor=1\n")) << text.toStdString();
+  EXPECT_EQ(text.count("DefaultGridColor=", Qt::CaseInsensitive), 2) << text.toStdString();
+  EXPECT_TRUE(text.contains("DefaultGridColor=$00030201")) << text.toStdString();
+}
+
+TEST_F(HostTest, StyleFileChangeRaisesTheStyleEvent) {
+  int raised = 0;
+  QString seen;
+  host->events().SubscribeHost(evStyleChanged, [&](const TGUID&, void*) {
+    ++raised;
+    seen = TakeBstr(host->styles().GetStyleFileName());
+  });
+  EXPECT_EQ(TakeBstr(host->styles().GetStyleFileName()), QString());
+  host->styles().SetStyleFileName(QStringLiteral("/styles/Тёмный.qss"));
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(seen, QStringLiteral("/styles/Тёмный.qss"));
+  host->styles().SetStyleFileName(QString());
+  EXPECT_EQ(raised, 2);
+  EXPECT_EQ(seen, QString());
+}
+
+TEST_F(HostTest, CameraMessagesReadAndMoveTheHostCamera) {
+  TCamera camera;
+  std::memset(&camera, 0xAB, sizeof camera);
+  host->events().Send(evGetCamera, &camera);
+  EXPECT_EQ(camera.Position.x, 0.0f);
+  EXPECT_EQ(camera.Position.y, 2.0f);
+  EXPECT_EQ(camera.Position.z, -90.0f);
+  EXPECT_EQ(camera.Target.z, 0.0f);
+  for (uint8_t b : camera.Description) ASSERT_EQ(b, 0xAB) << "the description is not the host's to touch";
+
+  std::vector<std::string> track;
+  host->SetCameraTrackSink([&](int32_t t, const skylance::CameraPose& pose) {
+    track.push_back(skylance::CameraTrackWriter::FormatLine(t, pose));
+  });
+  int changed = 0;
+  host->SetCameraChangedCallback([&] { ++changed; });
+  host->editor().StoreCurrentTime(1500);
+  TCamera set{};
+  set.Position = {1.0f / 3.0f, 20.0f, -30.5f};
+  set.Target = {4.0f, 5.0f, 6.0f};
+  host->events().Send(evSetCamera, &set);
+  EXPECT_EQ(host->Camera().Position.x, 1.0f / 3.0f);
+  EXPECT_EQ(host->Camera().Target.z, 6.0f);
+  EXPECT_EQ(changed, 1);
+
+  // A pose with a NaN is recorded but does not move the camera.
+  set.Position.y = std::numeric_limits<float>::quiet_NaN();
+  host->events().Send(evSetCamera, &set);
+  EXPECT_EQ(host->Camera().Position.y, 20.0f);
+  EXPECT_EQ(changed, 1);
+  host->events().Send(evSetCamera, nullptr);
+  host->events().Send(evGetCamera, nullptr);
+
+  ASSERT_EQ(track.size(), 2u);
+  EXPECT_EQ(track[0], "1500,0.333333343,20,-30.5,4,5,6");
+  TCamera back{};
+  host->events().Send(evGetCamera, &back);
+  EXPECT_EQ(back.Position.x, 1.0f / 3.0f);
+}
+
+TEST_F(HostTest, CameraTrackWriterWritesTheHeaderAndNineDigitLines) {
+  const QString file = dir.path() + "/track.csv";
+  skylance::CameraTrackWriter writer;
+  QString error;
+  ASSERT_TRUE(writer.Open(file, &error));
+  writer.Write(-5, skylance::CameraPose{});
+  writer.Write(2147483647, {{1e-10f, 123456789.0f, -1.5f}, {0, 0, 0}});
+  ASSERT_TRUE(writer.Close(&error));
+  EXPECT_EQ(QString::fromUtf8(ReadText(file)),
+            "time_ms,px,py,pz,tx,ty,tz\n-5,0,2,-90,0,2,0\n2147483647,1.00000001e-10,123456792,-1.5,0,0,0\n");
+  EXPECT_FALSE(writer.Open(dir.path() + "/no/such/track.csv", &error));
+}
+
+TEST_F(HostTest, MoveQueryIsRefusedOnlyWhilePlaying) {
+  struct Case {
+    bool playing;
+    bool before;
+    bool after;
+  } cases[] = {{false, false, false}, {false, true, true}, {true, false, true}, {true, true, true}};
+  for (const Case& c : cases) {
+    host->editor().SetPlaying(c.playing);
+    bool refuse = c.before;
+    host->events().Send(evMoveQuery, &refuse);
+    EXPECT_EQ(refuse, c.after) << c.playing << c.before;
+  }
+}
+
+TEST_F(HostTest, SettingTheTimeRaisesTheTimeLineEventWithTheTime) {
+  std::vector<int32_t> times;
+  host->events().SubscribeHost(evEditorTimeLineChanged, [&](const TGUID&, void* data) {
+    times.push_back(*static_cast<int32_t*>(data));
+    EXPECT_EQ(host->editor().GetCurrentTime(), times.back());
+    *static_cast<int32_t*>(data) = 0;  // a careless handler cannot move the time line
+  });
+  host->SetCurrentTime(4200);
+  host->SetCurrentTime(-1);
+  EXPECT_EQ(times, (std::vector<int32_t>{4200, -1}));
+  EXPECT_EQ(host->editor().GetCurrentTime(), -1);
+  EXPECT_TRUE(host->editor().SetTimeFormat(6));
+  EXPECT_FALSE(host->editor().SetTimeFormat(7));
+  EXPECT_EQ(host->editor().GetTimeFormat(), 6);
+}
+
+TEST_F(HostTest, PlayRunsFromStartToEndInclusiveWithoutOverflow) {
+  struct Case {
+    skylance::PlaySpec play;
+    std::vector<int32_t> times;
+  } cases[] = {
+      {{0, 1000, 250}, {0, 250, 500, 750, 1000}},
+      {{0, 999, 250}, {0, 250, 500, 750}},
+      {{5, 5, 1}, {5}},
+      {{2147483647 - 5, 2147483647, 4}, {2147483642, 2147483646}},
+      {{-2147483647 - 1, -2147483647 - 1 + 10, 2147483647}, {-2147483647 - 1}},
+  };
+  for (const Case& c : cases) {
+    std::vector<int32_t> times;
+    std::vector<intptr_t> starts;
+    bool playingDuring = false;
+    auto t = host->events().SubscribeHost(evEditorTimeLineChanged, [&](const TGUID&, void* data) {
+      times.push_back(*static_cast<int32_t*>(data));
+      playingDuring = host->editor().GetCurrentTime() == times.back() && host->editor().IsPlaying();
+    });
+    auto s = host->events().SubscribeHost(evPlayerStart, [&](const TGUID&, void* data) {
+      starts.push_back(reinterpret_cast<intptr_t>(data));
+    });
+    QString error;
+    ASSERT_TRUE(host->RunPlay(c.play, &error)) << error.toStdString();
+    EXPECT_EQ(times, c.times);
+    EXPECT_EQ(starts, std::vector<intptr_t>{c.play.From});
+    EXPECT_TRUE(playingDuring);
+    EXPECT_FALSE(host->editor().IsPlaying());
+    host->events().Unsubscribe(t);
+    host->events().Unsubscribe(s);
+  }
+  QString error;
+  EXPECT_FALSE(host->RunPlay({0, 10, 0}, &error));
+  EXPECT_FALSE(host->RunPlay({0, 10, -5}, &error));
+  EXPECT_FALSE(host->RunPlay({10, 0, 1}, &error));
+  EXPECT_FALSE(host->editor().IsPlaying());
+}
+
+TEST(PlaySpecTest, ParsesThreeNumbersAndRejectsTheRest) {
+  struct Case {
+    const char* text;
+    bool ok;
+    skylance::PlaySpec play;
+  } cases[] = {
+      {"0:10000:40", true, {0, 10000, 40}},
+      {"-500:500:1", true, {-500, 500, 1}},
+      {" 1 : 2 : 3 ", true, {1, 2, 3}},
+      {"0:10", false, {}},
+      {"0:10:0", false, {}},
+      {"10:0:1", false, {}},
+      {"0:2147483648:1", false, {}},
+      {"a:b:c", false, {}},
+      {"0:1:2:3", false, {}},
+      {"", false, {}},
+  };
+  for (const Case& c : cases) {
+    skylance::PlaySpec play{7, 7, 7};
+    QString error;
+    EXPECT_EQ(skylance::Host::ParsePlaySpec(c.text, play, &error), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(play.From, c.play.From);
+      EXPECT_EQ(play.To, c.play.To);
+      EXPECT_EQ(play.Step, c.play.Step);
+    } else {
+      EXPECT_FALSE(error.isEmpty());
+      EXPECT_EQ(play.From, 7) << "unchanged on error";
+    }
+  }
+}
+
+TEST_F(HostTest, SelectionIsALiveUniqueListThatForgetsShellsOfAClearedShow) {
+  skylance::Project& project = host->project();
+  skylance::Shell* s1 = project.AddShell(project.AddModel("M", clRed), 1, 1);
+  skylance::Shell* s2 = project.AddShell(project.Models()[0].Get(), 2, 2);
+  ComPtr<IEditor> editor = Adopt(host->system().GetEditor());
+  IShellList* selection = nullptr;
+  editor->GetSelection(&selection);
+  selection->Add(s2);
+  selection->Add(s1);
+  selection->Add(s2);
+  selection->Add(nullptr);
+  EXPECT_EQ(host->editor().Selection()->Size(), 2);
+  EXPECT_EQ(selection->IndexOf(s1), 1);
+  selection->Remove(s2);
+  selection->Remove(s2);
+  EXPECT_EQ(selection->IndexOf(s2), -1);
+  EXPECT_EQ(host->editor().Selection()->At(0), s1);
+  host->NewProject();
+  EXPECT_EQ(selection->Count(), 0);
+  EXPECT_EQ(project.Shells()->Size(), 0);
+  selection->Release();
+}
+
+TEST_F(HostTest, PictureHashChangesWithEveryChangeOfTheSite) {
+  skylance::SitePicture* picture = host->project().Picture();
+  const int32_t h0 = picture->GetHash();
+  host->project().SetSite(skylance::SiteSettings{}, QImage(2, 2, QImage::Format_RGB32));
+  const int32_t h1 = picture->GetHash();
+  host->project().SetSiteSize(10);
+  const int32_t h2 = picture->GetHash();
+  EXPECT_NE(h1, h0);
+  EXPECT_NE(h2, h1);
+  EXPECT_NE(h1, 0);
+  EXPECT_EQ(host->project().GetSitePlan()->Size, 10);
+  EXPECT_EQ(host->project().GetSitePlan()->Picture, picture);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <cmath>
+#include <limits>
+
+#include "TestSupport.h"
+#include "core/ProjectFile.h"
+#include "host/EventsConst.h"
+
+using hostcore_test::HostFixture;
+using hostcore_test::ReadText;
+using hostcore_test::WriteText;
+
+namespace {
+
+class ProjectFileTest : public ::testing::Test, protected HostFixture {
+ protected:
+  QString Path(const QString& name) const { return dir.path() + "/" + name; }
+
+  // Counts the project events the host raises.
+  int CountEvents() {
+    int count = 0;
+    for (const TGUID& id : {evProjectClear, evProjectLoading, evProjectLoaded}) count += counts[id.D1];
+    return count;
+  }
+  void Watch() {
+    for (const TGUID& id : {evProjectClear, evProjectLoading, evProjectLoaded, evProjectSaving})
+      host->events().SubscribeHost(id, [this](const TGUID& e, void*) { ++counts[e.D1]; });
+  }
+  std::map<uint32_t, int> counts;
+};
+
+TEST_F(ProjectFileTest, SaveAndLoadReproduceTheShowExactly) {
+  skylance::Project& project = host->project();
+  QImage picture(8, 6, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  ASSERT_TRUE(picture.save(Path("site.png")));
+  skylance::SiteSettings site;
+  site.Size = 350;
+  site.PictureX = 0.1f;
+  site.PictureY = -1e-7f;
+  site.PictureRotation = 3.14159274f;
+  site.PictureWidth = 120;
+  site.PictureHeight = 90;
+  site.PictureFile = Path("site.png");
+  project.SetSite(site, picture);
+  skylance::ShellModel* m0 = project.AddModel(QStringLiteral("Фонтан"), RGBColor(10, 20, 30));
+  skylance::ShellModel* m1 = project.AddModel(QStringLiteral("Комета"), 0x00FFFFFF);
+  const double xs[] = {0.1, -0.0, 5e-324, 1.7976931348623157e308 / 1e300, 123456789.123456789};
+  for (double x : xs) project.AddShell(m1, x, 1.0 / 3.0, 2.0 / 7.0, -3.0 / 11.0);
+  project.AddShell(m0, 0, 0);
+  host->editor().SetTimeFormat(4);
+  host->editor().StoreCurrentTime(-123456);
+
+  const long double floats[] = {0.1L, 1.0L / 3.0L, 5e-324L, -0.0L, 1.7976931348623157e308L, 3.4028234663852886e38L};
+  WideString section("CameraActions");
+  int i = 0;
+  for (long double f : floats) {
+    const double asDouble = double(f);
+    project.Data()->WriteFloat(section.Bstr(), WideString(QString("F%1").arg(i++)).Bstr(), asDouble);
+  }
+  project.Data()->WriteInteger(section.Bstr(), WideString("Count").Bstr(), std::numeric_limits<int32_t>::min());
+  project.Data()->WriteString(section.Bstr(), WideString("ActionCaption0").Bstr(),
+                              WideString(QString::fromUtf8("Облёт \xF0\x9F\x8E\x86")).Bstr());
+
+  QString error;
+  ASSERT_TRUE(host->SaveProject(Path("show.skyshow"), &error)) << error.toStdString();
+  host->NewProject();
+  EXPECT_EQ(project.Shells()->Size(), 0);
+
+  Watch();
+  QStringList warnings;
+  ASSERT_TRUE(host->LoadProject(Path("show.skyshow"), &error, &warnings)) << error.toStdString();
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join("; ").toStdString();
+  EXPECT_EQ(CountEvents(), 3);
+
+  ASSERT_EQ(project.Shells()->Size(), 6);
+  for (int k = 0; k < 5; ++k) {
+    skylance::Shell* s = project.ShellAt(k);
+    EXPECT_EQ(s->X(), xs[k]);
+    EXPECT_EQ(std::signbit(s->X()), std::signbit(xs[k]));
+    EXPECT_EQ(s->Y(), 1.0 / 3.0);
+    EXPECT_EQ(s->Tilt(), 2.0 / 7.0);
+    EXPECT_EQ(s->Rotation(), -3.0 / 11.0);
+    EXPECT_EQ(s->Model()->Name(), QStringLiteral("Комета"));
+  }
+  EXPECT_EQ(project.ShellAt(5)->Model()->Color(), RGBColor(10, 20, 30));
+  const skylance::SiteSettings& back = project.Site();
+  EXPECT_EQ(back.Size, 350);
+  EXPECT_EQ(back.PictureX, 0.1f);
+  EXPECT_EQ(back.PictureY, -1e-7f);
+  EXPECT_EQ(back.PictureRotation, 3.14159274f);
+  EXPECT_EQ(back.PictureWidth, 120);
+  EXPECT_EQ(back.PictureHeight, 90);
+  EXPECT_EQ(project.Picture()->Image().size(), QSize(8, 6));
+  EXPECT_NE(project.Picture()->GetHash(), 0);
+  EXPECT_EQ(host->editor().GetTimeFormat(), 4);
+  EXPECT_EQ(host->editor().GetCurrentTime(), -123456);
+
+  i = 0;
+  for (long double f : floats) {
+    const long double got = project.Data()->ReadFloat(section.Bstr(), WideString(QString("F%1").arg(i++)).Bstr(), 99);
+    EXPECT_EQ(got, static_cast<long double>(double(f)));
+    EXPECT_EQ(std::signbit(got), std::signbit(f));
+  }
+  EXPECT_EQ(project.Data()->ReadInteger(section.Bstr(), WideString("Count").Bstr(), 0),
+            std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(TakeBstr(project.Data()->ReadString(section.Bstr(), WideString("ActionCaption0").Bstr(), nullptr)),
+            QString::fromUtf8("Облёт \xF0\x9F\x8E\x86"));
+
+  // The picture is stored relative to the show.
+  const auto json = nlohmann::json::parse(ReadText(Path("show.skyshow")).toStdString());
+  EXPECT_EQ(json["site"]["picture"], "site.png");
+}
+
+TEST_F(ProjectFileTest, LoadingRaisesClearThenLoadingWithTheDataFileThenLoaded) {
+  ASSERT_TRUE(WriteText(Path("a.skyshow"), R"({"data": {"S": {"k": 5}}})"));
+  std::vector<std::string> order;
+  host->events().SubscribeHost(evProjectClear, [&](const TGUID&, void*) { order.push_back("clear"); });
+  host->events().SubscribeHost(evProjectLoading, [&](const TGUID&, void* data) {
+    auto* rec = static_cast<TevProjectLoading*>(data);
+    EXPECT_EQ(rec->Project, &host->project());
+    ASSERT_NE(rec->DataFile, nullptr);
+    order.push_back("loading " +
+                    std::to_string(rec->DataFile->ReadInteger(WideString("S").Bstr(), WideString("k").Bstr(), 0)));
+  });
+  host->events().SubscribeHost(evProjectLoaded, [&](const TGUID&, void*) { order.push_back("loaded"); });
+  host->events().SubscribeHost(evProjectSaving, [&](const TGUID&, void* data) {
+    auto* rec = static_cast<TevProjectSaving*>(data);
+    rec->DataFile->WriteInteger(WideString("S").Bstr(), WideString("k").Bstr(), 6);
+    order.push_back("saving");
+  });
+  QString error;
+  ASSERT_TRUE(host->LoadProject(Path("a.skyshow"), &error));
+  ASSERT_TRUE(host->SaveProject(Path("b.skyshow"), &error));
+  host->NewProject();
+  EXPECT_EQ(order, (std::vector<std::string>{"clear", "loading 5", "loaded", "saving", "clear"}));
+  // What the saving handler wrote is in the file.
+  EXPECT_EQ(nlohmann::json::parse(ReadText(Path("b.skyshow")).toStdString())["data"]["S"]["k"], 6);
+}
+
+TEST_F(ProjectFileTest, BadFilesGiveAnErrorAndChangeNothing) {
+  ASSERT_TRUE(WriteText(Path("good.skyshow"),
+                        R"({"models": [{"name": "M", "color": 255}], "shells": [{"model": 0, "x": 1, "y": 2}],
+                            "data": {"S": {"k": 1}}})"));
+  QString error;
+  ASSERT_TRUE(host->LoadProject(Path("good.skyshow"), &error));
+  const std::string huge = std::string(200000, '[') + std::string(200000, ']');
+  const std::string manyShells = [] {
+    std::string s = R"({"models": [{"name": "M"}], "shells": [)";
+    for (int i = 0; i < 1000001; ++i) s += i ? ",{\"model\":0}" : "{\"model\":0}";
+    return s + "]}";
+  }();
+  const struct {
+    const char* name;
+    std::string text;
+  } cases[] = {
+      {"not JSON", "this is not json"},
+      {"truncated", R"({"shells": [)"},
+      {"not an object", "[1, 2, 3]"},
+      {"another format", R"({"format": "other"})"},
+      {"newer version", R"({"version": 2})"},
+      {"site size text", R"({"site": {"size": "200"}})"},
+      {"site size negative", R"({"site": {"size": -1}})"},
+      {"site size huge", R"({"site": {"size": 99999999999999999999999}})"},
+      {"site size float", R"({"site": {"size": 1.5}})"},
+      {"site rotation infinite", R"({"site": {"pictureRotation": 1e999}})"},
+      {"picture not a text", R"({"site": {"picture": 5}})"},
+      {"models not an array", R"({"models": {}})"},
+      {"model colour beyond 32 bits", R"({"models": [{"color": 4294967296}]})"},
+      {"model name number", R"({"models": [{"name": 1}]})"},
+      {"shell without model", R"({"models": [{"name": "M"}], "shells": [{}]})"},
+      {"shell model out of range", R"({"models": [{"name": "M"}], "shells": [{"model": 1}]})"},
+      {"shell model unknown name", R"({"models": [{"name": "M"}], "shells": [{"model": "N"}]})"},
+      {"shell x huge", R"({"models": [{"name": "M"}], "shells": [{"model": 0, "x": 1e300}]})"},
+      {"shell x text", R"({"models": [{"name": "M"}], "shells": [{"model": 0, "x": "1"}]})"},
+      {"time format 7", R"({"editor": {"timeFormat": 7}})"},
+      {"current time beyond 32 bits", R"({"editor": {"currentTime": 2147483648}})"},
+      {"data not object", R"({"data": []})"},
+      {"data section array", R"({"data": {"S": []}})"},
+      {"data value object", R"({"data": {"S": {"k": {}}}})"},
+      {"invalid UTF-8", "{\"models\": [{\"name\": \"\xC3\x28\"}]}"},
+      {"deep nesting", huge},
+      {"too many shells", manyShells},
+  };
+  Watch();
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteText(Path("bad.skyshow"), QByteArray::fromStdString(c.text)));
+    error.clear();
+    EXPECT_FALSE(host->LoadProject(Path("bad.skyshow"), &error)) << c.name;
+    EXPECT_FALSE(error.isEmpty()) << c.name;
+    EXPECT_EQ(host->project().Shells()->Size(), 1) << c.name;
+    EXPECT_EQ(host->project().ShellAt(0)->X(), 1.0) << c.name;
+    EXPECT_EQ(host->project().Data()->Integer("S", "k", 0), 1) << c.name;
+  }
+  EXPECT_EQ(CountEvents(), 0);
+  error.clear();
+  EXPECT_FALSE(host->LoadProject(Path("missing.skyshow"), &error));
+  EXPECT_TRUE(error.contains("missing.skyshow")) << error.toStdString();
+  EXPECT_EQ(host->ProjectFileName(), QDir(dir.path()).absoluteFilePath("good.skyshow"));
+}
+
+TEST_F(ProjectFileTest, AMissingPictureIsAWarningNotAnError) {
+  ASSERT_TRUE(WriteText(Path("p.skyshow"), R"({"site": {"size": 50, "picture": "nowhere.png"}})"));
+  QString error;
+  QStringList warnings;
+  ASSERT_TRUE(host->LoadProject(Path("p.skyshow"), &error, &warnings)) << error.toStdString();
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].contains("nowhere.png"));
+  EXPECT_EQ(host->project().GetSitePlan()->Size, 50);
+  EXPECT_TRUE(host->project().Picture()->Image().isNull());
+}
+
+TEST_F(ProjectFileTest, SavingIntoAnUnwritablePlaceFailsAndKeepsTheOldFile) {
+  ASSERT_TRUE(WriteText(Path("keep.skyshow"), "{}"));
+  QString error;
+  EXPECT_FALSE(host->SaveProject(Path("no/such/folder/x.skyshow"), &error));
+  EXPECT_FALSE(error.isEmpty());
+  ASSERT_TRUE(host->SaveProject(Path("keep.skyshow"), &error));
+  EXPECT_TRUE(QDir(dir.path()).entryList({"*.skyshow*"}, QDir::Files).size() == 1) << "no temporary left behind";
+}
+
+}  // namespace
