@@ -27,6 +27,7 @@ void ResetPluginModuleState() {
   WindowEnabled = true;
   CommandEnabled = true;
   WindowCaption = QString::fromUtf8(DefaultWindowCaption);
+  LangManager().Reset();
 }
 
 namespace {
@@ -97,7 +98,11 @@ QString LocalesFolder() {
 }  // namespace
 
 QString LibraryBaseName(const QString& libraryValue) {
-  return libraryValue.size() > 4 ? libraryValue.left(libraryValue.size() - 4) : QString();
+  if (libraryValue.size() <= 4) return QString();
+  // Library names here end in ".so" as well as ".dll": drop the extension
+  // itself, or four characters when there is none.
+  const qsizetype dot = libraryValue.lastIndexOf(QLatin1Char('.'));
+  return dot > 0 ? libraryValue.left(dot) : libraryValue.left(libraryValue.size() - 4);
 }
 
 TBasePluginClass::TBasePluginClass(const QString& iniFileName) {

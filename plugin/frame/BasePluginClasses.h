@@ -108,5 +108,6 @@ class TBasePluginClass {
 // events, and only when both exist.
 void EmbedForm(IPluginWindow* Window, QWidget* Form);
 
-// The library file name of the descriptor without its four-character extension.
+// The library file name of the descriptor without its extension; a value of
+// four characters or fewer leaves nothing.
 QString LibraryBaseName(const QString& libraryValue);

@@ -4,6 +4,7 @@
 
 #include "frame/PluginClasses.h"
 #include "frame/PluginUtils.h"
+#include "utils/LangManager.h"
 
 #define LUMIVEX_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -35,8 +36,9 @@ LUMIVEX_EXPORT bool InitializePlugin(ISystem* System, PCBSTR IniFileName) {
   SetRootSystem(System);
   gSavedApplicationHandle = ApplicationHandle();
   SetApplicationHandle(System ? System->GetApplicationHandle() : 0);
-  SystemInitialized = false;
-  SystemFinalizing = false;
+  // A library initialized again without being unloaded starts afresh rather
+  // than with the window switched off by an earlier windowless run.
+  ResetPluginModuleState();
 
   gPlugin = std::make_unique<TPlugin>(BstrToQString(IniFileName));
   const bool result = gPlugin->Initialize();

@@ -20,13 +20,14 @@ void WriteFile(const QString& path, const QByteArray& content) {
   f.write(content);
 }
 
-TEST(LibraryBaseName, DropsTheFourCharacterExtension) {
+TEST(LibraryBaseName, DropsTheExtension) {
   const struct {
     const char* value;
     const char* base;
   } cases[] = {
       {"lumivex.so", "lumivex"}, {"lumivex.dll", "lumivex"}, {"a.dll", "a"},
       {".dll", ""},              {"abc", ""},                {"", ""},
+      {"my.plugin.dll", "my.plugin"}, {"libname", "lib"},
   };
   for (const auto& c : cases) EXPECT_EQ(LibraryBaseName(QString::fromUtf8(c.value)), QString::fromUtf8(c.base)) << c.value;
 }

@@ -1,0 +1,115 @@
+// The scenario through the host: loading and saving it with the show, and the
+// camera following it along the time line, with and without windows.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include "HostHarness.h"
+
+namespace {
+
+// Two linear moves: 0..1000 ms to (10, 20, 30) looking at (1, 2, 3), and
+// 2000..3000 ms on to (-10, 0, 50) looking at (0, 0, 0).
+const char* const kTwoMoves = R"({"Count": 2,
+  "ActionCaption0": "Облёт", "ActionTime0": 0, "ActionDuration0": 1000, "ActionMotion0": 0, "ActionKind0": 0,
+  "ActionPX0": 10, "ActionPY0": 20, "ActionPZ0": 30, "ActionTX0": 1, "ActionTY0": 2, "ActionTZ0": 3,
+  "ActionCaption1": "Second", "ActionTime1": 2000, "ActionDuration1": 1000, "ActionMotion1": 0, "ActionKind1": 0,
+  "ActionPX1": -10, "ActionPY1": 0, "ActionPZ1": 50, "ActionTX1": 0, "ActionTY1": 0, "ActionTZ1": 0})";
+
+QJsonObject ReadData(const QString& file) {
+  QFile f(file);
+  f.open(QIODevice::ReadOnly);
+  return QJsonDocument::fromJson(f.readAll()).object().value("data").toObject();
+}
+
+class ScenarioInHost : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override {
+    HarnessOptions o;
+    o.mode = GetParam();
+    harness = std::make_unique<HostHarness>(o);
+    harness->Start();
+  }
+  skylance::Host& host() { return harness->host(); }
+  void Load(const QString& actions) {
+    QString error;
+    ASSERT_TRUE(host().LoadProject(WriteShow(dir.path(), "show.skyshow", actions), &error)) << error.toStdString();
+  }
+
+  QTemporaryDir dir;
+  std::unique_ptr<HostHarness> harness;
+};
+
+TEST_P(ScenarioInHost, CameraFollowsTheScenarioFromTheHostCameraPose) {
+  skylance::CameraPose start;
+  start.Position = {0, 2, -90};
+  start.Target = {0, 2, 0};
+  host().SetCamera(start);
+  Load(kTwoMoves);
+
+  host().SetCurrentTime(500);  // halfway through the first move, from the host camera
+  EXPECT_FLOAT_EQ(host().Camera().Position.x, 5.0f);
+  EXPECT_FLOAT_EQ(host().Camera().Position.y, 11.0f);
+  EXPECT_FLOAT_EQ(host().Camera().Position.z, -30.0f);
+  EXPECT_FLOAT_EQ(host().Camera().Target.z, 1.5f);
+
+  const int sent = harness->setCameraCount();
+  host().SetCurrentTime(1500);  // between the moves: nothing is sent
+  EXPECT_EQ(harness->setCameraCount(), sent);
+
+  host().SetCurrentTime(2500);  // the second move starts where the first ends
+  EXPECT_FLOAT_EQ(host().Camera().Position.x, 0.0f);
+  EXPECT_FLOAT_EQ(host().Camera().Position.y, 10.0f);
+  EXPECT_FLOAT_EQ(host().Camera().Position.z, 40.0f);
+}
+
+TEST_P(ScenarioInHost, SaveAndLoadReproduceEveryValue) {
+  Load(kTwoMoves);
+  const QString first = dir.path() + "/first.skyshow";
+  const QString second = dir.path() + "/second.skyshow";
+  QString error;
+  ASSERT_TRUE(host().SaveProject(first, &error)) << error.toStdString();
+  ASSERT_TRUE(host().LoadProject(first, &error)) << error.toStdString();
+  ASSERT_TRUE(host().SaveProject(second, &error)) << error.toStdString();
+
+  const QJsonObject saved = ReadData(first).value("CameraActions").toObject();
+  EXPECT_EQ(saved, ReadData(second).value("CameraActions").toObject());
+  EXPECT_EQ(saved.value("Count").toInt(), 2);
+  EXPECT_EQ(saved.value("ActionCaption0").toString(), QString::fromUtf8("Облёт"));
+  EXPECT_EQ(saved.value("ActionTime1").toInt(), 2000);
+  EXPECT_EQ(saved.value("ActionPZ1").toDouble(), 50.0);
+}
+
+TEST_P(ScenarioInHost, ClearingTheProjectEmptiesTheScenario) {
+  Load(kTwoMoves);
+  host().NewProject();
+  const int sent = harness->setCameraCount();
+  host().SetCurrentTime(500);
+  EXPECT_EQ(harness->setCameraCount(), sent);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostModes, ScenarioInHost, ::testing::Values(0, HostModeNoWindow),
+                         [](const auto& info) { return info.param == 0 ? "Windowed" : "Windowless"; });
+
+// A stored show is outside input: a "Count" of two thousand million is capped.
+// Windowless only: the window would add nothing but filling a long list.
+TEST(ScenarioInWindowlessHost, AbsurdCountNeitherHangsNorExhaustsMemory) {
+  HarnessOptions o;
+  o.mode = HostModeNoWindow;
+  HostHarness h(o);
+  h.Start();
+  QTemporaryDir dir;
+  QString error;
+  ASSERT_TRUE(h.host().LoadProject(
+      WriteShow(dir.path(), "show.skyshow", R"({"Count": 2000000000, "ActionTime0": 0, "ActionDuration0": 1000})"),
+      &error));
+  const QString saved = dir.path() + "/capped.skyshow";
+  ASSERT_TRUE(h.host().SaveProject(saved, &error)) << error.toStdString();
+  EXPECT_EQ(ReadData(saved).value("CameraActions").toObject().value("Count").toInt(), 100000);
+}
+
+}  // namespace

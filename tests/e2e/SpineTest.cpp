@@ -1,0 +1,222 @@
+// The plug-in's life in the host: loading through its descriptor, the window
+// and its command, the windowless mode, a refused window, languages, and the
+// event rules of the window's visibility.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QApplication>
+#include <QWidget>
+#include <algorithm>
+
+#include "HostHarness.h"
+#include "host/EventsConst.h"
+
+namespace {
+
+const QString kRussianCaption = QString::fromUtf8("Управление камерой");
+
+QString DemoLikeShow(const QString& dir) {
+  return WriteShow(dir, "show.skyshow",
+                   R"({"Count": 2,
+                       "ActionCaption0": "A", "ActionTime0": 0, "ActionDuration0": 1000, "ActionMotion0": 0,
+                       "ActionKind0": 0, "ActionPX0": 1, "ActionPY0": 2, "ActionPZ0": 3,
+                       "ActionTX0": 4, "ActionTY0": 5, "ActionTZ0": 6,
+                       "ActionCaption1": "B", "ActionTime1": 2000, "ActionDuration1": 1000, "ActionMotion1": 0,
+                       "ActionKind1": 0, "ActionPX1": 7, "ActionPY1": 8, "ActionPZ1": 9,
+                       "ActionTX1": 10, "ActionTY1": 11, "ActionTZ1": 12})");
+}
+
+TEST(PluginLoading, LoadsFromTheStagedLayoutWithWindowAndCommand) {
+  HostHarness h;
+  EXPECT_TRUE(h.Load().isEmpty());
+  ASSERT_EQ(h.host().plugins().Plugins().size(), 1u);
+  skylance::PluginWindow* window = h.pluginWindow();
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->Caption(), kRussianCaption);
+  const auto commands = h.host().windows().Commands();
+  ASSERT_EQ(commands.size(), 1u);
+  EXPECT_EQ(commands[0]->Caption(), kRussianCaption);
+  // 29 events at start and the style event once the window exists.
+  EXPECT_EQ(h.host().events().SubscriptionCount(h.host().plugins().Plugins()[0].Owner), 30);
+}
+
+TEST(PluginLoading, EnglishCaptionComesFromTheLanguageFile) {
+  HarnessOptions o;
+  o.language = 1033;
+  HostHarness h(o);
+  EXPECT_TRUE(h.Load().isEmpty());
+  ASSERT_NE(h.pluginWindow(), nullptr);
+  EXPECT_EQ(h.pluginWindow()->Caption(), "Camera control");
+  EXPECT_EQ(h.host().windows().Commands().at(0)->Caption(), "Camera control");
+}
+
+TEST(PluginLoading, UnknownLanguageFallsBackToTheBuiltInTexts) {
+  HarnessOptions o;
+  o.language = 1031;
+  HostHarness h(o);
+  h.Load();
+  ASSERT_NE(h.pluginWindow(), nullptr);
+  EXPECT_EQ(h.pluginWindow()->Caption(), kRussianCaption);
+}
+
+TEST(PluginLoading, LanguageFilesAreOnlyThoseNamedAfterTheLibrary) {
+  HarnessOptions o;
+  o.language = 1033;
+  o.privateRoot = true;
+  HostHarness h(o);
+  // Another plug-in's English file must not be taken for this one's.
+  QDir(h.root() + "locales").remove("lumivex.en.lng");
+  QFile other(h.root() + "locales/other.en.lng");
+  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+  other.write("[Info]\nLangID=1033\n[Constants]\nWINDOW_CAPTION=Wrong plug-in\n");
+  other.close();
+  h.Load();
+  ASSERT_NE(h.pluginWindow(), nullptr);
+  EXPECT_EQ(h.pluginWindow()->Caption(), kRussianCaption);
+}
+
+TEST(PluginLoading, MalformedLanguageFileKeepsTheBuiltInCaption) {
+  HarnessOptions o;
+  o.language = 1033;
+  o.privateRoot = true;
+  HostHarness h(o);
+  QFile bad(h.root() + "locales/lumivex.en.lng");
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  bad.write("\xff\xfe garbage [[[ no sections = at all\n[Info\nLangID=abc\n");
+  bad.close();
+  EXPECT_TRUE(h.Load().isEmpty());
+  ASSERT_NE(h.pluginWindow(), nullptr);
+  EXPECT_EQ(h.pluginWindow()->Caption(), kRussianCaption);
+}
+
+TEST(PluginLoading, WindowlessModeHasNoWindowNoCommandButStillTheStyleEvent) {
+  HarnessOptions o;
+  o.mode = HostModeNoWindow;
+  HostHarness h(o);
+  EXPECT_TRUE(h.Load().isEmpty());
+  EXPECT_EQ(h.host().plugins().Plugins().size(), 1u);
+  EXPECT_TRUE(h.host().windows().Windows().empty());
+  EXPECT_TRUE(h.host().windows().Commands().empty());
+  EXPECT_EQ(h.host().events().SubscriptionCount(h.host().plugins().Plugins()[0].Owner), 30);
+  h.host().SystemInitialized();
+  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
+              std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
+                           [](QWidget* w) { return w->isVisible(); }));
+}
+
+TEST(PluginLoading, RefusedWindowFailsInitializationAndNothingIsDeliveredLater) {
+  HarnessOptions o;
+  o.refuseWindows = true;
+  HostHarness h(o);
+  const QStringList problems = h.Load();
+  EXPECT_EQ(problems.size(), 1);
+  EXPECT_TRUE(h.host().plugins().Plugins().empty());
+  EXPECT_TRUE(h.host().windows().Commands().empty());
+  // Events after the failure reach nobody; shutting down finalizes nothing twice.
+  h.host().SystemInitialized();
+  h.host().NewProject();
+  h.host().SetCurrentTime(1000);
+  h.host().Shutdown();
+  EXPECT_EQ(h.getCameraCount(), 0);
+}
+
+TEST(PluginLoading, InitializeSetupOffersNoPage) {
+  HostHarness h;
+  h.Start();
+  EXPECT_FALSE(h.host().EnterSetup());
+  h.host().LeaveSetup(true);
+}
+
+TEST(PluginEvents, FormIsEmbeddedOnlyAfterTheSystemInitializedEvent) {
+  HostHarness h;
+  h.Load();
+  skylance::PluginWindow* window = h.pluginWindow();
+  ASSERT_NE(window, nullptr);
+  window->Container()->resize(400, 300);
+  window->NotifyHandler();
+  EXPECT_EQ(h.pluginForm(), nullptr);  // too early: not embedded
+  h.host().SystemInitialized();
+  QWidget* form = h.pluginForm();
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(form->size(), QSize(400, 300));
+}
+
+TEST(PluginEvents, NoReEmbeddingAfterTheShuttingDownEvent) {
+  HostHarness h;
+  h.Start();
+  skylance::PluginWindow* window = h.pluginWindow();
+  window->Container()->resize(400, 300);
+  window->NotifyHandler();
+  QWidget* form = h.pluginForm();
+  ASSERT_NE(form, nullptr);
+  ASSERT_EQ(form->size(), QSize(400, 300));
+  h.host().events().Send(evSystemFinalizing, nullptr);
+  window->Container()->resize(500, 350);
+  window->NotifyHandler();
+  EXPECT_EQ(form->size(), QSize(400, 300));
+}
+
+TEST(PluginEvents, ShowCommandShowsTheWindowAndKeepsItsCaption) {
+  HostHarness h;
+  h.Start();
+  skylance::PluginWindow* window = h.pluginWindow();
+  ASSERT_FALSE(window->IsVisible());
+  ASSERT_TRUE(h.host().windows().ExecuteCommand(0));
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_EQ(window->Caption(), kRussianCaption);
+}
+
+TEST(PluginEvents, UnknownEventIdentifierHasNoEffect) {
+  HostHarness h;
+  h.Start();
+  const TGUID unknown = MakeGuid("{01234567-89AB-CDEF-0123-456789ABCDEF}");
+  int dummy = 0;
+  h.host().events().Send(unknown, &dummy);
+  h.host().events().Send(unknown, nullptr);
+  EXPECT_EQ(h.getCameraCount(), 0);
+  EXPECT_EQ(h.setCameraCount(), 0);
+}
+
+TEST(PluginEvents, HiddenWindowIsRefreshedOnlyWhenItBecomesVisible) {
+  HostHarness h;
+  h.Start();
+  QTemporaryDir dir;
+  QString error;
+  ASSERT_TRUE(h.host().LoadProject(DemoLikeShow(dir.path()), &error)) << error.toStdString();
+  skylance::PluginWindow* window = h.pluginWindow();
+  ASSERT_FALSE(window->IsVisible());
+  const int afterLoad = h.getCameraCount();  // the load refreshes and chains from the camera
+
+  h.host().ProjectChanged();
+  h.host().SelectionChanged();
+  EXPECT_EQ(h.getCameraCount(), afterLoad) << "a hidden window must not refresh";
+
+  window->Show();  // the host reports the change with the windows-changed event
+  h.host().events().Send(evWindowsChanged, nullptr);
+  EXPECT_EQ(h.getCameraCount(), afterLoad + 1);
+
+  h.host().ProjectChanged();
+  EXPECT_EQ(h.getCameraCount(), afterLoad + 2);
+  h.host().events().Send(evWindowsChanged, nullptr);  // still visible: no second refresh
+  EXPECT_EQ(h.getCameraCount(), afterLoad + 2);
+}
+
+TEST(PluginEvents, SuspendedHostSkipsTheVisibilityCheck) {
+  HostHarness h;
+  h.Start();
+  QTemporaryDir dir;
+  QString error;
+  ASSERT_TRUE(h.host().LoadProject(DemoLikeShow(dir.path()), &error));
+  const int afterLoad = h.getCameraCount();
+  h.host().SetSuspended(true);
+  h.pluginWindow()->Show();
+  h.host().events().Send(evWindowsChanged, nullptr);
+  EXPECT_EQ(h.getCameraCount(), afterLoad);
+  h.host().SetSuspended(false);
+  h.host().events().Send(evWindowsChanged, nullptr);
+  EXPECT_EQ(h.getCameraCount(), afterLoad + 1);
+}
+
+}  // namespace
