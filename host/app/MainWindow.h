@@ -1,0 +1,125 @@
+#pragma once
+// The host's main window: menus, the 3D preview in the middle, the time line
+// at the bottom, the shell table and the plug-in windows as dock widgets.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+#include <vector>
+
+#include "StyleCatalog.h"
+#include "core/Host.h"
+
+class QActionGroup;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QTreeWidget;
+
+namespace skylance::app {
+
+class PreviewView;
+class SettingsDialog;
+class TimeLinePanel;
+
+class MainWindow final : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr int IdleInterval = 200;  // ms between idle events
+  // Where the chosen visual style is remembered in the host settings file.
+  static constexpr const char* SettingsSection = "Skylance";
+  static constexpr const char* StyleKey = "Style";
+
+  // Installs the dock factory for plug-in windows: create it before the
+  // plug-ins load.
+  MainWindow(Host& host, int32_t languageId, QWidget* parent = nullptr);
+  // Shuts the host down first when that has not happened: the plug-ins'
+  // forms live inside this window's docks.
+  ~MainWindow() override;
+
+  PreviewView* Preview() const { return preview_; }
+  TimeLinePanel* TimeLine() const { return timeLine_; }
+  QTreeWidget* ShellTable() const { return shellTable_; }
+  QDockWidget* ShellDock() const { return shellDock_; }
+  QMenu* PluginsMenu() const { return pluginsMenu_; }
+  QMenu* StylesMenu() const { return stylesMenu_; }
+  QDockWidget* DockFor(const QString& windowId) const;
+  std::vector<QDockWidget*> PluginDocks() const;
+  QTimer& IdleTimer() { return idleTimer_; }
+
+  int32_t Language() const { return languageId_; }
+  void SetLanguage(int32_t languageId);
+
+  const std::vector<StyleFile>& Styles() const { return styles_; }
+  // An empty name is the system style. Applies the sheet to this window,
+  // tells the core (style-changed event) and remembers the choice.
+  bool ApplyStyle(const QString& fileName, QString* error = nullptr);
+  // The style remembered in the settings file, if it is still there.
+  void RestoreStyle();
+
+  // Settings dialog: entering and leaving the plug-ins' setup.
+  SettingsDialog* CreateSettingsDialog();
+  void OpenSettings();
+
+  bool OpenProject(const QString& fileName, QString* error);
+  bool SaveProject(const QString& fileName, QString* error);
+  void NewProject();
+
+  void ShowStatus(const QString& text);
+  // Brings the window up to date (pending layouts and paints) and renders it
+  // with its docks.
+  QImage Render();
+
+  // The plug-in's own window callback after its dock moved between docked and floating.
+  void NotifyDockMoved(QWidget* container);
+  // Called by the dock factory.
+  QDockWidget* AddPluginDock(const QString& id, QWidget* container);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void Retranslate();
+  void RebuildPluginsMenu();
+  void RebuildStylesMenu();
+  void RefreshShellTable();
+  void OnShellTableSelection();
+  void ReadAxisColors();
+  void UpdateTitle();
+  void OnOpen();
+  void OnSave();
+  void OnSaveAs();
+  void ShowError(const QString& text);
+
+  Host& host_;
+  int32_t languageId_;
+  PreviewView* preview_ = nullptr;
+  TimeLinePanel* timeLine_ = nullptr;
+  QTreeWidget* shellTable_ = nullptr;
+  QDockWidget* shellDock_ = nullptr;
+  QLabel* statusLabel_ = nullptr;
+
+  QMenu* fileMenu_ = nullptr;
+  QMenu* viewMenu_ = nullptr;
+  QMenu* stylesMenu_ = nullptr;
+  QMenu* languageMenu_ = nullptr;
+  QMenu* pluginsMenu_ = nullptr;
+  QAction* newAction_ = nullptr;
+  QAction* openAction_ = nullptr;
+  QAction* saveAction_ = nullptr;
+  QAction* saveAsAction_ = nullptr;
+  QAction* exitAction_ = nullptr;
+  QAction* settingsAction_ = nullptr;
+  QAction* ruAction_ = nullptr;
+  QAction* enAction_ = nullptr;
+  QActionGroup* styleGroup_ = nullptr;
+
+  std::vector<StyleFile> styles_;
+  std::vector<QPointer<QDockWidget>> pluginDocks_;
+  std::vector<SubscriptionId> subscriptions_;
+  QTimer idleTimer_;
+  bool syncingSelection_ = false;
+};
+
+}  // namespace skylance::app

@@ -1,0 +1,374 @@
+#include "PreviewView.h"
+
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "AppTexts.h"
+#include "host/ShellInterfaces.h"
+
+namespace skylance::app {
+
+namespace {
+
+Vec3 Sub(const Vec3& a, const Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 Add(const Vec3& a, const Vec3& b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+Vec3 Scale(const Vec3& a, double k) { return {a.x * k, a.y * k, a.z * k}; }
+double Dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 Cross(const Vec3& a, const Vec3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+double Length(const Vec3& a) { return std::sqrt(Dot(a, a)); }
+
+Vec3 FromCamera(const TD3DVectorCamera& v) { return {v.x, v.y, v.z}; }
+TD3DVectorCamera ToCameraVector(const Vec3& v) { return {float(v.x), float(v.y), float(v.z)}; }
+
+bool Finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Limits that keep the gestures away from degenerate poses.
+constexpr double MinDistance = 1.0;      // metres between camera and target
+constexpr double MaxDistance = 20000.0;
+constexpr double MaxPitch = 1.5533430342749532;  // 89 degrees
+constexpr double MinPitch = -0.5235987755982988; // 30 degrees below the target
+
+QColor ModelColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+QString FormatVector(const TD3DVectorCamera& v) {
+  return QStringLiteral("(%1; %2; %3)")
+      .arg(double(v.x), 0, 'f', 1)
+      .arg(double(v.y), 0, 'f', 1)
+      .arg(double(v.z), 0, 'f', 1);
+}
+
+// A grid step of 1, 2 or 5 times a power of ten that gives about 20 cells.
+double GridStep(double extent) {
+  if (!(extent > 0)) return 10;
+  const double raw = extent / 20;
+  const double power = std::pow(10.0, std::floor(std::log10(raw)));
+  for (double k : {1.0, 2.0, 5.0})
+    if (raw <= k * power) return k * power;
+  return 10 * power;
+}
+
+}  // namespace
+
+ViewProjection::ViewProjection(const CameraPose& pose, QSizeF viewport) : viewport_(viewport) {
+  eye_ = FromCamera(pose.Position);
+  Vec3 dir = Sub(FromCamera(pose.Target), eye_);
+  const double length = Length(dir);
+  if (!Finite(eye_) || !(length > 1e-9) || !std::isfinite(length)) {
+    degenerate_ = true;
+    dir = {0, 0, 1};
+  } else {
+    dir = Scale(dir, 1 / length);
+  }
+  forward_ = dir;
+  // y is up; straight up or down falls back to looking along +z for the roll.
+  Vec3 right = Cross({0, 1, 0}, forward_);
+  if (Length(right) < 1e-9) right = {1, 0, 0};
+  right_ = Scale(right, 1 / Length(right));
+  up_ = Cross(forward_, right_);
+  const double h = std::max(1.0, viewport.height());
+  focal_ = h / 2 / std::tan(FieldOfView / 2);
+}
+
+Vec3 ViewProjection::ToCamera(const Vec3& world) const {
+  const Vec3 v = Sub(world, eye_);
+  return {Dot(v, right_), Dot(v, up_), Dot(v, forward_)};
+}
+
+QPointF ViewProjection::ToScreen(const Vec3& cam) const {
+  return {viewport_.width() / 2 + focal_ * cam.x / cam.z, viewport_.height() / 2 - focal_ * cam.y / cam.z};
+}
+
+std::optional<QPointF> ViewProjection::Project(const Vec3& world) const {
+  if (degenerate_) return std::nullopt;
+  const Vec3 cam = ToCamera(world);
+  if (!(cam.z >= NearPlane)) return std::nullopt;
+  return ToScreen(cam);
+}
+
+bool ViewProjection::ProjectSegment(const Vec3& a, const Vec3& b, QPointF* pa, QPointF* pb) const {
+  if (degenerate_) return false;
+  Vec3 ca = ToCamera(a), cb = ToCamera(b);
+  const bool inA = ca.z >= NearPlane, inB = cb.z >= NearPlane;
+  if (!inA && !inB) return false;
+  if (!inA || !inB) {
+    const double t = (NearPlane - ca.z) / (cb.z - ca.z);
+    const Vec3 cut = Add(ca, Scale(Sub(cb, ca), t));
+    (inA ? cb : ca) = {cut.x, cut.y, NearPlane};
+  }
+  *pa = ToScreen(ca);
+  *pb = ToScreen(cb);
+  return true;
+}
+
+CameraPose OrbitCamera(const CameraPose& pose, double yaw, double pitch) {
+  const Vec3 target = FromCamera(pose.Target);
+  const Vec3 offset = Sub(FromCamera(pose.Position), target);
+  const double distance = Length(offset);
+  if (!(distance > 1e-9) || !Finite(offset)) return pose;
+  double azimuth = std::atan2(offset.x, offset.z) + yaw;
+  double elevation = std::asin(std::clamp(offset.y / distance, -1.0, 1.0)) + pitch;
+  elevation = std::clamp(elevation, MinPitch, MaxPitch);
+  const double horizontal = distance * std::cos(elevation);
+  const Vec3 moved{horizontal * std::sin(azimuth), distance * std::sin(elevation), horizontal * std::cos(azimuth)};
+  CameraPose result = pose;
+  result.Position = ToCameraVector(Add(target, moved));
+  return result;
+}
+
+CameraPose PanCamera(const CameraPose& pose, double rightPixels, double upPixels, double viewportHeight) {
+  const ViewProjection view(pose, QSizeF(1, std::max(1.0, viewportHeight)));
+  if (view.IsDegenerate()) return pose;
+  const Vec3 eye = FromCamera(pose.Position), target = FromCamera(pose.Target);
+  const double distance = Length(Sub(target, eye));
+  // Metres per pixel at the target's depth, so the ground follows the mouse there.
+  const double scale = 2 * distance * std::tan(ViewProjection::FieldOfView / 2) / std::max(1.0, viewportHeight);
+  Vec3 forward = Sub(target, eye);
+  forward.y = 0;
+  const double flat = Length(forward);
+  forward = flat > 1e-9 ? Scale(forward, 1 / flat) : Vec3{0, 0, 1};
+  const Vec3 right = Cross({0, 1, 0}, forward);
+  // Dragging right moves the scene right: the camera goes left; dragging up
+  // moves it away over the ground.
+  const Vec3 shift = Add(Scale(right, -rightPixels * scale), Scale(forward, upPixels * scale));
+  CameraPose result = pose;
+  result.Position = ToCameraVector(Add(eye, shift));
+  result.Target = ToCameraVector(Add(target, shift));
+  return result;
+}
+
+CameraPose ZoomCamera(const CameraPose& pose, double factor) {
+  const Vec3 target = FromCamera(pose.Target);
+  const Vec3 offset = Sub(FromCamera(pose.Position), target);
+  const double distance = Length(offset);
+  if (!(distance > 1e-9) || !std::isfinite(factor) || !(factor > 0)) return pose;
+  const double wanted = std::clamp(distance * factor, MinDistance, MaxDistance);
+  CameraPose result = pose;
+  result.Position = ToCameraVector(Add(target, Scale(offset, wanted / distance)));
+  return result;
+}
+
+PreviewView::PreviewView(Host& host, int32_t languageId, QWidget* parent)
+    : QWidget(parent), host_(host), languageId_(languageId) {
+  setObjectName(QStringLiteral("preview"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setFocusPolicy(Qt::WheelFocus);
+  setCursor(Qt::OpenHandCursor);
+  setToolTip(Text(Txt::PreviewHint, languageId_));
+}
+
+void PreviewView::SetAxisColors(QColor x, QColor y) {
+  axisX_ = x;
+  axisY_ = y;
+  update();
+}
+
+void PreviewView::SetLanguage(int32_t languageId) {
+  languageId_ = languageId;
+  setToolTip(Text(Txt::PreviewHint, languageId_));
+  update();
+}
+
+void PreviewView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  Draw(painter);
+}
+
+void PreviewView::Draw(QPainter& painter) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF area = rect();
+  QLinearGradient sky(area.topLeft(), area.bottomLeft());
+  sky.setColorAt(0, QColor(14, 20, 38));
+  sky.setColorAt(0.55, QColor(38, 52, 86));
+  sky.setColorAt(1, QColor(58, 66, 84));
+  painter.fillRect(area, sky);
+
+  const CameraPose pose = host_.Camera();
+  const ViewProjection view(pose, area.size());
+  Project& project = host_.project();
+  const SiteSettings& site = project.Site();
+  const double half = std::max(1, site.Size) / 2.0;
+
+  // The ground of the site, clipped to the near plane edge by edge.
+  {
+    const Vec3 corners[4] = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
+    QPolygonF ground;
+    for (int i = 0; i < 4; ++i) {
+      QPointF a, b;
+      if (view.ProjectSegment(corners[i], corners[(i + 1) % 4], &a, &b)) ground << a << b;
+    }
+    if (ground.size() >= 3) {
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(QColor(44, 62, 48));
+      painter.drawPolygon(ground);
+    }
+  }
+
+  // The site picture, mapped onto the ground when it lies wholly in front.
+  const QImage& picture = project.Picture()->Image();
+  if (!picture.isNull()) {
+    const double w = site.PictureWidth > 0 ? site.PictureWidth : 2 * half;
+    const double h = site.PictureHeight > 0 ? site.PictureHeight : 2 * half;
+    const double c = std::cos(double(site.PictureRotation)), s = std::sin(double(site.PictureRotation));
+    auto corner = [&](double dx, double dy) {
+      return Vec3{site.PictureX + dx * c - dy * s, 0, site.PictureY + dx * s + dy * c};
+    };
+    const Vec3 world[4] = {corner(-w / 2, h / 2), corner(w / 2, h / 2), corner(w / 2, -h / 2), corner(-w / 2, -h / 2)};
+    QPolygonF quad;
+    for (const Vec3& p : world)
+      if (auto q = view.Project(p)) quad << *q;
+    QTransform map;
+    const QPolygonF source(QRectF(0, 0, picture.width(), picture.height()));
+    if (quad.size() == 4 && QTransform::quadToQuad(QPolygonF(source.mid(0, 4)), quad, map)) {
+      painter.save();
+      painter.setTransform(map);
+      painter.setOpacity(0.55);
+      painter.setRenderHint(QPainter::SmoothPixmapTransform);
+      painter.drawImage(QPointF(0, 0), picture);
+      painter.restore();
+    }
+  }
+
+  // Grid over the site, axes through the origin, the site's border.
+  const double step = GridStep(2 * half);
+  painter.setBrush(Qt::NoBrush);
+  QPen gridPen(QColor(120, 140, 125, 110), 1);
+  painter.setPen(gridPen);
+  auto line = [&](const Vec3& a, const Vec3& b) {
+    QPointF pa, pb;
+    if (view.ProjectSegment(a, b, &pa, &pb)) painter.drawLine(pa, pb);
+  };
+  const int cells = int(std::min(200.0, std::floor(half / step)));
+  for (int i = -cells; i <= cells; ++i) {
+    const double v = i * step;
+    if (i == 0) continue;
+    line({v, 0, -half}, {v, 0, half});
+    line({-half, 0, v}, {half, 0, v});
+  }
+  painter.setPen(QPen(axisX_, 2));
+  line({-half, 0, 0}, {half, 0, 0});
+  painter.setPen(QPen(axisY_, 2));
+  line({0, 0, -half}, {0, 0, half});
+  painter.setPen(QPen(QColor(230, 220, 170), 2));
+  line({-half, 0, -half}, {half, 0, -half});
+  line({half, 0, -half}, {half, 0, half});
+  line({half, 0, half}, {-half, 0, half});
+  line({-half, 0, half}, {-half, 0, -half});
+
+  // Shells: a stand at the ground position, the firing direction above it
+  // and a star where the shell would burst. Far ones first.
+  struct Marker {
+    double depth;
+    Vec3 base, tip;
+    QColor color;
+    bool selected;
+  };
+  std::vector<Marker> markers;
+  ShellList* shells = project.Shells();
+  ShellList* selection = host_.editor().Selection();
+  for (int i = 0; i < shells->Size(); ++i) {
+    auto* shell = static_cast<Shell*>(shells->At(i));
+    if (!shell) continue;
+    const double tilt = shell->Tilt(), rotation = shell->Rotation();
+    const Vec3 base{shell->X(), 0, shell->Y()};
+    if (!Finite(base) || !std::isfinite(tilt) || !std::isfinite(rotation)) continue;
+    // A positive tilt leans towards -x at rotation 0, as the site plan draws it.
+    const Vec3 dir{-std::cos(rotation) * std::sin(tilt), std::cos(tilt), -std::sin(rotation) * std::sin(tilt)};
+    const double height = std::max(4.0, half / 8);
+    Marker m{view.ToCamera(base).z, base, Add(base, Scale(dir, height)),
+             shell->Model() ? ModelColor(shell->Model()->Color()) : QColor(Qt::white),
+             selection && selection->IndexOf(shell) >= 0};
+    markers.push_back(m);
+  }
+  std::sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) { return a.depth > b.depth; });
+  for (const Marker& m : markers) {
+    QPointF a, b;
+    if (!view.ProjectSegment(m.base, m.tip, &a, &b)) continue;
+    QColor trail = m.color;
+    trail.setAlpha(150);
+    painter.setPen(QPen(trail, 1.5, Qt::DashLine));
+    painter.drawLine(a, b);
+    const double depth = std::max(1.0, m.depth);
+    const double radius = std::clamp(300.0 / depth, 2.0, 9.0);
+    if (auto base = view.Project(m.base)) {
+      painter.setPen(QPen(m.selected ? QColor(255, 255, 255) : m.color.darker(160), m.selected ? 2 : 1));
+      painter.setBrush(m.color);
+      painter.drawEllipse(*base, radius * 0.6, radius * 0.6);
+    }
+    if (auto tip = view.Project(m.tip)) {
+      painter.setPen(QPen(m.color.lighter(130), 1.2));
+      for (int k = 0; k < 8; ++k) {
+        const double angle = k * 0.7853981633974483;
+        painter.drawLine(*tip, *tip + QPointF(std::cos(angle), std::sin(angle)) * radius * 1.6);
+      }
+      painter.setBrush(m.color.lighter(150));
+      painter.setPen(Qt::NoPen);
+      painter.drawEllipse(*tip, radius * 0.5, radius * 0.5);
+    }
+  }
+
+  // The camera caption.
+  const QString caption = QStringLiteral("%1 %2 → %3 %4")
+                              .arg(Text(Txt::PreviewCamera, languageId_), FormatVector(pose.Position),
+                                   Text(Txt::PreviewTarget, languageId_), FormatVector(pose.Target));
+  QFont font = painter.font();
+  font.setPointSizeF(std::max(8.0, font.pointSizeF()));
+  painter.setFont(font);
+  const QRectF box = painter.fontMetrics().boundingRect(caption).adjusted(-6, -3, 6, 3).translated(10 + 6, 10 + 3 + painter.fontMetrics().ascent());
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(0, 0, 0, 140));
+  painter.drawRoundedRect(box, 4, 4);
+  painter.setPen(QColor(235, 235, 235));
+  painter.drawText(box, Qt::AlignCenter, caption);
+}
+
+void PreviewView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+    dragButton_ = event->button();
+    lastPos_ = event->position();
+    setCursor(Qt::ClosedHandCursor);
+    event->accept();
+    return;
+  }
+  QWidget::mousePressEvent(event);
+}
+
+void PreviewView::mouseMoveEvent(QMouseEvent* event) {
+  if (dragButton_ == Qt::NoButton) return QWidget::mouseMoveEvent(event);
+  const QPointF delta = event->position() - lastPos_;
+  lastPos_ = event->position();
+  if (dragButton_ == Qt::LeftButton)
+    host_.SetCamera(OrbitCamera(host_.Camera(), -delta.x() * 0.01, delta.y() * 0.01));
+  else
+    host_.SetCamera(PanCamera(host_.Camera(), delta.x(), delta.y(), height()));
+  update();
+  event->accept();
+}
+
+void PreviewView::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == dragButton_) {
+    dragButton_ = Qt::NoButton;
+    setCursor(Qt::OpenHandCursor);
+    event->accept();
+    return;
+  }
+  QWidget::mouseReleaseEvent(event);
+}
+
+void PreviewView::wheelEvent(QWheelEvent* event) {
+  const double steps = event->angleDelta().y() / 120.0;
+  if (steps != 0) {
+    host_.SetCamera(ZoomCamera(host_.Camera(), std::pow(0.85, steps)));
+    update();
+  }
+  event->accept();
+}
+
+}  // namespace skylance::app

@@ -1,0 +1,76 @@
+#pragma once
+// The central 3D preview: a software-rendered perspective view of the site
+// from the host camera. Left drag orbits around the target, right drag pans,
+// the wheel zooms; these are the host's own camera moves (no message).
+
+#include <QPointF>
+#include <QWidget>
+#include <optional>
+
+#include "core/Host.h"
+
+namespace skylance::app {
+
+struct Vec3 {
+  double x = 0, y = 0, z = 0;
+};
+
+// The view transform of a camera pose: world point to pixel.
+class ViewProjection {
+ public:
+  static constexpr double FieldOfView = 1.0471975511965976;  // 60 degrees, vertical
+  static constexpr double NearPlane = 0.1;                   // metres
+
+  ViewProjection(const CameraPose& pose, QSizeF viewport);
+  // Camera space: x right, y up, z forward (depth).
+  Vec3 ToCamera(const Vec3& world) const;
+  // Nothing for a point behind the near plane.
+  std::optional<QPointF> Project(const Vec3& world) const;
+  // The part of a segment in front of the near plane, projected.
+  bool ProjectSegment(const Vec3& a, const Vec3& b, QPointF* pa, QPointF* pb) const;
+  bool IsDegenerate() const { return degenerate_; }
+
+ private:
+  QPointF ToScreen(const Vec3& cam) const;
+
+  Vec3 eye_, right_, up_, forward_;
+  QSizeF viewport_;
+  double focal_ = 1;
+  bool degenerate_ = false;
+};
+
+// Camera moves of the mouse gestures, on a pose: pure functions.
+CameraPose OrbitCamera(const CameraPose& pose, double yawRadians, double pitchRadians);
+CameraPose PanCamera(const CameraPose& pose, double rightPixels, double upPixels, double viewportHeight);
+CameraPose ZoomCamera(const CameraPose& pose, double factor);
+
+class PreviewView final : public QWidget {
+  Q_OBJECT
+ public:
+  PreviewView(Host& host, int32_t languageId, QWidget* parent = nullptr);
+
+  void SetAxisColors(QColor x, QColor y);
+  void SetLanguage(int32_t languageId);
+
+  QSize sizeHint() const override { return {640, 420}; }
+  QSize minimumSizeHint() const override { return {200, 150}; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void Draw(QPainter& painter);
+
+  Host& host_;
+  int32_t languageId_;
+  QColor axisX_{0, 255, 0};
+  QColor axisY_{0, 0, 255};
+  Qt::MouseButton dragButton_ = Qt::NoButton;
+  QPointF lastPos_;
+};
+
+}  // namespace skylance::app

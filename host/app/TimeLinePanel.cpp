@@ -1,0 +1,126 @@
+#include "TimeLinePanel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QStyle>
+#include <QToolButton>
+#include <algorithm>
+
+#include "AppTexts.h"
+#include "host/EventsConst.h"
+
+namespace skylance::app {
+
+TimeLinePanel::TimeLinePanel(Host& host, int32_t languageId, QWidget* parent)
+    : QWidget(parent), host_(host), languageId_(languageId) {
+  setObjectName(QStringLiteral("timeLine"));
+  auto* layout = new QHBoxLayout(this);
+  layout->setContentsMargins(8, 4, 8, 4);
+  layout->setSpacing(8);
+
+  play_ = new QToolButton(this);
+  play_->setObjectName(QStringLiteral("playButton"));
+  play_->setAutoRaise(true);
+  play_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  connect(play_, &QToolButton::clicked, this, [this] { IsPlaying() ? StopPlaying() : StartPlaying(); });
+  layout->addWidget(play_);
+
+  slider_ = new QSlider(Qt::Horizontal, this);
+  slider_->setObjectName(QStringLiteral("timeSlider"));
+  slider_->setRange(0, length_);
+  slider_->setSingleStep(100);
+  slider_->setPageStep(1000);
+  slider_->setTickPosition(QSlider::TicksBelow);
+  slider_->setTickInterval(5000);
+  connect(slider_, &QSlider::valueChanged, this, [this](int value) {
+    if (syncing_) return;
+    host_.SetCurrentTime(value);
+  });
+  layout->addWidget(slider_, 1);
+
+  label_ = new QLabel(this);
+  label_->setObjectName(QStringLiteral("timeLabel"));
+  label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QStringLiteral("00:00.000 / 00:00.000")) + 8);
+  label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  layout->addWidget(label_);
+
+  timer_.setInterval(FrameInterval);
+  connect(&timer_, &QTimer::timeout, this, &TimeLinePanel::Tick);
+
+  timeSub_ = host_.events().SubscribeHost(evEditorTimeLineChanged, [this](const TGUID&, void*) { SyncFromEditor(); });
+  UpdateButton();
+  SyncFromEditor();
+}
+
+TimeLinePanel::~TimeLinePanel() { host_.events().Unsubscribe(timeSub_); }
+
+void TimeLinePanel::SetLanguage(int32_t languageId) {
+  languageId_ = languageId;
+  UpdateButton();
+}
+
+void TimeLinePanel::SetShowLength(int32_t ms) {
+  length_ = std::max<int32_t>(1000, ms);
+  const QSignalBlocker block(slider_);
+  slider_->setRange(0, length_);
+  SyncFromEditor();
+}
+
+void TimeLinePanel::SyncFromEditor() {
+  const int32_t now = host_.editor().GetCurrentTime();
+  if (now > length_) {
+    length_ = now;
+    const QSignalBlocker block(slider_);
+    slider_->setRange(0, length_);
+  }
+  syncing_ = true;
+  slider_->setValue(std::clamp(now, 0, length_));
+  syncing_ = false;
+  UpdateLabel();
+}
+
+void TimeLinePanel::StartPlaying() {
+  if (IsPlaying()) return;
+  playFrom_ = host_.editor().GetCurrentTime();
+  // From the end, play again from the start.
+  if (playFrom_ >= length_ || playFrom_ < 0) playFrom_ = 0;
+  host_.StartPlayer(playFrom_);
+  host_.SetCurrentTime(playFrom_);
+  clock_.start();
+  timer_.start();
+  UpdateButton();
+}
+
+void TimeLinePanel::StopPlaying() {
+  if (!IsPlaying()) return;
+  timer_.stop();
+  host_.StopPlayer();
+  UpdateButton();
+}
+
+void TimeLinePanel::Tick() {
+  if (!IsPlaying()) return;
+  const int64_t at = int64_t(playFrom_) + clock_.elapsed();
+  if (at >= length_) {
+    host_.SetCurrentTime(length_);
+    StopPlaying();
+    return;
+  }
+  host_.SetCurrentTime(int32_t(at));
+}
+
+void TimeLinePanel::UpdateLabel() {
+  const int format = host_.editor().GetTimeFormat();
+  label_->setText(QStringLiteral("%1 / %2").arg(FormatTimeLabel(host_.editor().GetCurrentTime(), format),
+                                                FormatTimeLabel(length_, format)));
+}
+
+void TimeLinePanel::UpdateButton() {
+  const bool playing = IsPlaying();
+  play_->setText(Text(playing ? Txt::Stop : Txt::Play, languageId_));
+  play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+}
+
+}  // namespace skylance::app

@@ -1,0 +1,37 @@
+// skylance: the show editor that hosts the plug-ins.
+
+#include <QApplication>
+#include <cstdio>
+
+#include "AppOptions.h"
+#include "AppRunner.h"
+
+using namespace skylance::app;
+
+int main(int argc, char** argv) {
+  QStringList arguments;
+  for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+
+  // Parsed before the application object exists: the platform depends on the options.
+  AppOptions options;
+  QString error;
+  if (!ParseAppOptions(arguments, options, &error)) {
+    PrintMessage(error);
+    PrintMessage(QStringLiteral("try --help for the options"));
+    return ExitUsage;
+  }
+  if (options.ShowHelp) {
+    const QByteArray usage = AppUsage().toLocal8Bit();
+    std::fwrite(usage.constData(), 1, size_t(usage.size()), stdout);
+    return ExitOk;
+  }
+
+  const bool platformSet = !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+  const bool display = !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (NeedsOffscreenPlatform(options, platformSet, display)) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("skylance"));
+  QApplication::setOrganizationName(QStringLiteral("Skylance"));
+  return RunApplication(options, DefaultRootFolder());
+}

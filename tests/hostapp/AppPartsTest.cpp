@@ -1,0 +1,230 @@
+// The host program's parts that need no window: command line, time label,
+// view projection and camera gestures, style files.
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <limits>
+
+#include "AppOptions.h"
+#include "AppTexts.h"
+#include "PreviewView.h"
+#include "StyleCatalog.h"
+#include "TestSupport.h"
+
+using namespace skylance;
+using namespace skylance::app;
+
+namespace {
+
+QStringList Args(std::initializer_list<const char*> list) {
+  QStringList args{QStringLiteral("skylance")};
+  for (const char* a : list) args << QString::fromUtf8(a);
+  return args;
+}
+
+TEST(AppOptionsTest, ReadsEveryOption) {
+  AppOptions o;
+  QString error;
+  ASSERT_TRUE(ParseAppOptions(Args({"--no-window", "--lang", "1033", "--time-format", "4", "--play", "100:2000:50",
+                                    "--camera-track", "-", "--save", "out.skyshow", "show.skyshow"}),
+                              o, &error))
+      << error.toStdString();
+  EXPECT_TRUE(o.NoWindow);
+  EXPECT_EQ(o.LanguageId, 1033);
+  ASSERT_TRUE(o.TimeFormat);
+  EXPECT_EQ(*o.TimeFormat, 4);
+  ASSERT_TRUE(o.Play);
+  EXPECT_EQ(o.Play->From, 100);
+  EXPECT_EQ(o.Play->To, 2000);
+  EXPECT_EQ(o.Play->Step, 50);
+  EXPECT_EQ(o.CameraTrackFile, "-");
+  EXPECT_EQ(o.SaveFile, "out.skyshow");
+  EXPECT_EQ(o.ProjectFile, "show.skyshow");
+  EXPECT_TRUE(o.IsBatch());
+}
+
+TEST(AppOptionsTest, DefaultsGiveAnInteractiveNewShow) {
+  AppOptions o;
+  QString error;
+  ASSERT_TRUE(ParseAppOptions(Args({}), o, &error));
+  EXPECT_FALSE(o.IsBatch());
+  EXPECT_TRUE(o.ProjectFile.isEmpty());
+  EXPECT_EQ(o.LanguageId, SystemLanguageId());
+  EXPECT_FALSE(o.TimeFormat);
+  // --camera-track alone does not end the program: it records an interactive session.
+  ASSERT_TRUE(ParseAppOptions(Args({"--camera-track", "t.csv"}), o, &error));
+  EXPECT_FALSE(o.IsBatch());
+  for (auto args : {Args({"--play", "0:0:1"}), Args({"--save", "x"}), Args({"--screenshot", "x.png"})}) {
+    ASSERT_TRUE(ParseAppOptions(args, o, &error)) << error.toStdString();
+    EXPECT_TRUE(o.IsBatch()) << args.join(' ').toStdString();
+  }
+}
+
+TEST(AppOptionsTest, RefusesWhatIsOutOfPlace) {
+  const std::vector<QStringList> bad = {
+      Args({"--bogus"}),
+      Args({"--lang"}),
+      Args({"--lang", "russian"}),
+      Args({"--lang", "0"}),
+      Args({"--lang", "70000"}),
+      Args({"--time-format", "7"}),
+      Args({"--time-format", "-1"}),
+      Args({"--time-format", "2.5"}),
+      Args({"--play", "10:5:1"}),
+      Args({"--play", "0:100:0"}),
+      Args({"--play", "0:100"}),
+      Args({"--play", "0:99999999999:1"}),
+      Args({"--save", ""}),
+      Args({"--no-window", "--screenshot", "x.png"}),
+      Args({"--save", "a", "--save", "b"}),
+      Args({"one.skyshow", "two.skyshow"}),
+  };
+  for (const QStringList& args : bad) {
+    AppOptions o;
+    QString error;
+    EXPECT_FALSE(ParseAppOptions(args, o, &error)) << args.join(' ').toStdString();
+    EXPECT_FALSE(error.isEmpty()) << args.join(' ').toStdString();
+  }
+}
+
+TEST(AppOptionsTest, OffscreenPlatformWhenNoWindowCanBeShown) {
+  AppOptions plain, noWindow, shot;
+  noWindow.NoWindow = true;
+  shot.ScreenshotFile = "x.png";
+  EXPECT_FALSE(NeedsOffscreenPlatform(plain, false, true));
+  EXPECT_FALSE(NeedsOffscreenPlatform(plain, true, false));  // the user's choice stands
+  EXPECT_TRUE(NeedsOffscreenPlatform(plain, false, false));
+  EXPECT_TRUE(NeedsOffscreenPlatform(noWindow, true, true));
+  EXPECT_TRUE(NeedsOffscreenPlatform(shot, false, true));
+}
+
+TEST(AppTextsTest, LanguagesAndTimeLabels) {
+  EXPECT_EQ(Text(Txt::MenuFile, 1049), QStringLiteral("&Файл"));
+  EXPECT_EQ(Text(Txt::MenuFile, 1033), QStringLiteral("&File"));
+  EXPECT_EQ(Text(Txt::MenuPlugins, 1031), QStringLiteral("&Plug-ins"));  // any other language: English
+  EXPECT_TRUE(Text(Txt::Count_, 1049).isEmpty());
+
+  struct Case {
+    int32_t ms;
+    int format;
+    const char* text;
+  } cases[] = {
+      {0, 0, "0:00"},          {61999, 0, "1:01"},        {12345, 1, "0:12.3"},     {12345, 2, "0:12.34"},
+      {12345, 3, "0:12.345"},  {12500, 4, "0:12:12"},     {12999, 6, "0:12:29"},    {-1500, 3, "-0:01.500"},
+      {3723004, 3, "62:03.004"}, {5000, 0x80 | 2, "0:05.00"}, {5000, 9, "0:05"},
+      {std::numeric_limits<int32_t>::min(), 3, "-35791:23.648"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(FormatTimeLabel(c.ms, c.format), QString::fromUtf8(c.text)) << c.ms << " format " << c.format;
+}
+
+CameraPose Pose(TD3DVectorCamera p, TD3DVectorCamera t) {
+  CameraPose pose;
+  pose.Position = p;
+  pose.Target = t;
+  return pose;
+}
+
+double Distance(const CameraPose& p) {
+  const double dx = p.Position.x - p.Target.x, dy = p.Position.y - p.Target.y, dz = p.Position.z - p.Target.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+TEST(ViewProjectionTest, ProjectsTheTargetToTheCentreAndRightToTheRight) {
+  const ViewProjection view(Pose({0, 2, -90}, {0, 2, 0}), QSizeF(800, 600));
+  auto centre = view.Project({0, 2, 0});
+  ASSERT_TRUE(centre);
+  EXPECT_NEAR(centre->x(), 400, 1e-9);
+  EXPECT_NEAR(centre->y(), 300, 1e-9);
+  // Looking along +z, +x is on the right and higher points are further up.
+  auto right = view.Project({10, 2, 0});
+  auto up = view.Project({0, 12, 0});
+  ASSERT_TRUE(right && up);
+  EXPECT_GT(right->x(), 400);
+  EXPECT_LT(up->y(), 300);
+  // Behind the camera nothing is drawn.
+  EXPECT_FALSE(view.Project({0, 2, -100}));
+}
+
+TEST(ViewProjectionTest, ClipsSegmentsAtTheNearPlaneAndSurvivesDegeneratePoses) {
+  const ViewProjection view(Pose({0, 10, 0}, {0, 10, 10}), QSizeF(400, 400));
+  QPointF a, b;
+  // A line on the ground from behind to in front of the camera: clipped, both ends finite.
+  ASSERT_TRUE(view.ProjectSegment({0, 0, -50}, {0, 0, 50}, &a, &b));
+  EXPECT_TRUE(std::isfinite(a.x()) && std::isfinite(a.y()) && std::isfinite(b.x()) && std::isfinite(b.y()));
+  EXPECT_FALSE(view.ProjectSegment({0, 0, -50}, {5, 0, -10}, &a, &b));
+
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const CameraPose& pose : {Pose({1, 1, 1}, {1, 1, 1}), Pose({nan, 0, 0}, {0, 0, 0})}) {
+    const ViewProjection bad(pose, QSizeF(400, 400));
+    EXPECT_TRUE(bad.IsDegenerate());
+    EXPECT_FALSE(bad.Project({0, 0, 0}));
+    EXPECT_FALSE(bad.ProjectSegment({0, 0, 0}, {1, 1, 1}, &a, &b));
+  }
+  // Straight down: a roll is still chosen.
+  const ViewProjection down(Pose({0, 50, 0}, {0, 0, 0}), QSizeF(400, 400));
+  EXPECT_FALSE(down.IsDegenerate());
+  EXPECT_TRUE(down.Project({0, 0, 0}));
+}
+
+TEST(CameraGestureTest, OrbitKeepsTargetAndDistanceAndStopsShortOfTheZenith) {
+  const CameraPose start = Pose({0, 20, -90}, {0, 0, 0});
+  const CameraPose turned = OrbitCamera(start, 0.5, 0.0);
+  EXPECT_FLOAT_EQ(turned.Target.x, 0);
+  EXPECT_NEAR(Distance(turned), Distance(start), 1e-3);
+  EXPECT_NEAR(turned.Position.y, start.Position.y, 1e-3);
+  EXPECT_GT(std::abs(turned.Position.x), 1);
+  const CameraPose high = OrbitCamera(start, 0, 10);
+  EXPECT_NEAR(Distance(high), Distance(start), 1e-3);
+  EXPECT_GT(std::hypot(high.Position.x, high.Position.z), 0.5);  // never straight above
+  const CameraPose same = OrbitCamera(Pose({3, 3, 3}, {3, 3, 3}), 1, 1);
+  EXPECT_FLOAT_EQ(same.Position.x, 3);
+}
+
+TEST(CameraGestureTest, ZoomAndPan) {
+  const CameraPose start = Pose({0, 0, -100}, {0, 0, 0});
+  EXPECT_NEAR(Distance(ZoomCamera(start, 0.5)), 50, 1e-3);
+  EXPECT_NEAR(Distance(ZoomCamera(start, 1e-9)), 1, 1e-3);  // not into the target
+  EXPECT_NEAR(Distance(ZoomCamera(start, 1e9)), 20000, 1e-1);
+  EXPECT_NEAR(Distance(ZoomCamera(start, std::numeric_limits<double>::quiet_NaN())), 100, 1e-3);
+
+  const CameraPose panned = PanCamera(start, 100, 0, 600);
+  // Dragging right moves the scene right: the camera goes to -x, target with it.
+  EXPECT_LT(panned.Position.x, -1);
+  EXPECT_FLOAT_EQ(panned.Position.x, panned.Target.x);
+  EXPECT_NEAR(Distance(panned), 100, 1e-3);
+  EXPECT_FLOAT_EQ(panned.Position.y, 0);
+}
+
+TEST(StyleCatalogTest, FindsTheShippedStylesAndRefusesUnnamedFiles) {
+  const auto styles = FindStyles(QStringLiteral(LUMIVEX_SOURCE_DIR "/host/app/styles"));
+  ASSERT_EQ(styles.size(), 2u);
+  for (const StyleFile& s : styles) {
+    EXPECT_FALSE(s.Name.isEmpty());
+    EXPECT_TRUE(s.Colors.value("grid").isValid()) << s.Name.toStdString();
+    EXPECT_TRUE(s.Colors.value("disabledtext").isValid()) << s.Name.toStdString();
+    EXPECT_TRUE(s.Sheet.contains("QMainWindow"));
+  }
+
+  QTemporaryDir dir;
+  auto write = [&](const char* name, const char* text) {
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  };
+  write("a.qss", "/* Style: Alpha\n   Grid: #102030\n   Bad: #zz0000\n*/\nQWidget{}");
+  write("b.qss", "QWidget { color: red; }");
+  write("c.qss", "/* Grid: #102030 */");
+  write("d.qss", "/* Style: Unterminated");
+  const auto found = FindStyles(dir.path());
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].Name, "Alpha");
+  EXPECT_EQ(found[0].Colors.value("grid"), QColor(0x10, 0x20, 0x30));
+  EXPECT_FALSE(found[0].Colors.contains("bad"));
+  EXPECT_FALSE(ReadStyleFile(dir.filePath("missing.qss")));
+  EXPECT_FALSE(ReadStyleFile(QString()));
+}
+
+}  // namespace

@@ -1,0 +1,355 @@
+// The main window's parts, in-process under the offscreen platform, with a
+// host of their own and no plug-ins.
+
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "MainWindow.h"
+#include "PreviewView.h"
+#include "SettingsDialog.h"
+#include "TestSupport.h"
+#include "TimeLinePanel.h"
+#include "core/IniSettings.h"
+#include "host/EventsConst.h"
+
+using namespace skylance;
+using namespace skylance::app;
+using hostapp_test::EventCounter;
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { hostapp_test::App(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    root_ = hostapp_test::MakeRoot(dir_);
+    HostOptions options;
+    options.LanguageId = LanguageRussian;
+    options.RootFolder = root_;
+    host_ = std::make_unique<Host>(options);
+    window_ = std::make_unique<MainWindow>(*host_, LanguageRussian);
+  }
+  void TearDown() override {
+    window_.reset();
+    host_.reset();
+  }
+
+  void ShowWindow() {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+  // A red shell 20 m in front of the default camera.
+  void AddShell(TColor color, double x, double y) {
+    ShellModel* model = host_->project().AddModel(QStringLiteral("Салют 30 мм"), color);
+    host_->project().AddShell(model, x, y);
+    host_->ProjectChanged();
+  }
+
+  QTemporaryDir dir_;
+  QString root_;
+  std::unique_ptr<Host> host_;
+  std::unique_ptr<MainWindow> window_;
+};
+
+// A plug-in window callback that counts its calls.
+struct WindowCalls {
+  int count = 0;
+  void Handle(IPluginWindow*) { ++count; }
+};
+
+TEST_F(MainWindowTest, SliderMovesTheEditorTimeAndTheEditorMovesTheSlider) {
+  EventCounter timeLine(host_->events(), evEditorTimeLineChanged);
+  timeLine.recordInt = true;
+  TimeLinePanel* panel = window_->TimeLine();
+  host_->editor().SetTimeFormat(3);
+
+  panel->Slider()->setValue(12345);
+  EXPECT_EQ(timeLine.count, 1);
+  EXPECT_EQ(timeLine.lastInt, 12345);
+  EXPECT_EQ(host_->editor().GetCurrentTime(), 12345);
+  EXPECT_TRUE(panel->TimeLabel()->text().startsWith(QStringLiteral("0:12.345")));
+
+  // The editor moved by someone else: the slider follows without a second event.
+  host_->SetCurrentTime(30000);
+  EXPECT_EQ(timeLine.count, 2);
+  EXPECT_EQ(panel->Slider()->value(), 30000);
+  // Beyond the show's length the time line grows.
+  host_->SetCurrentTime(90000);
+  EXPECT_EQ(timeLine.count, 3);
+  EXPECT_EQ(panel->Slider()->maximum(), 90000);
+  EXPECT_EQ(panel->Slider()->value(), 90000);
+}
+
+TEST_F(MainWindowTest, PlayButtonStartsThePlayerAndTheTimerAdvancesTheTime) {
+  EventCounter start(host_->events(), evPlayerStart);
+  EventCounter timeLine(host_->events(), evEditorTimeLineChanged);
+  TimeLinePanel* panel = window_->TimeLine();
+  panel->Slider()->setValue(1000);
+  const int before = timeLine.count;
+
+  QTest::mouseClick(panel->PlayButton(), Qt::LeftButton);
+  EXPECT_EQ(start.count, 1);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(start.lastData), 1000);
+  EXPECT_TRUE(host_->editor().IsPlaying());
+  EXPECT_TRUE(panel->IsPlaying());
+  EXPECT_EQ(panel->PlayButton()->text(), QStringLiteral("Остановить"));
+
+  QTest::qWait(3 * TimeLinePanel::FrameInterval + 40);
+  EXPECT_GE(timeLine.count - before, 2);
+  EXPECT_GT(host_->editor().GetCurrentTime(), 1000);
+
+  QTest::mouseClick(panel->PlayButton(), Qt::LeftButton);
+  EXPECT_FALSE(host_->editor().IsPlaying());
+  EXPECT_FALSE(panel->IsPlaying());
+  const int stopped = timeLine.count;
+  QTest::qWait(2 * TimeLinePanel::FrameInterval + 20);
+  EXPECT_EQ(timeLine.count, stopped);
+
+  // Playing reaches the end of the show and stops there.
+  panel->SetShowLength(2000);
+  panel->Slider()->setValue(1990);
+  panel->StartPlaying();
+  QTest::qWait(5 * TimeLinePanel::FrameInterval);
+  EXPECT_FALSE(panel->IsPlaying());
+  EXPECT_EQ(host_->editor().GetCurrentTime(), 2000);
+}
+
+TEST_F(MainWindowTest, SettingsDialogListsColoursAndRaisesSetupLeaveOnceEitherWay) {
+  EventCounter leave(host_->events(), evSystemSetupLeave);
+  host_->styles().Register(QStringLiteral("План размещения"), QStringLiteral("DefaultGridColor"),
+                           QStringLiteral("Цвет координатной сетки"), 0x00C0C0C0);
+  {
+    std::unique_ptr<SettingsDialog> dialog(window_->CreateSettingsDialog());
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    ASSERT_EQ(dialog->RowCount(), 3);
+    EXPECT_EQ(dialog->RowCaption(0), QStringLiteral("Ось X"));
+    EXPECT_EQ(dialog->RowCaption(2), QStringLiteral("Цвет координатной сетки"));
+    EXPECT_EQ(dialog->List()->topLevelItem(2)->text(1), QStringLiteral("#c0c0c0"));
+    dialog->open();
+    dialog->SetRowColor(2, QColor(255, 0, 0));
+    EXPECT_EQ(leave.count, 0);
+    dialog->accept();
+    EXPECT_EQ(leave.count, 1);
+  }
+  EXPECT_EQ(leave.count, 1);
+  EXPECT_EQ(host_->styles().Color(QStringLiteral("План размещения"), QStringLiteral("DefaultGridColor")), 0x000000FFu);
+  EXPECT_EQ(IniReadValue(host_->SettingsFileName(), QStringLiteral("План размещения"), QStringLiteral("DefaultGridColor"))
+                .value_or(QString()),
+            QStringLiteral("$000000FF"));
+
+  // Cancelled: the setup is still left, nothing is written.
+  {
+    std::unique_ptr<SettingsDialog> dialog(window_->CreateSettingsDialog());
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+    dialog->open();
+    dialog->SetRowColor(0, QColor(1, 2, 3));
+    dialog->reject();
+  }
+  EXPECT_EQ(leave.count, 2);
+  EXPECT_NE(host_->styles().Color(QStringLiteral("3D вид"), QStringLiteral("AxisX")), 0x00030201u);
+
+  // Gone without being closed (its parent went first): the setup is left all the same.
+  delete window_->CreateSettingsDialog();
+  EXPECT_EQ(leave.count, 3);
+}
+
+TEST_F(MainWindowTest, PluginWindowsBecomeDocksThatReportVisibilityAndSize) {
+  WindowCalls calls;
+  EventCounter changed(host_->events(), evWindowsChanged);
+  ComPtr<IPluginWindow> window = ComPtr<IPluginWindow>::Adopt(host_->windows().CreatePluginWindow(
+      WideString(QStringLiteral("testwin")).Bstr(), nullptr, TWindowHandler::Bind<&WindowCalls::Handle>(&calls)));
+  ASSERT_TRUE(window);
+  QDockWidget* dock = window_->DockFor(QStringLiteral("testwin"));
+  ASSERT_NE(dock, nullptr);
+  window->SetCaption(WideString(QStringLiteral("Управление камерой")).Bstr());
+  EXPECT_EQ(dock->windowTitle(), QStringLiteral("Управление камерой"));
+  EXPECT_EQ(THandle(dock->widget()->winId()), window->GetHandle());
+
+  ShowWindow();
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_EQ(changed.count, 1);
+  const int resized = calls.count;
+  EXPECT_GE(resized, 1);  // laid out into the dock
+
+  window_->resizeDocks({dock}, {dock->width() + 60}, Qt::Horizontal);
+  QApplication::processEvents();
+  EXPECT_GT(calls.count, resized);
+  EXPECT_EQ(window->GetWidth(), dock->widget()->width());
+
+  dock->hide();
+  EXPECT_FALSE(window->IsVisible());
+  EXPECT_EQ(changed.count, 2);
+  // The plug-in's show command brings the dock back.
+  window->Show();
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_EQ(changed.count, 3);
+
+  // Floating or docking again re-embeds. (The offscreen platform cannot move
+  // native child windows between top levels, so only the dock's signal is sent.)
+  const int beforeFloat = calls.count;
+  emit dock->topLevelChanged(true);
+  EXPECT_EQ(calls.count, beforeFloat + 1);
+}
+
+struct CommandCalls {
+  int count = 0;
+  void Handle(IInterface*) { ++count; }
+};
+
+TEST_F(MainWindowTest, PluginsMenuOffersTheCommandsThePluginsAdded) {
+  QMenu* menu = window_->PluginsMenu();
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_FALSE(menu->actions()[0]->isEnabled());  // "(нет команд)"
+
+  CommandCalls calls;
+  host_->windows().AddCommand(QStringLiteral("Управление камерой"),
+                              TCommandHandler::Bind<&CommandCalls::Handle>(&calls));
+  ASSERT_EQ(menu->actions().size(), 1);
+  QAction* action = menu->actions()[0];
+  EXPECT_EQ(action->text(), QStringLiteral("Управление камерой"));
+  EXPECT_TRUE(action->isEnabled());
+  action->trigger();
+  EXPECT_EQ(calls.count, 1);
+}
+
+TEST_F(MainWindowTest, StylesFollowTheMenuAndTellTheCore) {
+  EventCounter styleChanged(host_->events(), evStyleChanged);
+  ASSERT_EQ(window_->Styles().size(), 2u);
+  // The menu: the system style and the two files.
+  QStringList captions;
+  for (QAction* a : window_->StylesMenu()->actions())
+    if (!a->isSeparator()) captions << a->text();
+  EXPECT_EQ(captions.size(), 3);
+  EXPECT_EQ(captions[0], QStringLiteral("Системное"));
+
+  const StyleFile dark = window_->Styles()[0].Name.contains(QStringLiteral("Тёмное")) ? window_->Styles()[0]
+                                                                                      : window_->Styles()[1];
+  QAction* darkAction = nullptr;
+  for (QAction* a : window_->StylesMenu()->actions())
+    if (a->text() == dark.Name) darkAction = a;
+  ASSERT_NE(darkAction, nullptr);
+  darkAction->trigger();
+  EXPECT_EQ(styleChanged.count, 1);
+  EXPECT_EQ(host_->styles().StyleFileName(), dark.FileName);
+  EXPECT_EQ(window_->styleSheet(), dark.Sheet);
+  EXPECT_TRUE(darkAction->isChecked());
+  EXPECT_EQ(IniReadValue(host_->SettingsFileName(), "Skylance", "Style").value_or(QString()), "dark.qss");
+
+  // A file that is no style changes nothing.
+  QString error;
+  EXPECT_FALSE(window_->ApplyStyle(root_ + "skylance.ini", &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(styleChanged.count, 1);
+  EXPECT_EQ(host_->styles().StyleFileName(), dark.FileName);
+
+  ASSERT_TRUE(window_->ApplyStyle(QString()));
+  EXPECT_EQ(styleChanged.count, 2);
+  EXPECT_TRUE(host_->styles().StyleFileName().isEmpty());
+  EXPECT_TRUE(window_->styleSheet().isEmpty());
+
+  // The remembered choice comes back in the next session.
+  IniWriteValue(host_->SettingsFileName(), "Skylance", "Style", "dark.qss");
+  window_->RestoreStyle();
+  EXPECT_EQ(host_->styles().StyleFileName(), dark.FileName);
+}
+
+TEST_F(MainWindowTest, LanguageSwitchesTheHostsOwnTexts) {
+  EXPECT_EQ(window_->PluginsMenu()->title(), QStringLiteral("&Модули"));
+  window_->SetLanguage(LanguageEnglish);
+  EXPECT_EQ(window_->PluginsMenu()->title(), QStringLiteral("&Plug-ins"));
+  EXPECT_EQ(window_->TimeLine()->PlayButton()->text(), QStringLiteral("Play"));
+  EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("New show")));
+}
+
+TEST_F(MainWindowTest, PreviewDrawsShellsAndTheMouseMovesTheHostCameraWithoutMessages) {
+  int messages = 0;
+  host_->SetCameraTrackSink([&](int32_t, const CameraPose&) { ++messages; });
+  AddShell(0x000000FF, 0, -60);  // pure red, 30 m in front of the camera
+  ShowWindow();
+  PreviewView* preview = window_->Preview();
+
+  auto redPixels = [&] {
+    const QImage image = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) ++count;
+      }
+    return count;
+  };
+  EXPECT_GT(redPixels(), 5);
+
+  const CameraPose start = host_->Camera();
+  const QPoint centre = preview->rect().center();
+  QTest::mousePress(preview, Qt::LeftButton, {}, centre);
+  QTest::mouseMove(preview, centre + QPoint(80, 0));
+  QTest::mouseRelease(preview, Qt::LeftButton, {}, centre + QPoint(80, 0));
+  const CameraPose orbited = host_->Camera();
+  EXPECT_NE(orbited.Position.x, start.Position.x);
+  EXPECT_FLOAT_EQ(orbited.Target.x, start.Target.x);
+
+  QTest::mousePress(preview, Qt::RightButton, {}, centre);
+  QTest::mouseMove(preview, centre + QPoint(0, 40));
+  QTest::mouseRelease(preview, Qt::RightButton, {}, centre + QPoint(0, 40));
+  EXPECT_NE(host_->Camera().Target.z, orbited.Target.z);
+
+  const CameraPose beforeZoom = host_->Camera();
+  QWheelEvent wheel(QPointF(centre), preview->mapToGlobal(QPointF(centre)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(preview, &wheel);
+  auto distance = [](const CameraPose& p) {
+    return std::hypot(p.Position.x - p.Target.x, p.Position.y - p.Target.y, p.Position.z - p.Target.z);
+  };
+  EXPECT_LT(distance(host_->Camera()), distance(beforeZoom));
+  EXPECT_EQ(messages, 0);  // the host's own moves send no set-camera message
+}
+
+TEST_F(MainWindowTest, ShellTableAndEditorSelectionFollowEachOther) {
+  AddShell(0x000000FF, -10, 5);
+  AddShell(0x0000FF00, 10, 5);
+  QTreeWidget* table = window_->ShellTable();
+  ASSERT_EQ(table->topLevelItemCount(), 2);
+  EXPECT_EQ(table->topLevelItem(1)->text(1), QStringLiteral("10.0"));
+
+  EventCounter selection(host_->events(), evEditorSelectionChanged);
+  table->topLevelItem(1)->setSelected(true);
+  EXPECT_GE(selection.count, 1);
+  ASSERT_EQ(host_->editor().Selection()->Size(), 1);
+  EXPECT_EQ(host_->editor().Selection()->At(0), host_->project().Shells()->At(1));
+
+  // Someone else selects (the plug-in's plan): the table follows.
+  host_->editor().Selection()->Clear();
+  host_->editor().Selection()->Add(host_->project().Shells()->At(0));
+  const int before = selection.count;
+  host_->SelectionChanged();
+  EXPECT_EQ(selection.count, before + 1);  // following does not send again
+  EXPECT_TRUE(table->topLevelItem(0)->isSelected());
+  EXPECT_FALSE(table->topLevelItem(1)->isSelected());
+
+  // A shell moved by the plan shows its new place.
+  static_cast<Shell*>(host_->project().Shells()->At(0))->SetX(-42.5);
+  host_->ProjectChanged();
+  EXPECT_EQ(table->topLevelItem(0)->text(1), QStringLiteral("-42.5"));
+}
+
+TEST_F(MainWindowTest, ClosingTheWindowWithTheHostAliveShutsTheHostDown) {
+  EventCounter finalizing(host_->events(), evSystemFinalizing);
+  window_.reset();
+  EXPECT_EQ(finalizing.count, 1);
+  EXPECT_TRUE(host_->IsShutDown());
+}
+
+}  // namespace
