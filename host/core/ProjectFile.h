@@ -53,8 +53,8 @@ constexpr qint64 MaxFileBytes = 256ll * 1024 * 1024;
 constexpr int32_t MaxSiteSize = 1000000;         // metres
 constexpr int32_t MaxPictureExtent = 10000000;
 constexpr double MaxCoordinate = 1e9;            // metres, for every position
-constexpr size_t MaxModels = 1000000;
-constexpr size_t MaxShells = 1000000;
+constexpr size_t MaxModels = 200000;
+constexpr size_t MaxShells = 200000;
 }  // namespace ShowLimits
 
 // Parses and checks a show file. False with a message in error when the file

@@ -150,7 +150,7 @@ TEST_F(ProjectFileTest, BadFilesGiveAnErrorAndChangeNothing) {
   const std::string huge = std::string(200000, '[') + std::string(200000, ']');
   const std::string manyShells = [] {
     std::string s = R"({"models": [{"name": "M"}], "shells": [)";
-    for (int i = 0; i < 1000001; ++i) s += i ? ",{\"model\":0}" : "{\"model\":0}";
+    for (size_t i = 0; i <= skylance::ShowLimits::MaxShells; ++i) s += i ? ",{\"model\":0}" : "{\"model\":0}";
     return s + "]}";
   }();
   const struct {
