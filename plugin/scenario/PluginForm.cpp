@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "frame/PluginUtils.h"
 #include "scenario/CameraPlayback.h"
@@ -147,8 +148,10 @@ void TPluginForm::CreateLayout() {
   FList->setSelectionBehavior(QAbstractItemView::SelectRows);
   FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FList->setHeaderLabels({Ru("Время"), Ru("Длительность"), Ru("Действие")});
-  FList->setColumnWidth(0, 70);
-  FList->setColumnWidth(1, 70);
+  // 70 pixels, unless the font needs more for a full time text.
+  const int timeWidth = std::max(70, FList->fontMetrics().horizontalAdvance(QStringLiteral("0:00:00.000")) + 16);
+  FList->setColumnWidth(0, timeWidth);
+  FList->setColumnWidth(1, timeWidth);
   FList->header()->setStretchLastSection(true);
   FList->setContextMenuPolicy(Qt::CustomContextMenu);
   FPopupMenu3 = new QMenu(this);

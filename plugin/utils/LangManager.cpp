@@ -6,6 +6,8 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "utils/IniFiles.h"
@@ -41,6 +43,16 @@ void SetPropertyText(QObject* o, const QString& property, const QString& text) {
   else if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setText(text);
   else if (auto* l = qobject_cast<QLabel*>(o)) l->setText(text);
   else if (auto* w = qobject_cast<QWidget*>(o)) w->setWindowTitle(text);
+}
+
+// "List.Columns[2]": a column caption of a list view.
+bool SplitColumn(const QString& component, QString& list, int& column) {
+  static const QRegularExpression pattern(QStringLiteral("^(.+)\\.Columns\\[(\\d+)\\]$"));
+  const auto m = pattern.match(component);
+  if (!m.hasMatch()) return false;
+  list = m.captured(1);
+  column = m.captured(2).toInt();
+  return true;
 }
 
 }  // namespace
@@ -139,9 +151,18 @@ void TLanguageController::Apply() {
   for (const QString& key : keys) {
     const qsizetype dot = key.lastIndexOf(QLatin1Char('.'));
     if (dot <= 0) continue;
+    const QString property = key.mid(dot + 1);
+    QString listName;
+    int column = 0;
+    if (SplitColumn(key.left(dot), listName, column)) {
+      auto* list = qobject_cast<QTreeWidget*>(FindComponent(listName));
+      if (!list || column >= list->columnCount()) continue;
+      if (!FBuiltIn.contains(key)) FBuiltIn.insert(key, list->headerItem()->text(column));
+      list->headerItem()->setText(column, LangManager().Translate(FSection, key, FBuiltIn.value(key)));
+      continue;
+    }
     QObject* component = FindComponent(key.left(dot));
     if (!component) continue;
-    const QString property = key.mid(dot + 1);
     if (!FBuiltIn.contains(key)) FBuiltIn.insert(key, PropertyText(component, property));
     SetPropertyText(component, property, LangManager().Translate(FSection, key, FBuiltIn.value(key)));
   }

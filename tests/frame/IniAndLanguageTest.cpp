@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "frame/BasePluginClasses.h"
@@ -61,7 +62,7 @@ class LanguageManagerTest : public ::testing::Test {
     LangManager().RegisterConstant("WINDOW_CAPTION", QString::fromUtf8("Управление камерой"));
     WriteFile(dir.path() + "/lumivex.en.lng",
               "[Info]\nLangID=1033\n[Constants]\nWINDOW_CAPTION=Camera control\n"
-              "[TestForm]\nAction4.Caption=Add action\nAction4.Hint=Adds an action\n");
+              "[TestForm]\nAction4.Caption=Add action\nAction4.Hint=Adds an action\nList.Columns[1].Caption=Duration\n");
     WriteFile(dir.path() + "/other.de.lng", "[Info]\nLangID=1031\n[Constants]\nWINDOW_CAPTION=Kamera\n");
     WriteFile(dir.path() + "/lumivex.broken.lng", "no info section at all\n");
   }
@@ -92,12 +93,18 @@ TEST_F(LanguageManagerTest, ControllerTranslatesAndRestoresTheForm) {
   form.setObjectName("TestForm");
   auto* action = new QAction(QString::fromUtf8("Добавить действие"), &form);
   action->setObjectName("Action4");
+  auto* list = new QTreeWidget(&form);
+  list->setObjectName("List");
+  list->setHeaderLabels({QString::fromUtf8("Время"), QString::fromUtf8("Длительность")});
   auto* controller = new TLanguageController(&form, "TestForm");
   LangManager().SetLanguageID(LANG_ENGLISH);
   EXPECT_EQ(action->text(), "Add action");
   EXPECT_EQ(action->toolTip(), "Adds an action");
+  EXPECT_EQ(list->headerItem()->text(1), "Duration");
+  EXPECT_EQ(list->headerItem()->text(0), QString::fromUtf8("Время"));
   LangManager().SetLanguageID(LANG_RUSSIAN);
   EXPECT_EQ(action->text(), QString::fromUtf8("Добавить действие"));
+  EXPECT_EQ(list->headerItem()->text(1), QString::fromUtf8("Длительность"));
   (void)controller;
 }
 
