@@ -54,12 +54,11 @@ int RunApplication(const AppOptions& options, const QString& rootFolder) {
 
   if (!options.ProjectFile.isEmpty()) {
     QStringList warnings;
-    const bool loaded = window ? window->OpenProject(options.ProjectFile, &error)
-                               : host.LoadProject(options.ProjectFile, &error, &warnings);
-    if (!loaded) {
+    if (!host.LoadProject(options.ProjectFile, &error, &warnings)) {
       PrintMessage(error.isEmpty() ? QStringLiteral("%1: cannot open the show").arg(options.ProjectFile) : error);
       return ExitFailure;
     }
+    if (window) window->ReportLoaded(options.ProjectFile, warnings);
     for (const QString& warning : warnings) PrintMessage(warning);
   } else {
     host.NewProject();

@@ -254,7 +254,7 @@ void MainWindow::RebuildPluginsMenu() {
   if (commands.empty()) pluginsMenu_->addAction(Text(Txt::PluginsNone, languageId_))->setEnabled(false);
 }
 
-bool MainWindow::ApplyStyle(const QString& fileName, QString* error) {
+bool MainWindow::ApplyStyle(const QString& fileName, QString* error, bool remember) {
   QString sheet;
   QString stored;
   if (!fileName.isEmpty()) {
@@ -269,7 +269,8 @@ bool MainWindow::ApplyStyle(const QString& fileName, QString* error) {
   setStyleSheet(sheet);
   host_.styles().SetStyleFileName(fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath());
   // Remembering is a convenience: a read-only installation still works.
-  IniWriteValue(host_.SettingsFileName(), QString::fromLatin1(SettingsSection), QString::fromLatin1(StyleKey), stored);
+  if (remember)
+    IniWriteValue(host_.SettingsFileName(), QString::fromLatin1(SettingsSection), QString::fromLatin1(StyleKey), stored);
   for (QAction* a : styleGroup_->actions())
     a->setChecked(QFileInfo(a->data().toString()).fileName() == stored);
   preview_->update();
@@ -282,7 +283,7 @@ void MainWindow::RestoreStyle() {
   if (!stored || stored->trimmed().isEmpty()) return;
   for (const StyleFile& style : styles_) {
     if (QFileInfo(style.FileName).fileName() == stored->trimmed()) {
-      ApplyStyle(style.FileName);
+      ApplyStyle(style.FileName, nullptr, false);
       return;
     }
   }
@@ -308,10 +309,14 @@ bool MainWindow::OpenProject(const QString& fileName, QString* error) {
   timeLine_->StopPlaying();
   QStringList warnings;
   if (!host_.LoadProject(fileName, error, &warnings)) return false;
+  ReportLoaded(fileName, warnings);
+  return true;
+}
+
+void MainWindow::ReportLoaded(const QString& fileName, const QStringList& warnings) {
   ShowStatus(warnings.isEmpty() ? Text(Txt::Loaded, languageId_).arg(QDir::toNativeSeparators(fileName))
                                 : warnings.join(QStringLiteral("; ")));
   UpdateTitle();
-  return true;
 }
 
 bool MainWindow::SaveProject(const QString& fileName, QString* error) {

@@ -53,7 +53,7 @@ class MainWindow final : public QMainWindow {
   const std::vector<StyleFile>& Styles() const { return styles_; }
   // An empty name is the system style. Applies the sheet to this window,
   // tells the core (style-changed event) and remembers the choice.
-  bool ApplyStyle(const QString& fileName, QString* error = nullptr);
+  bool ApplyStyle(const QString& fileName, QString* error = nullptr, bool remember = true);
   // The style remembered in the settings file, if it is still there.
   void RestoreStyle();
 
@@ -66,6 +66,8 @@ class MainWindow final : public QMainWindow {
   void NewProject();
 
   void ShowStatus(const QString& text);
+  // The status line after a show was loaded: its name, or what went wrong with its picture.
+  void ReportLoaded(const QString& fileName, const QStringList& warnings);
   // Brings the window up to date (pending layouts and paints) and renders it
   // with its docks.
   QImage Render();

@@ -211,29 +211,39 @@ void PreviewView::Draw(QPainter& painter) {
     }
   }
 
-  // The site picture, mapped onto the ground when it lies wholly in front.
+  // The site picture on the ground, in tiles: each tile is a plane quad with
+  // its own projective map, and tiles behind the camera are left out.
   const QImage& picture = project.Picture()->Image();
   if (!picture.isNull()) {
     const double w = site.PictureWidth > 0 ? site.PictureWidth : 2 * half;
     const double h = site.PictureHeight > 0 ? site.PictureHeight : 2 * half;
     const double c = std::cos(double(site.PictureRotation)), s = std::sin(double(site.PictureRotation));
-    auto corner = [&](double dx, double dy) {
+    // Image pixel to ground: the top row lies north (+y of the plan, +z here).
+    auto ground = [&](double px, double py) {
+      const double dx = (px / picture.width() - 0.5) * w, dy = (0.5 - py / picture.height()) * h;
       return Vec3{site.PictureX + dx * c - dy * s, 0, site.PictureY + dx * s + dy * c};
     };
-    const Vec3 world[4] = {corner(-w / 2, h / 2), corner(w / 2, h / 2), corner(w / 2, -h / 2), corner(-w / 2, -h / 2)};
-    QPolygonF quad;
-    for (const Vec3& p : world)
-      if (auto q = view.Project(p)) quad << *q;
-    QTransform map;
-    const QPolygonF source(QRectF(0, 0, picture.width(), picture.height()));
-    if (quad.size() == 4 && QTransform::quadToQuad(QPolygonF(source.mid(0, 4)), quad, map)) {
-      painter.save();
-      painter.setTransform(map);
-      painter.setOpacity(0.55);
-      painter.setRenderHint(QPainter::SmoothPixmapTransform);
-      painter.drawImage(QPointF(0, 0), picture);
-      painter.restore();
+    constexpr int Tiles = 12;
+    painter.save();
+    painter.setOpacity(0.6);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int ty = 0; ty < Tiles; ++ty) {
+      for (int tx = 0; tx < Tiles; ++tx) {
+        const QRectF source(double(picture.width()) * tx / Tiles, double(picture.height()) * ty / Tiles,
+                            double(picture.width()) / Tiles, double(picture.height()) / Tiles);
+        QPolygonF quad;
+        for (const QPointF& corner : {source.topLeft(), source.topRight(), source.bottomRight(), source.bottomLeft()})
+          if (auto q = view.Project(ground(corner.x(), corner.y()))) quad << *q;
+        QTransform map;
+        const QPolygonF from{source.topLeft(), source.topRight(), source.bottomRight(), source.bottomLeft()};
+        if (quad.size() != 4 || !QTransform::quadToQuad(from, quad, map)) continue;
+        painter.setTransform(map);
+        // Half a pixel of overlap hides the seams between tiles.
+        const QRectF drawn = source.adjusted(-0.5, -0.5, 0.5, 0.5);
+        painter.drawImage(drawn, picture, drawn);
+      }
     }
+    painter.restore();
   }
 
   // Grid over the site, axes through the origin, the site's border.

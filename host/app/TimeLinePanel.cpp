@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 #include <algorithm>
 
@@ -120,7 +121,19 @@ void TimeLinePanel::UpdateLabel() {
 void TimeLinePanel::UpdateButton() {
   const bool playing = IsPlaying();
   play_->setText(Text(playing ? Txt::Stop : Txt::Play, languageId_));
-  play_->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaStop : QStyle::SP_MediaPlay));
+  // Drawn in the accent colour, which reads on light and dark styles alike.
+  QPixmap icon(16, 16);
+  icon.fill(Qt::transparent);
+  QPainter painter(&icon);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(QColor(47, 125, 209));
+  if (playing)
+    painter.drawRoundedRect(QRectF(3, 3, 10, 10), 1.5, 1.5);
+  else
+    painter.drawPolygon(QPolygonF{QPointF(4, 2), QPointF(14, 8), QPointF(4, 14)});
+  painter.end();
+  play_->setIcon(QIcon(icon));
 }
 
 }  // namespace skylance::app

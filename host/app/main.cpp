@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <cstdio>
+#include <exception>
 
 #include "AppOptions.h"
 #include "AppRunner.h"
@@ -33,5 +34,14 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("skylance"));
   QApplication::setOrganizationName(QStringLiteral("Skylance"));
-  return RunApplication(options, DefaultRootFolder());
+  // A plug-in's handler may throw through the host's Send: report it and fail
+  // instead of ending without a word.
+  try {
+    return RunApplication(options, DefaultRootFolder());
+  } catch (const std::exception& e) {
+    PrintMessage(QStringLiteral("unexpected error: %1").arg(QString::fromLocal8Bit(e.what())));
+  } catch (...) {
+    PrintMessage(QStringLiteral("unexpected error"));
+  }
+  return ExitFailure;
 }

@@ -317,6 +317,40 @@ TEST_F(MainWindowTest, PreviewDrawsShellsAndTheMouseMovesTheHostCameraWithoutMes
   EXPECT_EQ(messages, 0);  // the host's own moves send no set-camera message
 }
 
+TEST_F(MainWindowTest, SitePictureLiesOnTheGroundNorthAwayFromASouthernCamera) {
+  // Quadrants: north-west red, north-east green, south-west blue, south-east yellow.
+  QImage picture(64, 64, QImage::Format_RGB32);
+  const QRgb colours[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) picture.setPixel(x, y, colours[(y >= 32 ? 2 : 0) + (x >= 32 ? 1 : 0)]);
+  SiteSettings site;
+  site.Size = 200;
+  site.PictureWidth = 200;
+  site.PictureHeight = 200;
+  host_->project().SetSite(site, picture);
+  CameraPose pose;
+  pose.Position = {0, 150, -150};
+  pose.Target = {0, 0, 0};
+  host_->SetCamera(pose);
+  ShowWindow();
+  PreviewView* preview = window_->Preview();
+  const QImage image = preview->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const ViewProjection view(pose, preview->size());
+  // The dominant channel at a ground point, through the preview's own blending.
+  auto dominant = [&](double x, double z) {
+    const auto p = view.Project({x, 0, z});
+    EXPECT_TRUE(p);
+    const QRgb c = image.pixel(p->toPoint());
+    return QString("%1%2%3").arg(qRed(c) > 150 ? "r" : "").arg(qGreen(c) > 150 ? "g" : "").arg(qBlue(c) > 150 ? "b" : "");
+  };
+  EXPECT_EQ(dominant(-50, 50), "r");
+  EXPECT_EQ(dominant(50, 50), "g");
+  EXPECT_EQ(dominant(-50, -50), "b");
+  EXPECT_EQ(dominant(50, -50), "rg");
+  // North is further away: higher on the screen.
+  EXPECT_LT(view.Project({0, 0, 50})->y(), view.Project({0, 0, -50})->y());
+}
+
 TEST_F(MainWindowTest, ShellTableAndEditorSelectionFollowEachOther) {
   AddShell(0x000000FF, -10, 5);
   AddShell(0x0000FF00, 10, 5);
