@@ -10,13 +10,27 @@
 
 namespace hostapp_test {
 
-// One application object for the whole test program.
+// One application object for the whole test program, gone before exit():
+// a QApplication left to static destruction outlives parts of Qt it needs.
+class AppEnvironment final : public ::testing::Environment {
+ public:
+  void TearDown() override {
+    delete app;
+    app = nullptr;
+  }
+  static inline QApplication* app = nullptr;
+};
+
+inline ::testing::Environment* const appEnvironment = ::testing::AddGlobalTestEnvironment(new AppEnvironment);
+
 inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "hostapp_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  if (!AppEnvironment::app) {
+    static int argc = 1;
+    static char name[] = "hostapp_tests";
+    static char* argv[] = {name, nullptr};
+    AppEnvironment::app = new QApplication(argc, argv);
+  }
+  return *AppEnvironment::app;
 }
 
 // Counts deliveries of one event to the host's own listeners.
