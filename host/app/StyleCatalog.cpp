@@ -40,7 +40,7 @@ std::vector<StyleFile> FindStyles(const QString& folder) {
   for (const QString& name : dir.entryList({QStringLiteral("*.qss")}, QDir::Files, QDir::Name))
     if (auto style = ReadStyleFile(dir.filePath(name))) styles.push_back(*style);
   std::stable_sort(styles.begin(), styles.end(),
-                   [](const StyleFile& a, const StyleFile& b) { return a.Name.localeAwareCompare(b.Name) < 0; });
+                   [](const StyleFile& a, const StyleFile& b) { return a.Name.compare(b.Name, Qt::CaseInsensitive) < 0; });
   return styles;
 }
 
