@@ -7,6 +7,12 @@
 #include <cstdio>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <QSocketNotifier>
+#include <csignal>
+#include <unistd.h>
+#endif
+
 #include "MainWindow.h"
 #include "TimeLinePanel.h"
 #include "core/Camera.h"
@@ -18,6 +24,59 @@ QString DefaultRootFolder() {
   dir.cdUp();
   return dir.absolutePath() + QLatin1Char('/');
 }
+
+namespace {
+
+#ifdef Q_OS_UNIX
+int signalPipe[2] = {-1, -1};
+
+void OnQuitSignal(int) {
+  const char byte = 1;
+  // Only write(2) is safe here; the event loop does the rest.
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &byte, 1);
+}
+
+// Ctrl+C or a polite kill ends the event loop, so the plug-ins are finalized
+// and a camera track is complete.
+class QuitOnSignal {
+ public:
+  QuitOnSignal() {
+    if (::pipe(signalPipe) != 0) return;
+    notifier_ = std::make_unique<QSocketNotifier>(signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [] {
+      char byte = 0;
+      [[maybe_unused]] const ssize_t n = ::read(signalPipe[0], &byte, 1);
+      QApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, &oldInt_);
+    sigaction(SIGTERM, &action, &oldTerm_);
+  }
+  ~QuitOnSignal() {
+    if (!notifier_) return;
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+    notifier_.reset();
+    ::close(signalPipe[0]);
+    ::close(signalPipe[1]);
+    signalPipe[0] = signalPipe[1] = -1;
+  }
+  QuitOnSignal(const QuitOnSignal&) = delete;
+  QuitOnSignal& operator=(const QuitOnSignal&) = delete;
+
+ private:
+  std::unique_ptr<QSocketNotifier> notifier_;
+  struct sigaction oldInt_ = {};
+  struct sigaction oldTerm_ = {};
+};
+#else
+struct QuitOnSignal {};
+#endif
+
+}  // namespace
 
 void PrintMessage(const QString& text) {
   const QByteArray line = QStringLiteral("skylance: %1\n").arg(text).toLocal8Bit();
@@ -96,6 +155,7 @@ int RunApplication(const AppOptions& options, const QString& rootFolder) {
 
   int status = ExitOk;
   if (!options.IsBatch()) {
+    QuitOnSignal quitOnSignal;
     window->show();
     status = QApplication::exec();
   }
