@@ -9,14 +9,16 @@
 #include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "frame/PluginUtils.h"
+#include "scenario/ActionListModel.h"
 #include "scenario/CameraPlayback.h"
 #include "scenario/ToolIcons.h"
 #include "utils/LangManager.h"
+#include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
 
 namespace {
@@ -142,12 +144,17 @@ void TPluginForm::CreateLayout() {
   panel1->setFixedWidth(265);
   auto* left = new QVBoxLayout(panel1);
   left->setContentsMargins(0, 0, 0, 0);
-  FList = new QTreeWidget(panel1);
+  FList = new QTreeView(panel1);
   FList->setObjectName(QStringLiteral("List"));
+  FListModel = new TActionListModel(FActions, FList);
+  FList->setModel(FListModel);
   FList->setRootIsDecorated(false);
+  FList->setUniformRowHeights(true);
+  FList->setItemsExpandable(false);
   FList->setSelectionBehavior(QAbstractItemView::SelectRows);
+  FList->setSelectionMode(QAbstractItemView::SingleSelection);
   FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  FList->setHeaderLabels({Ru("Время"), Ru("Длительность"), Ru("Действие")});
+  FList->setMouseTracking(true);  // hot tracking
   // 70 pixels, unless the font needs more for a full time text.
   const int timeWidth = std::max(70, FList->fontMetrics().horizontalAdvance(QStringLiteral("0:00:00.000")) + 16);
   FList->setColumnWidth(0, timeWidth);
@@ -164,8 +171,8 @@ void TPluginForm::CreateLayout() {
   FPopupMenu3->addAction(FAction9);
   connect(FList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { FPopupMenu3->popup(FList->viewport()->mapToGlobal(pos)); });
-  connect(FList, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateCommands(); });
-  connect(FList, &QTreeWidget::itemDoubleClicked, this, [this] {
+  connect(FList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateCommands(); });
+  connect(FList, &QAbstractItemView::doubleClicked, this, [this] {
     if (FAction10->isEnabled()) FAction10->trigger();
   });
   left->addWidget(FList);
@@ -180,7 +187,7 @@ void TPluginForm::CreateLayout() {
 
 void TPluginForm::RefreshData() {
   const bool windowless = IsHostWindowless();
-  if (!windowless) FList->clear();
+  if (!windowless) FListModel->BeginChange();
   FActions.SortByTime();
   // The windowless host has a camera too, so its scenario also starts from it.
   if (!FActions.IsEmpty()) {
@@ -188,28 +195,17 @@ void TPluginForm::RefreshData() {
       FActions.ChainStartPoses(QueryHostCamera(*events));
   }
   if (windowless) return;
-  FillList();
-}
-
-void TPluginForm::FillList() {
-  QList<QTreeWidgetItem*> rows;
-  rows.reserve(FActions.Count());
-  for (const TCameraAction& action : FActions) {
-    auto* row = new QTreeWidgetItem({TimeToText(action.Time), TimeToText(action.Duration), action.Caption});
-    row->setData(0, Qt::UserRole, QVariant::fromValue(static_cast<void*>(const_cast<TCameraAction*>(&action))));
-    rows << row;
-  }
-  FList->addTopLevelItems(rows);
+  ComPtr<IEditor> editor = HostEditor();
+  FListModel->Reset(editor ? editor->GetTimeFormat() : 0);
   FList->viewport()->update();
   UpdateCommands();
 }
 
 TCameraAction* TPluginForm::SelectedAction() const {
-  QTreeWidgetItem* row = FList ? FList->currentItem() : nullptr;
-  if (!row || !row->isSelected()) return nullptr;
-  auto* action = static_cast<TCameraAction*>(row->data(0, Qt::UserRole).value<void*>());
-  // Rows are rebuilt at every refresh; trust only actions still in the list.
-  return FActions.IndexOf(action) >= 0 ? action : nullptr;
+  if (!FList) return nullptr;
+  const QModelIndex current = FList->currentIndex();
+  if (!current.isValid() || !FList->selectionModel()->isRowSelected(current.row(), QModelIndex())) return nullptr;
+  return FListModel->ActionAt(current.row());
 }
 
 void TPluginForm::RefreshImage() {

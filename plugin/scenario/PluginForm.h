@@ -16,8 +16,8 @@ class QFrame;
 class QMenu;
 class QToolBar;
 class QToolButton;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
+class TActionListModel;
 class TLanguageController;
 
 class TPluginForm : public QWidget {
@@ -45,7 +45,8 @@ class TPluginForm : public QWidget {
   // The action of the selected row, or null.
   TCameraAction* SelectedAction() const;
 
-  QTreeWidget* List() const { return FList; }
+  QTreeView* List() const { return FList; }
+  TActionListModel* ListModel() const { return FListModel; }
   QAction* Action4() const { return FAction4; }
   QAction* Action9() const { return FAction9; }
   QAction* Action10() const { return FAction10; }
@@ -62,13 +63,13 @@ class TPluginForm : public QWidget {
  private:
   void CreateActions();
   void CreateLayout();
-  void FillList();
   void UpdateCommands();
 
   TCameraActionList FActions;
   TLanguageController* FLanguageController = nullptr;
 
-  QTreeWidget* FList = nullptr;
+  QTreeView* FList = nullptr;
+  TActionListModel* FListModel = nullptr;
   QFrame* FImagePanel = nullptr;
   QFrame* FPanel5 = nullptr;
   QWidget* FAxisBox = nullptr;

@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QTreeWidget>
+#include <QAbstractItemView>
 #include <QWidget>
 
 #include "utils/IniFiles.h"
@@ -155,10 +155,11 @@ void TLanguageController::Apply() {
     QString listName;
     int column = 0;
     if (SplitColumn(key.left(dot), listName, column)) {
-      auto* list = qobject_cast<QTreeWidget*>(FindComponent(listName));
-      if (!list || column >= list->columnCount()) continue;
-      if (!FBuiltIn.contains(key)) FBuiltIn.insert(key, list->headerItem()->text(column));
-      list->headerItem()->setText(column, LangManager().Translate(FSection, key, FBuiltIn.value(key)));
+      auto* list = qobject_cast<QAbstractItemView*>(FindComponent(listName));
+      QAbstractItemModel* model = list ? list->model() : nullptr;
+      if (!model || column >= model->columnCount()) continue;
+      if (!FBuiltIn.contains(key)) FBuiltIn.insert(key, model->headerData(column, Qt::Horizontal).toString());
+      model->setHeaderData(column, Qt::Horizontal, LangManager().Translate(FSection, key, FBuiltIn.value(key)));
       continue;
     }
     QObject* component = FindComponent(key.left(dot));

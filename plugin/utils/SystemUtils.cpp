@@ -133,24 +133,54 @@ QString DigitsOnlyText(const QString& text) {
 
 QString IntToText(int64_t n) { return QString::number(n); }
 
+namespace {
+
+// Appends n with at least `width` digits, zero-padded; n is never negative here.
+char* AppendDigits(char* out, int64_t n, int width) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = char('0' + n % 10);
+    n /= 10;
+  } while (n > 0);
+  while (count < width) digits[count++] = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+// The clock text of whole seconds of a day: h:mm:ss. Built by hand, because
+// the list views format thousands of times per refresh.
+char* AppendClock(char* out, int64_t secondsOfDay) {
+  out = AppendDigits(out, secondsOfDay / 3600, 1);
+  *out++ = ':';
+  out = AppendDigits(out, secondsOfDay / 60 % 60, 2);
+  *out++ = ':';
+  return AppendDigits(out, secondsOfDay % 60, 2);
+}
+
+}  // namespace
+
 QString ClockText(int64_t seconds) {
-  const int64_t s = FloorMod(seconds, kSecondsPerDay);
-  return QStringLiteral("%1:%2:%3")
-      .arg(s / 3600)
-      .arg(s / 60 % 60, 2, 10, QLatin1Char('0'))
-      .arg(s % 60, 2, 10, QLatin1Char('0'));
+  char buffer[32];
+  const char* end = AppendClock(buffer, FloorMod(seconds, kSecondsPerDay));
+  return QString::fromLatin1(buffer, end - buffer);
 }
 
 QString MSecToTimeText(int32_t ms, int digits, const QString& separator) {
   const int64_t t = FloorMod(ms, kMSecPerDay);
   const int64_t fraction = t % 1000;
-  QString text = ClockText(t / 1000);
+  char buffer[32];
+  char* end = AppendClock(buffer, t / 1000);
+  QString text = QString::fromLatin1(buffer, end - buffer);
+  if (digits < 1 || digits > 3) return text;
+  char* f = buffer;
   switch (digits) {
-    case 1: text += separator + IntToText(fraction / 100); break;
-    case 2: text += separator + QStringLiteral("%1").arg(fraction / 10, 2, 10, QLatin1Char('0')); break;
-    case 3: text += separator + QStringLiteral("%1").arg(fraction, 3, 10, QLatin1Char('0')); break;
-    default: break;
+    case 1: f = AppendDigits(f, fraction / 100, 1); break;
+    case 2: f = AppendDigits(f, fraction / 10, 2); break;
+    default: f = AppendDigits(f, fraction, 3); break;
   }
+  text += separator;
+  text += QLatin1String(buffer, f - buffer);
   return text;
 }
 

@@ -1,0 +1,61 @@
+#include "scenario/ActionListModel.h"
+
+#include "utils/SystemUtils.h"
+
+namespace {
+constexpr int kColumns = 3;
+}
+
+TActionListModel::TActionListModel(const TCameraActionList& actions, QObject* parent)
+    : QAbstractTableModel(parent),
+      FActions(actions),
+      FHeaders{QString::fromUtf8("Время"), QString::fromUtf8("Длительность"), QString::fromUtf8("Действие")} {}
+
+void TActionListModel::BeginChange() {
+  if (FChanging) return;
+  beginResetModel();
+  FChanging = true;
+  FRows = 0;
+}
+
+void TActionListModel::Reset(uint8_t timeFormat) {
+  BeginChange();
+  FTimeFormat = timeFormat;
+  FRows = FActions.Count();
+  FChanging = false;
+  endResetModel();
+}
+
+TCameraAction* TActionListModel::ActionAt(int row) const {
+  return row >= 0 && row < FRows && row < FActions.Count() ? FActions.Items(row) : nullptr;
+}
+
+int TActionListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }
+
+int TActionListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
+
+QVariant TActionListModel::data(const QModelIndex& index, int role) const {
+  if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
+  const TCameraAction* action = ActionAt(index.row());
+  if (!action) return {};
+  switch (index.column()) {
+    case 0: return TimeToText(action->Time, FTimeFormat);
+    case 1: return TimeToText(action->Duration, FTimeFormat);
+    case 2: return action->Caption;
+    default: return {};
+  }
+}
+
+QVariant TActionListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumns) return {};
+  return FHeaders.at(section);
+}
+
+bool TActionListModel::setHeaderData(int section, Qt::Orientation orientation, const QVariant& value, int role) {
+  if (orientation != Qt::Horizontal || (role != Qt::EditRole && role != Qt::DisplayRole) || section < 0 ||
+      section >= kColumns)
+    return false;
+  FHeaders[section] = value.toString();
+  emit headerDataChanged(orientation, section, section);
+  return true;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The rows of the scenario list: one per action, in list order, with the
+// time, the duration and the caption. Texts are made when a row is shown, so
+// refreshing a long scenario costs no more than the rows on screen.
+
+#include <QAbstractTableModel>
+#include <QStringList>
+
+#include "scenario/CameraActions.h"
+
+class TActionListModel : public QAbstractTableModel {
+ public:
+  explicit TActionListModel(const TCameraActionList& actions, QObject* parent = nullptr);
+
+  // Rebuilds every row from the actions, with times in the given editor format.
+  void Reset(uint8_t timeFormat);
+  // Forgets every row, e.g. while the actions are being reordered.
+  void BeginChange();
+
+  TCameraAction* ActionAt(int row) const;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+  bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                     int role = Qt::EditRole) override;
+
+ private:
+  const TCameraActionList& FActions;
+  uint8_t FTimeFormat = 0;
+  int FRows = 0;
+  bool FChanging = false;
+  QStringList FHeaders;
+};

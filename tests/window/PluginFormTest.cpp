@@ -1,0 +1,166 @@
+// The scenario window: its list after a refresh, the enabled state of the
+// commands, deleting with confirmation and running an action.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QTreeView>
+#include <memory>
+
+#include "core/Host.h"
+#include "frame/PluginUtils.h"
+#include "host/EventsConst.h"
+#include "scenario/ActionListModel.h"
+#include "scenario/PluginForm.h"
+
+namespace {
+
+std::unique_ptr<TCameraAction> MakeAction(const char* caption, int32_t time, float endX) {
+  auto a = std::make_unique<TCameraAction>();
+  a->Caption = QString::fromUtf8(caption);
+  a->Time = time;
+  a->Duration = 2000;
+  a->Params.asSetPos = {{endX, 5, -50}, {endX, 0, 0}};
+  return a;
+}
+
+class PluginFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    skylance::HostOptions options;
+    options.RootFolder = "/tmp/";
+    host = std::make_unique<skylance::Host>(options);
+    SetRootSystem(&host->system());
+    host->editor().SetTimeFormat(2);
+    form.reset(TPluginForm::Create());
+    host->events().SubscribeHost(evSetCamera, [this](const TGUID&, void* data) {
+      sent.push_back(static_cast<TCamera*>(data)->Position);
+    });
+  }
+  void TearDown() override {
+    form.reset();
+    SetRootSystem(nullptr);
+  }
+  QString Cell(int row, int column) const {
+    return form->ListModel()->index(row, column).data().toString();
+  }
+  void SelectRow(int row) {
+    form->List()->setCurrentIndex(form->ListModel()->index(row, 0));
+    form->DoIdle();
+  }
+
+  std::unique_ptr<skylance::Host> host;
+  std::unique_ptr<TPluginForm> form;
+  std::vector<TD3DVectorCamera> sent;
+};
+
+TEST_F(PluginFormTest, RefreshListsActionsSortedWithTimesInTheEditorFormat) {
+  form->Actions().Add(MakeAction("Второе", 12345, 2));
+  form->Actions().Add(MakeAction("Первое", 500, 1));
+  form->RefreshData();
+  ASSERT_EQ(form->ListModel()->rowCount(), 2);
+  EXPECT_EQ(Cell(0, 0), "0:00:00.50");
+  EXPECT_EQ(Cell(0, 1), "0:00:02.00");
+  EXPECT_EQ(Cell(0, 2), QString::fromUtf8("Первое"));
+  EXPECT_EQ(Cell(1, 0), "0:00:12.34");
+  EXPECT_EQ(Cell(1, 2), QString::fromUtf8("Второе"));
+  // The second move starts where the first ends.
+  EXPECT_EQ(form->Actions()[1].StartPos.pxyz.x, 1.0f);
+}
+
+TEST_F(PluginFormTest, NoRowIsSelectedAfterARefresh) {
+  form->Actions().Add(MakeAction("A", 0, 1));
+  form->RefreshData();
+  SelectRow(0);
+  ASSERT_NE(form->SelectedAction(), nullptr);
+  form->RefreshData();
+  EXPECT_EQ(form->SelectedAction(), nullptr);
+}
+
+TEST_F(PluginFormTest, CommandsFollowPlayingEditableAndSelection) {
+  form->Actions().Add(MakeAction("A", 0, 1));
+  form->RefreshData();
+  const struct {
+    bool playing, editable, selected;
+    bool add, edit, run;
+  } cases[] = {
+      {false, true, false, true, false, false},  {false, true, true, true, true, true},
+      {true, true, true, false, false, false},   {false, false, true, false, false, true},
+      {false, false, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    host->editor().SetPlaying(c.playing);
+    host->project().SetEditable(c.editable);
+    form->RefreshData();
+    if (c.selected) SelectRow(0);
+    form->DoIdle();
+    SCOPED_TRACE(testing::Message() << "playing " << c.playing << " editable " << c.editable << " selected "
+                                    << c.selected);
+    EXPECT_EQ(form->Action4()->isEnabled(), c.add);
+    EXPECT_EQ(form->Action9()->isEnabled(), c.edit);
+    EXPECT_EQ(form->Action10()->isEnabled(), c.edit);
+    EXPECT_EQ(form->Action11()->isEnabled(), c.run);
+  }
+}
+
+TEST_F(PluginFormTest, RunActionSendsTheEndPoseOnce) {
+  form->Actions().Add(MakeAction("A", 0, 7));
+  form->RefreshData();
+  SelectRow(0);
+  form->Action11()->trigger();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].x, 7.0f);
+  EXPECT_EQ(sent[0].z, -50.0f);
+}
+
+// Answers the confirmation box that the delete command opens.
+void AnswerNextMessageBox(QMessageBox::StandardButton answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box) box->button(answer)->click();
+  });
+}
+
+TEST_F(PluginFormTest, DeleteAsksFirstAndNoKeepsTheAction) {
+  form->Actions().Add(MakeAction("A", 0, 1));
+  form->Actions().Add(MakeAction("B", 100, 2));
+  form->RefreshData();
+  SelectRow(1);
+  AnswerNextMessageBox(QMessageBox::No);
+  form->ExecuteDeleteAction();
+  EXPECT_EQ(form->Actions().Count(), 2);
+
+  SelectRow(1);
+  AnswerNextMessageBox(QMessageBox::Yes);
+  form->ExecuteDeleteAction();
+  ASSERT_EQ(form->Actions().Count(), 1);
+  EXPECT_EQ(form->Actions()[0].Caption, "A");
+  EXPECT_EQ(form->ListModel()->rowCount(), 1);
+  EXPECT_EQ(form->SelectedAction(), nullptr);
+}
+
+TEST_F(PluginFormTest, WindowlessRefreshSortsAndChainsWithoutTheList) {
+  skylance::HostOptions options;
+  options.Mode = HostModeNoWindow;
+  options.RootFolder = "/tmp/";
+  skylance::Host windowless(options);
+  SetRootSystem(&windowless.system());
+  skylance::CameraPose pose;
+  pose.Position = {3, 4, 5};
+  pose.Target = {0, 0, 0};
+  windowless.SetCamera(pose);
+  form->Actions().Add(MakeAction("B", 100, 2));
+  form->Actions().Add(MakeAction("A", 0, 1));
+  form->RefreshData();
+  EXPECT_EQ(form->Actions()[0].Caption, "A");
+  EXPECT_EQ(form->Actions()[0].StartPos.pxyz.x, 3.0f);
+  EXPECT_EQ(form->Actions()[1].StartPos.pxyz.x, 1.0f);
+  EXPECT_EQ(form->ListModel()->rowCount(), 0);
+  SetRootSystem(&host->system());
+}
+
+}  // namespace
