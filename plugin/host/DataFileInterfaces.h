@@ -7,20 +7,12 @@
 
 class IDataFile : public IInterface {
  public:
-  LUMIVEX_RESERVED_ENTRY(3)
-  LUMIVEX_RESERVED_ENTRY(4)
-  LUMIVEX_RESERVED_ENTRY(5)
-  LUMIVEX_RESERVED_ENTRY(6)
-  LUMIVEX_RESERVED_ENTRY(7)
-  LUMIVEX_RESERVED_ENTRY(8)
-  LUMIVEX_RESERVED_ENTRY(9)
-  LUMIVEX_RESERVED_ENTRY(10)
+  LUMIVEX_RESERVED_ENTRIES(3, 4, 5, 6, 7, 8, 9, 10)
   virtual int32_t ReadInteger(PCBSTR section, PCBSTR ident, int32_t defaultValue) = 0;            // 11
   virtual void WriteInteger(PCBSTR section, PCBSTR ident, int32_t value) = 0;                     // 12
   virtual long double ReadFloat(PCBSTR section, PCBSTR ident, long double defaultValue) = 0;      // 13
   virtual void WriteFloat(PCBSTR section, PCBSTR ident, long double value) = 0;                   // 14
-  LUMIVEX_RESERVED_ENTRY(15)
-  LUMIVEX_RESERVED_ENTRY(16)
+  LUMIVEX_RESERVED_ENTRIES(15, 16)
   virtual BSTR ReadString(PCBSTR section, PCBSTR ident, PCBSTR defaultValue) = 0;                 // 17
   virtual void WriteString(PCBSTR section, PCBSTR ident, PCBSTR value) = 0;                       // 18
 

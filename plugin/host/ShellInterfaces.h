@@ -11,17 +11,7 @@
 
 class IShellModel : public IInterface {
  public:
-  LUMIVEX_RESERVED_ENTRY(3)
-  LUMIVEX_RESERVED_ENTRY(4)
-  LUMIVEX_RESERVED_ENTRY(5)
-  LUMIVEX_RESERVED_ENTRY(6)
-  LUMIVEX_RESERVED_ENTRY(7)
-  LUMIVEX_RESERVED_ENTRY(8)
-  LUMIVEX_RESERVED_ENTRY(9)
-  LUMIVEX_RESERVED_ENTRY(10)
-  LUMIVEX_RESERVED_ENTRY(11)
-  LUMIVEX_RESERVED_ENTRY(12)
-  LUMIVEX_RESERVED_ENTRY(13)
+  LUMIVEX_RESERVED_ENTRIES(3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13)
   virtual void* GetData() = 0;  // 14: the model record
 
  protected:
@@ -39,14 +29,12 @@ class IShell : public IInterface {
 
 class IShellList : public IInterface {
  public:
-  LUMIVEX_RESERVED_ENTRY(3)
-  LUMIVEX_RESERVED_ENTRY(4)
+  LUMIVEX_RESERVED_ENTRIES(3, 4)
   virtual int32_t Count() = 0;                           // 5
   virtual void Get(int32_t index, IShell** shell) = 0;   // 6
   LUMIVEX_RESERVED_ENTRY(7)
   virtual void Add(IShell* shell) = 0;                   // 8
-  LUMIVEX_RESERVED_ENTRY(9)
-  LUMIVEX_RESERVED_ENTRY(10)
+  LUMIVEX_RESERVED_ENTRIES(9, 10)
   virtual int32_t IndexOf(IShell* shell) = 0;            // 11: -1 when absent
   virtual void Remove(IShell* shell) = 0;                // 12
 
