@@ -7,10 +7,25 @@
 // or NaN, so WriteFloat stores those as the strings "inf", "-inf" and "nan",
 // which ReadFloat (and only ReadFloat) reads back. Texts are JSON strings;
 // ReadString accepts only strings. A read of an absent key, or of a key whose
-// value has another type, returns the default.
+// value has another type, returns the default. Section and key names are
+// case-sensitive.
+//
+// A plug-in reads and writes tens of thousands of keys while a project loads or
+// saves, so the content is kept keyed by the UTF-16 names a plug-in passes: a
+// call costs a hash lookup, with no text conversion. JSON is built only for the
+// file, where keys come out sorted as before.
 
 #include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "core/ComObject.h"
 
@@ -37,18 +52,89 @@ class DataFile final : public ComObject<IDataFile> {
   void SetString(const QString& section, const QString& ident, const QString& value);
   bool Contains(const QString& section, const QString& ident) const;
 
-  // The whole content: an object of sections, each an object of scalar values.
-  const nlohmann::json& Json() const { return data_; }
+  // The whole content as the file keeps it: an object of sections, each an
+  // object of scalar values, sections and keys sorted. Built on each call.
+  nlohmann::json Json() const;
   // Replaces the content; false (and no change) when json does not have that shape.
   bool SetJson(const nlohmann::json& json, QString* error = nullptr);
   static bool IsValidContent(const nlohmann::json& json, QString* error = nullptr);
   void Clear();
 
  private:
-  const nlohmann::json* Find(const QString& section, const QString& ident) const;
-  nlohmann::json& Slot(const QString& section, const QString& ident);
+  enum class Kind : uint8_t { Integer, Float, Text, Json };
 
-  nlohmann::json data_ = nlohmann::json::object();
+  // One key. A text is held as a BSTR (null for the empty text), so a read
+  // is one copy. A JSON integer beyond 64 bits, true, false and null from a
+  // file stay JSON: no typed read takes them, and saving writes them back.
+  struct Entry {
+    Entry() = default;
+    Entry(const Entry&) = delete;
+    Entry& operator=(const Entry&) = delete;
+    ~Entry() { Reset(); }
+    void Reset();
+    void SetInteger(int64_t v);
+    void SetFloat(double v);
+    void SetText(std::u16string_view v);
+    void SetJson(const nlohmann::json& v);
+    std::u16string_view Name() const { return {name, nameLength}; }
+
+    const char16_t* name = nullptr;  // in names_
+    uint32_t nameLength = 0;
+    uint32_t section = 0;
+    uint32_t hash = 0;
+    Kind kind = Kind::Integer;
+    union {
+      int64_t integer = 0;
+      double real;
+      BSTR text;
+      nlohmann::json* json;
+    };
+  };
+  struct Slot {
+    uint32_t hash = 0;
+    uint32_t entry = 0;  // index + 1; 0 is a free slot
+  };
+  struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view s) const noexcept { return std::hash<std::u16string_view>{}(s); }
+  };
+
+  // Keys are numbered in the order they were first written and kept in
+  // blocks, names too, so that a plug-in writing and then reading its keys
+  // in one order walks memory in that order, a growing file never moves what
+  // it holds, and the blocks are small enough for the allocator to reuse
+  // from one load to the next; an open-addressing index finds them.
+  static constexpr size_t kEntriesPerBlock = 1024;
+  static constexpr size_t kNameBlock = 16384;
+
+  // The section's number, or -1 when there is none.
+  int64_t SectionIndex(std::u16string_view section) const;
+  uint32_t AddSection(std::u16string_view section);
+  static std::optional<double> FloatOf(const Entry* e);
+  static uint32_t Hash(uint32_t section, std::u16string_view ident);
+  Entry& At(size_t n) const { return entries_[n / kEntriesPerBlock][n % kEntriesPerBlock]; }
+  // The key after the last one found, when it is the one asked for.
+  const Entry* Predicted(uint32_t section, std::u16string_view ident) const;
+  const Entry* Find(std::u16string_view section, std::u16string_view ident) const;
+  Entry& Place(std::u16string_view section, std::u16string_view ident);
+  const char16_t* StoreName(std::u16string_view name);
+  void Grow();
+  void Swap(DataFile& other) noexcept;
+
+  std::vector<std::u16string> sectionNames_;
+  std::unordered_map<std::u16string, uint32_t, NameHash, std::equal_to<>> sectionIndex_;
+  // The section of the last call (a plug-in stays in one); atomic only so that
+  // reads from several threads stay defined.
+  mutable std::atomic<uint32_t> lastSection_ = 0;
+  // The key after the last one found or written: a plug-in reads and rewrites
+  // its keys in the order it first wrote them, and then needs no index.
+  mutable std::atomic<size_t> cursor_ = 0;
+  std::vector<std::unique_ptr<Entry[]>> entries_;
+  size_t count_ = 0;
+  std::vector<std::unique_ptr<char16_t[]>> names_;
+  char16_t* nameNext_ = nullptr;  // the free part of the last name block
+  size_t nameFree_ = 0;
+  std::vector<Slot> slots_;  // a power of two in size, at most half full
 };
 
 }  // namespace skylance

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "core/DataFile.h"
@@ -89,6 +90,8 @@ TEST_F(DataFileTest, NonFiniteFloatsStayReadable) {
   EXPECT_TRUE(std::isnan(ReadFloat("x", 0)));
   // The markers are floats only: a text read sees the string, an integer read the default.
   EXPECT_EQ(ReadInt("x", 9), 9);
+  EXPECT_EQ(ReadString("x", "d"), QStringLiteral("nan"));
+  EXPECT_EQ(data->Json()["S"]["x"], "nan");
 }
 
 TEST_F(DataFileTest, BrokenUtf16AndEmbeddedZerosDoNotBreakTheFile) {
@@ -114,6 +117,104 @@ TEST_F(DataFileTest, ContentOfTheWrongShapeIsRefusedWholly) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadInt("int", 0), 42) << "unchanged after " << text;
   }
+}
+
+TEST_F(DataFileTest, WhatAPlugInWritesReadsBackExactlyUnderEveryKey) {
+  // Enough keys to grow the tables several times; names differing only in case,
+  // length or a trailing zero are different keys.
+  data->Clear();
+  const WideString section("CameraActions");
+  constexpr int kCount = 3000;
+  for (int i = 0; i < kCount; ++i) {
+    data->WriteInteger(section.Bstr(), WideString(QString("ActionTime%1").arg(i)).Bstr(), i * 7 - 1000);
+    data->WriteFloat(section.Bstr(), WideString(QString("ActionPX%1").arg(i)).Bstr(), i * 0.1L);
+    data->WriteString(section.Bstr(), WideString(QString("ActionCaption%1").arg(i)).Bstr(),
+                      WideString(QString("Действие %1").arg(i)).Bstr());
+  }
+  data->WriteInteger(section.Bstr(), WideString("count").Bstr(), 1);
+  data->WriteInteger(section.Bstr(), WideString("Count").Bstr(), 2);
+  const char16_t withZero[] = {u'C', u'o', u'u', u'n', u't', 0};
+  BSTR zeroKey = SysAllocStringLen(withZero, 6);
+  data->WriteInteger(section.Bstr(), zeroKey, 3);
+  data->WriteInteger(WideString("cameraActions").Bstr(), WideString("Count").Bstr(), 4);
+
+  for (int i = 0; i < kCount; ++i) {
+    ASSERT_EQ(data->ReadInteger(section.Bstr(), WideString(QString("ActionTime%1").arg(i)).Bstr(), 0), i * 7 - 1000);
+    ASSERT_EQ(data->ReadFloat(section.Bstr(), WideString(QString("ActionPX%1").arg(i)).Bstr(), -1),
+              static_cast<long double>(static_cast<double>(i * 0.1L)));
+    ASSERT_EQ(TakeBstr(data->ReadString(section.Bstr(), WideString(QString("ActionCaption%1").arg(i)).Bstr(), nullptr)),
+              QString("Действие %1").arg(i));
+  }
+  EXPECT_EQ(data->ReadInteger(section.Bstr(), WideString("count").Bstr(), 0), 1);
+  EXPECT_EQ(data->ReadInteger(section.Bstr(), WideString("Count").Bstr(), 0), 2);
+  EXPECT_EQ(data->ReadInteger(section.Bstr(), zeroKey, 0), 3);
+  EXPECT_EQ(data->ReadInteger(WideString("cameraActions").Bstr(), WideString("Count").Bstr(), 0), 4);
+  EXPECT_EQ(data->ReadInteger(section.Bstr(), WideString("COUNT").Bstr(), -1), -1);
+  SysFreeString(zeroKey);
+
+  // The host's own accessors see the same keys.
+  EXPECT_EQ(data->Integer("CameraActions", "Count", 0), 2);
+  EXPECT_EQ(data->String("CameraActions", "ActionCaption5", "d"), QStringLiteral("Действие 5"));
+  EXPECT_TRUE(data->Contains("CameraActions", "ActionPX0"));
+  EXPECT_FALSE(data->Contains("CameraActions", "ActionPX"));
+  data->SetString("CameraActions", "Count", "две");
+  EXPECT_EQ(data->ReadInteger(section.Bstr(), WideString("Count").Bstr(), -1), -1);
+  EXPECT_EQ(TakeBstr(data->ReadString(section.Bstr(), WideString("Count").Bstr(), nullptr)), QStringLiteral("две"));
+}
+
+TEST_F(DataFileTest, TextsComeBackUnitForUnitAndTheEmptyTextIsNull) {
+  const char16_t units[] = {u'a', 0xDC00, 0, 0xD83D, 0xDE80, 0xD800};  // lone low, zero, a pair, lone high
+  BSTR text = SysAllocStringLen(units, 6);
+  data->WriteString(S.Bstr(), WideString("t").Bstr(), text);
+  BSTR back = data->ReadString(S.Bstr(), WideString("t").Bstr(), nullptr);
+  ASSERT_EQ(SysStringLen(back), 6u);
+  EXPECT_EQ(std::memcmp(back, units, sizeof units), 0);
+  SysFreeString(back);
+  SysFreeString(text);
+  // In the file the lone halves become U+FFFD; the pair stays one character.
+  EXPECT_EQ(data->Json()["S"]["t"].get<std::string>(), std::string("a\xEF\xBF\xBD") + '\0' + "\xF0\x9F\x9A\x80\xEF\xBF\xBD");
+
+  data->WriteString(S.Bstr(), WideString("e").Bstr(), nullptr);
+  EXPECT_EQ(data->ReadString(S.Bstr(), WideString("e").Bstr(), WideString("d").Bstr()), nullptr);
+  EXPECT_EQ(data->Json()["S"]["e"], "");
+}
+
+TEST_F(DataFileTest, ContentFromAFileGoesBackUnchangedWithWhatNoReadTakes) {
+  const std::string text =
+      R"({"A":{"k":1},"B":{"big":18446744073709551615,"bool":false,"float":7.0,"inf":"inf","low":-9223372036854775808,)"
+      R"("null":null,"text":"Салют","top":9223372036854775807},"Z":{}})";
+  ASSERT_TRUE(data->SetJson(json::parse(text)));
+  EXPECT_EQ(data->Json().dump(), text);
+  const WideString B("B");
+  struct Case {
+    const char* key;
+    int32_t integer;
+    long double real;
+  };
+  const Case cases[] = {
+      {"big", -1, 18446744073709551615.0L}, {"bool", -1, -1}, {"null", -1, -1},
+      {"low", -1, -9223372036854775808.0L}, {"top", -1, 9223372036854775807.0L},
+      {"inf", -1, std::numeric_limits<long double>::infinity()},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(data->ReadInteger(B.Bstr(), WideString(c.key).Bstr(), -1), c.integer) << c.key;
+    EXPECT_EQ(data->ReadFloat(B.Bstr(), WideString(c.key).Bstr(), -1), static_cast<long double>(double(c.real))) << c.key;
+    EXPECT_EQ(TakeBstr(data->ReadString(B.Bstr(), WideString(c.key).Bstr(), WideString("d").Bstr())),
+              c.key == std::string("inf") ? QStringLiteral("inf") : QStringLiteral("d"))
+        << c.key;
+  }
+  // An empty section is kept too.
+  EXPECT_TRUE(data->Json().contains("Z"));
+}
+
+TEST_F(DataFileTest, SavedSectionsAndKeysAreSortedWhateverTheWritingOrder) {
+  data->Clear();
+  const char* sections[] = {"b", "Я", "B", "a"};
+  const char* keys[] = {"k10", "k9", "K1", "ж", "k1"};
+  for (const char* s : sections)
+    for (const char* k : keys) data->WriteInteger(WideString(s).Bstr(), WideString(k).Bstr(), 1);
+  const std::string row = R"({"K1":1,"k1":1,"k10":1,"k9":1,"ж":1})";
+  EXPECT_EQ(data->Json().dump(), R"({"B":)" + row + R"(,"a":)" + row + R"(,"b":)" + row + R"(,"Я":)" + row + "}");
 }
 
 }  // namespace
