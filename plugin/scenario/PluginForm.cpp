@@ -156,7 +156,7 @@ void TPluginForm::CreateLayout() {
   FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FList->setMouseTracking(true);  // hot tracking
   // 70 pixels, unless the font needs more for a full time text.
-  const int timeWidth = std::max(70, FList->fontMetrics().horizontalAdvance(QStringLiteral("0:00:00.000")) + 16);
+  const int timeWidth = std::max(70, FList->fontMetrics().horizontalAdvance(QStringLiteral("0:00:00.00")) + 12);
   FList->setColumnWidth(0, timeWidth);
   FList->setColumnWidth(1, timeWidth);
   FList->header()->setStretchLastSection(true);
