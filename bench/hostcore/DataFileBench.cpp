@@ -65,6 +65,21 @@ void BM_DataFileRead(benchmark::State& state) {
 }
 BENCHMARK(BM_DataFileRead)->Unit(benchmark::kMillisecond);
 
+// The same keys read last to first, as after a load from a file (where they
+// come in the file's order): every read goes through the index.
+void BM_DataFileReadReversed(benchmark::State& state) {
+  Keys keys;
+  auto data = skylance::MakeCom<skylance::DataFile>();
+  Write(data.Get(), keys);
+  for (auto _ : state) {
+    long double sum = 0;
+    for (size_t n = keys.names.size(); n-- > 0;) sum += data->ReadFloat(keys.section.Bstr(), keys.names[n].Bstr(), 0);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetItemsProcessed(state.iterations() * kActions * 11);
+}
+BENCHMARK(BM_DataFileReadReversed)->Unit(benchmark::kMillisecond);
+
 struct ShowFixture {
   ShowFixture() {
     skylance::HostOptions options;
