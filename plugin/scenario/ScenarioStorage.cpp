@@ -1,6 +1,7 @@
 #include "scenario/ScenarioStorage.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <limits>
 
@@ -14,7 +15,34 @@ const char* const SectionName = "CameraActions";
 // Where a stored akSetPos action without pose keys ends up looking.
 constexpr TCameraPos DefaultStoredPose{{0.0f, 2.0f, -90.0f}, {0.0f, 2.0f, -90.0f}};
 
-WideString Key(const char* name, int index) { return WideString(QLatin1String(name) + QString::number(index)); }
+// A key name ("ActionTime" + index) laid out as a BSTR on the stack: the host
+// only reads it, and a long scenario has a hundred thousand of them.
+class Key {
+ public:
+  Key(const char* name, int index) {
+    char16_t* out = bstr_.chars;
+    for (const char* p = name; *p; ++p) *out++ = char16_t(static_cast<unsigned char>(*p));
+    char digits[12];
+    int count = 0;
+    auto value = static_cast<uint32_t>(index);  // indices are never negative
+    do {
+      digits[count++] = char('0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (count > 0) *out++ = char16_t(digits[--count]);
+    *out = 0;
+    bstr_.bytes = uint32_t(out - bstr_.chars) * uint32_t(sizeof(char16_t));
+  }
+  PCBSTR Bstr() const { return bstr_.chars; }
+
+ private:
+  struct Layout {
+    uint32_t bytes;
+    char16_t chars[48];
+  };
+  static_assert(offsetof(Layout, chars) == sizeof(uint32_t), "the text must follow the length directly");
+  Layout bstr_;
+};
 
 // Narrowing a long double that is not a finite float value is undefined, and
 // such a value is no position anyway.

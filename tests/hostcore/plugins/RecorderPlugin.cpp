@@ -48,7 +48,7 @@ std::string Name(const TGUID& id) {
 struct Plugin {
   void HandleEvent(const TGUID& id, void* data) {
     std::string line = "event " + Name(id);
-    if (id == evEditorTimeLineChanged && data) line += " " + std::to_string(*static_cast<int32_t*>(data));
+    if (id == evEditorTimeLineChanged && data) line.append(" ").append(std::to_string(*static_cast<int32_t*>(data)));
     if (id == evProjectSaving && data) {
       auto* saving = static_cast<TevProjectSaving*>(data);
       if (saving->DataFile) {
@@ -60,7 +60,7 @@ struct Plugin {
       auto* loading = static_cast<TevProjectLoading*>(data);
       if (loading->DataFile) {
         WideString section("Recorder"), key("Saved");
-        line += " " + std::to_string(loading->DataFile->ReadInteger(section.Bstr(), key.Bstr(), -1));
+        line.append(" ").append(std::to_string(loading->DataFile->ReadInteger(section.Bstr(), key.Bstr(), -1)));
       }
     }
     Log(line);
