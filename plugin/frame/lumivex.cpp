@@ -1,5 +1,6 @@
 // The plug-in's exported entry points.
 
+#include <QCoreApplication>
 #include <memory>
 
 #include "frame/PluginClasses.h"
@@ -25,6 +26,12 @@ void ReleaseRootAndRestore() {
 // Drops what is still held when the library goes without FinalizePlugin.
 struct ModuleGuard {
   ~ModuleGuard() {
+    // Widgets cannot be freed once the application object is gone (a host
+    // that exits without finalizing): then the process's end frees them.
+    if (gPlugin && !QCoreApplication::instance()) {
+      (void)gPlugin.release();
+      PluginForm = nullptr;
+    }
     gPlugin.reset();
     PluginWindow = nullptr;
     SetRootSystem(nullptr);
