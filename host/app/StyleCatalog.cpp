@@ -5,32 +5,19 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "host/StyleFiles.h"
+
 namespace skylance::app {
 
 std::optional<StyleFile> ReadStyleFile(const QString& fileName) {
-  QFile file(fileName);
-  if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QString text = QString::fromUtf8(file.readAll());
-  const QString trimmed = text.trimmed();
-  if (!trimmed.startsWith(QLatin1String("/*"))) return std::nullopt;
-  const qsizetype end = trimmed.indexOf(QLatin1String("*/"));
-  if (end < 0) return std::nullopt;
+  const std::optional<TStyleFileContent> content = ReadStyleFileContent(fileName);
+  if (!content) return std::nullopt;
   StyleFile style;
-  for (const QString& line : trimmed.mid(2, end - 2).split(QLatin1Char('\n'))) {
-    const qsizetype colon = line.indexOf(QLatin1Char(':'));
-    if (colon <= 0) continue;
-    const QString key = line.left(colon).trimmed();
-    const QString value = line.mid(colon + 1).trimmed();
-    if (key.compare(QLatin1String("Style"), Qt::CaseInsensitive) == 0) {
-      style.Name = value;
-    } else {
-      const QColor color = QColor::fromString(value);
-      if (value.startsWith(QLatin1Char('#')) && color.isValid()) style.Colors.insert(key.toLower(), color);
-    }
-  }
-  if (style.Name.isEmpty()) return std::nullopt;
+  style.Name = content->Name;
   style.FileName = QFileInfo(fileName).absoluteFilePath();
-  style.Sheet = text;
+  style.Sheet = content->Sheet;
+  for (auto it = content->Colors.cbegin(); it != content->Colors.cend(); ++it)
+    style.Colors.insert(it.key(), QColor::fromRgb(QRgb(it.value())));
   return style;
 }
 

@@ -3,17 +3,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QPalette>
-#include <QRegularExpression>
+
+#include "host/StyleFiles.h"
 
 namespace {
-
-std::optional<TColor> ParseHexColor(const QString& text) {
-  static const QRegularExpression hex(QStringLiteral("^#([0-9a-fA-F]{6})$"));
-  const auto m = hex.match(text.trimmed());
-  if (!m.hasMatch()) return std::nullopt;
-  const uint32_t rgb = m.captured(1).toUInt(nullptr, 16);
-  return RGBColor(uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb));
-}
 
 TColor FromQColor(const QColor& c) { return RGBColor(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
 
@@ -32,28 +25,13 @@ TColor SystemStyleColor(const QString& name) {
 }  // namespace
 
 std::optional<TVisualStyle> ParseStyleFile(const QString& fileName) {
-  QFile file(fileName);
-  if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QString text = QString::fromUtf8(file.readAll());
-  const QString trimmed = text.trimmed();
-  if (!trimmed.startsWith(QLatin1String("/*"))) return std::nullopt;
-  const qsizetype end = trimmed.indexOf(QLatin1String("*/"));
-  if (end < 0) return std::nullopt;
-
+  std::optional<TStyleFileContent> content = ReadStyleFileContent(fileName);
+  if (!content) return std::nullopt;
   TVisualStyle style;
-  const QString header = trimmed.mid(2, end - 2);
-  for (const QString& rawLine : header.split(QLatin1Char('\n'))) {
-    const qsizetype colon = rawLine.indexOf(QLatin1Char(':'));
-    if (colon <= 0) continue;
-    const QString key = rawLine.left(colon).trimmed();
-    const QString value = rawLine.mid(colon + 1).trimmed();
-    if (key.compare(QLatin1String("Style"), Qt::CaseInsensitive) == 0)
-      style.Name = value;
-    else if (auto color = ParseHexColor(value))
-      style.Colors.insert(key.toLower(), *color);
-  }
-  if (style.Name.isEmpty()) return std::nullopt;
-  style.Sheet = text;
+  style.Name = content->Name;
+  style.Sheet = content->Sheet;
+  for (auto it = content->Colors.cbegin(); it != content->Colors.cend(); ++it)
+    style.Colors.insert(it.key(), RGBColor(uint8_t(it.value() >> 16), uint8_t(it.value() >> 8), uint8_t(it.value())));
   return style;
 }
 

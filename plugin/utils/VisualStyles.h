@@ -1,15 +1,7 @@
 #pragma once
-// Visual styles: Qt style sheets that carry their name and named colours in a
-// leading comment block:
-//
-//   /* Style: Dark
-//      Grid: #303030
-//      DisabledText: #7f7f7f
-//   */
-//   QWidget { ... }
-//
-// A file without a "Style:" name is not a valid style file. The plug-in keeps
-// its own active style (it does not share the host's style object).
+// The plug-in's visual styles, loaded from the style files the host names
+// (format: host/StyleFiles.h). The plug-in keeps its own active style; it does
+// not share the host's style object.
 
 #include <QHash>
 #include <QList>
