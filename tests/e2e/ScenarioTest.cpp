@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <cmath>
 
 #include "HostHarness.h"
 
@@ -110,6 +111,49 @@ TEST(ScenarioInWindowlessHost, AbsurdCountNeitherHangsNorExhaustsMemory) {
   const QString saved = dir.path() + "/capped.skyshow";
   ASSERT_TRUE(h.host().SaveProject(saved, &error)) << error.toStdString();
   EXPECT_EQ(ReadData(saved).value("CameraActions").toObject().value("Count").toInt(), 100000);
+}
+
+// Odd values of a stored show: wrong types, out-of-range floats and integers,
+// kinds and motions outside their enumerations, a negative or absurd duration,
+// and a very long caption. Playing and saving such a show must just work.
+TEST(ScenarioInWindowlessHost, OddStoredValuesNeitherCrashNorMoveTheCameraAbsurdly) {
+  HarnessOptions o;
+  o.mode = HostModeNoWindow;
+  HostHarness h(o);
+  h.Start();
+  QTemporaryDir dir;
+  const QString longCaption(100000, QChar(0x0436));
+  const QString actions = QStringLiteral(R"({"Count": 5,
+    "ActionCaption0": "%1", "ActionTime0": 0, "ActionDuration0": 1000, "ActionMotion0": 7, "ActionKind0": 0,
+    "ActionCaption1": 12, "ActionTime1": "soon", "ActionDuration1": -5, "ActionMotion1": 1, "ActionKind1": 300,
+    "ActionTime2": 0, "ActionDuration2": 2147483647, "ActionMotion2": 3, "ActionKind2": 0,
+    "ActionPX2": 1e300, "ActionPY2": -1e300, "ActionPZ2": "far", "ActionTX2": 1.5, "ActionTY2": 2.5, "ActionTZ2": 3.5,
+    "ActionTime3": -2147483648, "ActionDuration3": 2147483647, "ActionMotion3": 0, "ActionKind3": 0,
+    "ActionTime4": 2147483647, "ActionDuration4": 2147483647, "ActionMotion4": 2, "ActionKind4": 0})")
+                              .arg(longCaption);
+  QString error;
+  ASSERT_TRUE(h.host().LoadProject(WriteShow(dir.path(), "odd.skyshow", actions), &error)) << error.toStdString();
+  for (int32_t t : {0, 1, 500, 999, 1000, 1000000, 2147483647}) {
+    h.host().SetCurrentTime(t);
+    const skylance::CameraPose& pose = h.host().Camera();
+    for (float v : {pose.Position.x, pose.Position.y, pose.Position.z, pose.Target.x, pose.Target.y, pose.Target.z})
+      EXPECT_TRUE(std::isfinite(v)) << "time " << t;
+  }
+  const QString saved = dir.path() + "/saved.skyshow";
+  ASSERT_TRUE(h.host().SaveProject(saved, &error)) << error.toStdString();
+  // Saved in time order: the action at the earliest time first, equal times
+  // (0, "soon" read as 0, 0) in their stored order.
+  const QJsonObject stored = ReadData(saved).value("CameraActions").toObject();
+  EXPECT_EQ(stored.value("Count").toInt(), 5);
+  EXPECT_EQ(stored.value("ActionTime0").toInt(), INT32_MIN);
+  EXPECT_EQ(stored.value("ActionCaption1").toString(), longCaption);
+  EXPECT_EQ(stored.value("ActionMotion1").toInt(), 7);
+  EXPECT_EQ(stored.value("ActionKind2").toInt(), 44);  // the low 8 bits of 300
+  EXPECT_EQ(stored.value("ActionCaption2").toString(), QString::fromUtf8("Без названия"));
+  EXPECT_EQ(stored.value("ActionPX3").toDouble(), 0.0);   // out of float range: the default
+  EXPECT_EQ(stored.value("ActionPZ3").toDouble(), -90.0);  // not a number: the default
+  EXPECT_EQ(stored.value("ActionTZ3").toDouble(), 3.5);
+  EXPECT_EQ(stored.value("ActionTime4").toInt(), INT32_MAX);
 }
 
 }  // namespace
