@@ -42,54 +42,56 @@ TEST(PluginLoading, LoadsFromTheStagedLayoutWithWindowAndCommand) {
   EXPECT_EQ(h.host().events().SubscriptionCount(h.host().plugins().Plugins()[0].Owner), 30);
 }
 
-TEST(PluginLoading, EnglishCaptionComesFromTheLanguageFile) {
+void WriteLocaleFile(const QString& root, const QString& name, const QByteArray& content) {
+  QFile file(root + "locales/" + name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(content);
+}
+
+// The caption of the window and of its command in each language situation.
+struct LanguageCase {
+  const char* name;
+  int32_t language;
+  void (*prepareRoot)(const QString& root);  // changes a private copy of the layout; null: the stage itself
+  const char* caption;
+};
+
+class PluginLanguage : public ::testing::TestWithParam<LanguageCase> {};
+
+TEST_P(PluginLanguage, CaptionOfWindowAndCommand) {
+  const LanguageCase& c = GetParam();
   HarnessOptions o;
-  o.language = 1033;
+  o.language = c.language;
+  o.privateRoot = c.prepareRoot != nullptr;
   HostHarness h(o);
+  if (c.prepareRoot) c.prepareRoot(h.root());
   EXPECT_TRUE(h.Load().isEmpty());
   ASSERT_NE(h.pluginWindow(), nullptr);
-  EXPECT_EQ(h.pluginWindow()->Caption(), "Camera control");
-  EXPECT_EQ(h.host().windows().Commands().at(0)->Caption(), "Camera control");
+  EXPECT_EQ(h.pluginWindow()->Caption(), QString::fromUtf8(c.caption));
+  ASSERT_EQ(h.host().windows().Commands().size(), 1u);
+  EXPECT_EQ(h.host().windows().Commands().at(0)->Caption(), QString::fromUtf8(c.caption));
 }
 
-TEST(PluginLoading, UnknownLanguageFallsBackToTheBuiltInTexts) {
-  HarnessOptions o;
-  o.language = 1031;
-  HostHarness h(o);
-  h.Load();
-  ASSERT_NE(h.pluginWindow(), nullptr);
-  EXPECT_EQ(h.pluginWindow()->Caption(), kRussianCaption);
-}
+const LanguageCase kLanguageCases[] = {
+    {"Russian", 1049, nullptr, "Управление камерой"},
+    {"English", 1033, nullptr, "Camera control"},
+    {"UnknownLanguageKeepsTheBuiltInTexts", 1031, nullptr, "Управление камерой"},
+    // Another plug-in's English file must not be taken for this one's.
+    {"OnlyFilesNamedAfterTheLibrary", 1033,
+     [](const QString& root) {
+       QDir(root + "locales").remove("lumivex.en.lng");
+       WriteLocaleFile(root, "other.en.lng", "[Info]\nLangID=1033\n[Constants]\nWINDOW_CAPTION=Wrong plug-in\n");
+     },
+     "Управление камерой"},
+    {"MalformedFileKeepsTheBuiltInCaption", 1033,
+     [](const QString& root) {
+       WriteLocaleFile(root, "lumivex.en.lng", "\xff\xfe garbage [[[ no sections = at all\n[Info\nLangID=abc\n");
+     },
+     "Управление камерой"},
+};
 
-TEST(PluginLoading, LanguageFilesAreOnlyThoseNamedAfterTheLibrary) {
-  HarnessOptions o;
-  o.language = 1033;
-  o.privateRoot = true;
-  HostHarness h(o);
-  // Another plug-in's English file must not be taken for this one's.
-  QDir(h.root() + "locales").remove("lumivex.en.lng");
-  QFile other(h.root() + "locales/other.en.lng");
-  ASSERT_TRUE(other.open(QIODevice::WriteOnly));
-  other.write("[Info]\nLangID=1033\n[Constants]\nWINDOW_CAPTION=Wrong plug-in\n");
-  other.close();
-  h.Load();
-  ASSERT_NE(h.pluginWindow(), nullptr);
-  EXPECT_EQ(h.pluginWindow()->Caption(), kRussianCaption);
-}
-
-TEST(PluginLoading, MalformedLanguageFileKeepsTheBuiltInCaption) {
-  HarnessOptions o;
-  o.language = 1033;
-  o.privateRoot = true;
-  HostHarness h(o);
-  QFile bad(h.root() + "locales/lumivex.en.lng");
-  ASSERT_TRUE(bad.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  bad.write("\xff\xfe garbage [[[ no sections = at all\n[Info\nLangID=abc\n");
-  bad.close();
-  EXPECT_TRUE(h.Load().isEmpty());
-  ASSERT_NE(h.pluginWindow(), nullptr);
-  EXPECT_EQ(h.pluginWindow()->Caption(), kRussianCaption);
-}
+INSTANTIATE_TEST_SUITE_P(Languages, PluginLanguage, ::testing::ValuesIn(kLanguageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PluginLoading, WindowlessModeHasNoWindowNoCommandButStillTheStyleEvent) {
   HarnessOptions o;
