@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libinih-dev
+  nlohmann-json3-dev
   g++-mingw-w64-i686
   fonts-dejavu-core xvfb xauth
 )

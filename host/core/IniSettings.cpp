@@ -3,54 +3,36 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
-#include <ini.h>
+
+#include "host/IniText.h"
 
 namespace skylance {
 
 namespace {
 
-struct Lookup {
-  QString section;
-  QString key;
-  std::optional<QString> value;
-};
-
-int OnEntry(void* user, const char* section, const char* name, const char* value) {
-  auto* lookup = static_cast<Lookup*>(user);
-  if (QString::fromUtf8(section).compare(lookup->section, Qt::CaseInsensitive) == 0 &&
-      QString::fromUtf8(name).compare(lookup->key, Qt::CaseInsensitive) == 0) {
-    // The last of repeated keys wins, as it does for a reader that keeps a map.
-    lookup->value = QString::fromUtf8(value);
-  }
-  return 1;
+bool IsSection(QStringView line, const QString& section) {
+  const TIniLine l = ClassifyIniLine(line);
+  return l.Kind == TIniLineKind::Section && SameIniName(l.Name, section);
 }
 
-QString SectionOf(const QString& line) {
-  const QString t = line.trimmed();
-  if (t.startsWith('[') && t.endsWith(']')) return t.mid(1, t.size() - 2).trimmed();
-  return {};
-}
+bool IsAnySection(QStringView line) { return ClassifyIniLine(line).Kind == TIniLineKind::Section; }
 
-bool IsSectionLine(const QString& line) {
-  const QString t = line.trimmed();
-  return t.startsWith('[') && t.endsWith(']');
+bool IsEntry(QStringView line, const QString& key) {
+  const TIniLine l = ClassifyIniLine(line);
+  return l.Kind == TIniLineKind::Entry && SameIniName(l.Name, key);
 }
 
 }  // namespace
 
 std::optional<QString> IniReadValue(const QString& fileName, const QString& section, const QString& key) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray text = file.readAll();
-  Lookup lookup{section, key, std::nullopt};
-  // ini_parse_string stops at the first NUL; a file with one is cut there.
-  ini_parse_string(text.constData(), OnEntry, &lookup);
-  return lookup.value;
+  const std::optional<QString> text = ReadIniFileText(fileName);
+  if (!text) return std::nullopt;
+  return FindIniValue(*text, section, key);
 }
 
 bool IniWriteValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
                    QString* error) {
-  QStringList lines;
+  QString text;
   {
     QFile file(fileName);
     if (file.exists()) {
@@ -58,41 +40,34 @@ bool IniWriteValue(const QString& fileName, const QString& section, const QStrin
         if (error) *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
         return false;
       }
-      QString text = QString::fromUtf8(file.readAll());
-      text.replace("\r\n", "\n");
-      lines = text.split('\n');
-      if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+      text = IniTextOf(file.readAll());
     }
   }
+  QStringList lines;
+  for (const QStringView line : SplitIniLines(text)) lines << line.toString();
   // Values cannot span lines.
   QString clean = value;
   clean.replace('\r', ' ').replace('\n', ' ');
   const QString entry = key + "=" + clean;
 
-  int sectionStart = -1;
-  for (int i = 0; i < lines.size(); ++i) {
-    if (IsSectionLine(lines[i]) && SectionOf(lines[i]).compare(section, Qt::CaseInsensitive) == 0) {
-      sectionStart = i;
-      break;
-    }
-  }
+  // The reader takes the first section of the name and the first entry of the
+  // key, so that is the one replaced.
+  qsizetype sectionStart = -1;
+  for (qsizetype i = 0; i < lines.size() && sectionStart < 0; ++i)
+    if (IsSection(lines[i], section)) sectionStart = i;
   if (sectionStart < 0) {
     if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
     lines << "[" + section + "]" << entry;
   } else {
-    int end = sectionStart + 1;
-    while (end < lines.size() && !IsSectionLine(lines[end])) ++end;
-    int found = -1;
-    for (int i = sectionStart + 1; i < end; ++i) {
-      const QString t = lines[i].trimmed();
-      if (t.startsWith(';') || t.startsWith('#')) continue;
-      const int eq = t.indexOf('=');
-      if (eq > 0 && t.left(eq).trimmed().compare(key, Qt::CaseInsensitive) == 0) found = i;
-    }
+    qsizetype end = sectionStart + 1;
+    while (end < lines.size() && !IsAnySection(lines[end])) ++end;
+    qsizetype found = -1;
+    for (qsizetype i = sectionStart + 1; i < end && found < 0; ++i)
+      if (IsEntry(lines[i], key)) found = i;
     if (found >= 0) {
       lines[found] = entry;
     } else {
-      int insertAt = end;
+      qsizetype insertAt = end;
       while (insertAt > sectionStart + 1 && lines[insertAt - 1].trimmed().isEmpty()) --insertAt;
       lines.insert(insertAt, entry);
     }

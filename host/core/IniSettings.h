@@ -1,17 +1,21 @@
 #pragma once
-// The host settings file: an INI file (UTF-8), read afresh at every access.
-// Sections and keys match without regard to letter case, as Windows INI files do.
+// The host settings file: an INI file (UTF-8), read afresh at every access with
+// the rules the plug-ins read INI files by (host/IniText.h): lines of any
+// length, ";" a comment only at the start of a line, blanks around keys and
+// values dropped, names without regard to letter case, the first of repeated keys.
 
 #include <QString>
 #include <optional>
 
 namespace skylance {
 
-// The value of section/key, or nothing when the file, the section or the key is missing.
+// The (first) value of section/key, or nothing when the file, the section or the key is missing.
 std::optional<QString> IniReadValue(const QString& fileName, const QString& section, const QString& key);
 
-// Sets section/key to value, keeping every other line of the file; creates the
-// file, the section or the key when missing. The file is replaced atomically.
+// Sets section/key to value (the entry that IniReadValue reads), keeping every
+// other line of the file; creates the file, the section or the key when
+// missing. Line breaks in the value become blanks, and blanks around it are not
+// kept by a later read. The file is replaced atomically.
 bool IniWriteValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
                    QString* error = nullptr);
 

@@ -1,11 +1,15 @@
 #pragma once
 // Read-only INI file that goes to the file at every access, so that a file
-// edited while the plug-in runs is seen at once. Section and key names compare
-// without regard to letter case; values are UTF-8.
+// edited while the plug-in runs is seen at once. It reads as the host reads its
+// own INI files (host/IniText.h): lines of any length, ";" a comment only at
+// the start of a line, blanks around keys and values dropped, names without
+// regard to letter case, the first of repeated keys.
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 class TIniFile {
  public:
@@ -20,6 +24,8 @@ class TIniFile {
   bool ValueExists(const QString& section, const QString& ident) const;
   // Keys of a section in file order ("name" of every "name=value" line).
   QStringList ReadSection(const QString& section) const;
+  // Entries of a section in file order, each key once with its first value.
+  std::vector<std::pair<QString, QString>> ReadSectionValues(const QString& section) const;
 
  private:
   QString FFileName;

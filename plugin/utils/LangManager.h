@@ -7,7 +7,9 @@
 // A language file is UTF-8 INI:
 //   [Info]       LangID=1033
 //   [Constants]  NAME=text
-//   [FormName]   Component.Property=text   (Property: Caption or Hint)
+//   [FormName]   Component.Caption=text, Component.Hint=text,
+//                List.Columns[i].Caption=text, ComboBox.Items[i]=text
+// Keys that name no text of the form are ignored.
 
 #include <QHash>
 #include <QList>
@@ -37,7 +39,8 @@ class TLangManager {
   int32_t LanguageID() const { return FLanguageID; }
   void SetLanguageID(int32_t id);
 
-  // Registers every file of folder matching mask whose [Info] names a LangID.
+  // Registers every file of folder matching mask whose [Info] names a LangID,
+  // in file name order: of two files of one language the first one counts.
   // Returns how many files were registered.
   int ScanForLangFiles(const QString& folder, const QString& mask, bool recursive);
   QList<int32_t> LanguageIDs() const;
@@ -83,8 +86,6 @@ class TLanguageController : public QObject {
   const QString& Section() const { return FSection; }
 
  private:
-  QObject* FindComponent(const QString& name) const;
-
   QPointer<QObject> FForm;
   QString FSection;
   QHash<QString, QString> FBuiltIn;  // "Component.Property" -> built-in text

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "../host/IniCases.h"
 #include "frame/BasePluginClasses.h"
 #include "utils/IniFiles.h"
 #include "utils/LangManager.h"
@@ -46,6 +49,36 @@ TEST(IniFile, ReadsTheFileAtEveryAccessWithoutRegardToCase) {
 
   WriteFile(path, "[plugin]\nlibrary=other.so\n");
   EXPECT_EQ(ini.ReadString("plugin", "library", "none"), "other.so");
+}
+
+TEST(IniFile, ReadsEveryCaseOfTheSharedTable) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/case.ini";
+  const QString absent = QStringLiteral("\x01absent");
+  for (const ini_cases::Case& c : ini_cases::Cases()) {
+    WriteFile(path, c.text);
+    const TIniFile ini(path);
+    const QString value = ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.key), absent);
+    if (c.value) {
+      EXPECT_EQ(value.toStdString(), *c.value) << c.name;
+      EXPECT_TRUE(ini.ValueExists(QString::fromUtf8(c.section), QString::fromUtf8(c.key))) << c.name;
+    } else {
+      EXPECT_EQ(value, absent) << c.name;
+    }
+  }
+}
+
+TEST(IniFile, SectionKeysInFileOrderEachOnce) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/keys.ini";
+  WriteFile(path, "[s]\nb=1\n  a = 2\n;c=3\nB=4\n[t]\nd=5\n[S]\ne=6\n");
+  const TIniFile ini(path);
+  EXPECT_EQ(ini.ReadSection("s"), (QStringList{"b", "a", "e"}));
+  const auto values = ini.ReadSectionValues("s");
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0].second, "1");
+  EXPECT_TRUE(ini.SectionExists("T"));
+  EXPECT_FALSE(ini.SectionExists("c"));
 }
 
 TEST(IniFile, MissingFileGivesDefaults) {
@@ -106,6 +139,75 @@ TEST_F(LanguageManagerTest, ControllerTranslatesAndRestoresTheForm) {
   EXPECT_EQ(action->text(), QString::fromUtf8("Добавить действие"));
   EXPECT_EQ(list->headerItem()->text(1), QString::fromUtf8("Длительность"));
   (void)controller;
+}
+
+TEST_F(LanguageManagerTest, OfTwoFilesOfOneLanguageTheFirstByNameCounts) {
+  // Created in the opposite order of their names.
+  WriteFile(dir.path() + "/lumivex.z.lng", "[Info]\nLangID=1033\n[Constants]\nWINDOW_CAPTION=Z\n");
+  WriteFile(dir.path() + "/lumivex.a.lng", "[Info]\nLangID=1033\n[Constants]\nWINDOW_CAPTION=A\n");
+  EXPECT_EQ(LangManager().ScanForLangFiles(dir.path(), "lumivex*.lng", false), 1);
+  LangManager().SetLanguageID(LANG_ENGLISH);
+  EXPECT_EQ(LangManager().ConstantValue("WINDOW_CAPTION"), "A");
+}
+
+// A language file with every fault a hand-edited or damaged file may have
+// changes only the texts it validly names.
+TEST_F(LanguageManagerTest, MalformedFileChangesOnlyWhatItValidlyNames) {
+  const QByteArray longCaption(100000, 'L');
+  WriteFile(dir.path() + "/lumivex.en.lng",
+            "[Info]\nLangID=1033\n[TestForm]\n"
+            "Action4.Caption=" + longCaption + "\n"
+            "Action4.Hint=Adds ; an action\n"
+            "Action4.Category=Not a caption\n"
+            "Label1.Caption=\xC3\x28 bad \xFF\n"
+            "    Label2.Caption = Indented\n"
+            "List.Columns[4294967296].Caption=Overflow\n"
+            "List.Columns[99].Caption=Beyond\n"
+            "List.Columns[-1].Caption=Negative\n"
+            "List.Columns[1].Width=Wide\n"
+            "ComboBox1.Items[1]=Second\n"
+            "ComboBox1.Items[7]=Beyond\n"
+            "ComboBox1.Items[x]=Junk\n"
+            "NoSuchComponent.Caption=Nothing\n"
+            "NoDot=Nothing\n"
+            ".Caption=Nothing\n");
+  LangManager().ScanForLangFiles(dir.path(), "lumivex*.lng", false);
+  QWidget form;
+  form.setObjectName("TestForm");
+  form.setWindowTitle("Form");
+  auto* action = new QAction(QString::fromUtf8("Добавить действие"), &form);
+  action->setObjectName("Action4");
+  action->setToolTip(QString::fromUtf8("Подсказка"));
+  auto* label1 = new QLabel(QString::fromUtf8("Первая"), &form);
+  label1->setObjectName("Label1");
+  auto* label2 = new QLabel(QString::fromUtf8("Вторая"), &form);
+  label2->setObjectName("Label2");
+  auto* list = new QTreeWidget(&form);
+  list->setObjectName("List");
+  list->setHeaderLabels({QString::fromUtf8("Время"), QString::fromUtf8("Длительность")});
+  auto* combo = new QComboBox(&form);
+  combo->setObjectName("ComboBox1");
+  combo->addItems({QString::fromUtf8("один"), QString::fromUtf8("два")});
+  new TLanguageController(&form, "TestForm");
+  LangManager().SetLanguageID(LANG_ENGLISH);
+
+  EXPECT_EQ(action->text(), QString::fromLatin1(longCaption));
+  EXPECT_EQ(action->toolTip(), "Adds ; an action");
+  EXPECT_EQ(label1->text(), QString::fromUtf8("\xEF\xBF\xBD( bad \xEF\xBF\xBD"));
+  EXPECT_EQ(label2->text(), "Indented");
+  EXPECT_EQ(list->headerItem()->text(0), QString::fromUtf8("Время"));
+  EXPECT_EQ(list->headerItem()->text(1), QString::fromUtf8("Длительность"));
+  EXPECT_EQ(list->columnCount(), 2);
+  EXPECT_EQ(combo->itemText(0), QString::fromUtf8("один"));
+  EXPECT_EQ(combo->itemText(1), "Second");
+  EXPECT_EQ(combo->count(), 2);
+  EXPECT_EQ(form.windowTitle(), "Form");
+
+  LangManager().SetLanguageID(LANG_RUSSIAN);
+  EXPECT_EQ(action->text(), QString::fromUtf8("Добавить действие"));
+  EXPECT_EQ(action->toolTip(), QString::fromUtf8("Подсказка"));
+  EXPECT_EQ(label2->text(), QString::fromUtf8("Вторая"));
+  EXPECT_EQ(combo->itemText(1), QString::fromUtf8("два"));
 }
 
 }  // namespace

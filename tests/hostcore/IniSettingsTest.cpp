@@ -1,0 +1,72 @@
+// The host settings file: read by the rules every INI file is read by, and
+// written so that the entry written is the one read back.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "../host/IniCases.h"
+#include "core/IniSettings.h"
+
+using namespace skylance;
+
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  f.write(content);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(IniSettings, ReadsEveryCaseOfTheSharedTable) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/case.ini";
+  for (const ini_cases::Case& c : ini_cases::Cases()) {
+    WriteFile(path, c.text);
+    const std::optional<QString> value = IniReadValue(path, QString::fromUtf8(c.section), QString::fromUtf8(c.key));
+    if (c.value) {
+      ASSERT_TRUE(value.has_value()) << c.name;
+      EXPECT_EQ(value->toStdString(), *c.value) << c.name;
+    } else {
+      EXPECT_FALSE(value.has_value()) << c.name;
+    }
+  }
+}
+
+TEST(IniSettings, WriteReplacesTheEntryThatIsRead) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/skylance.ini";
+  WriteFile(path, "; settings\n[Skylance]\n  style = a.qss\nStyle=b.qss\n[Other]\nk=1\n[skylance]\nstyle=c.qss\n");
+  ASSERT_TRUE(IniWriteValue(path, "SKYLANCE", "Style", "dark.qss"));
+  EXPECT_EQ(IniReadValue(path, "Skylance", "style").value_or(QString()), "dark.qss");
+  EXPECT_EQ(ReadFile(path),
+            "; settings\n[Skylance]\nStyle=dark.qss\nStyle=b.qss\n[Other]\nk=1\n[skylance]\nstyle=c.qss\n");
+}
+
+TEST(IniSettings, WriteAddsKeySectionAndFile) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/new.ini";
+  ASSERT_TRUE(IniWriteValue(path, "A", "k", "line1\nline2"));
+  ASSERT_TRUE(IniWriteValue(path, "A", "j", "2"));
+  ASSERT_TRUE(IniWriteValue(path, "B", "k", "3"));
+  EXPECT_EQ(IniReadValue(path, "A", "k").value_or(QString()), "line1 line2");
+  EXPECT_EQ(ReadFile(path), "[A]\nk=line1 line2\nj=2\n\n[B]\nk=3\n");
+}
+
+TEST(IniSettings, LongLinesSurviveAWrite) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/long.ini";
+  const QByteArray longValue(10000, 'v');
+  WriteFile(path, "[s]\nlong=" + longValue + "\r\nk=1\r\n");
+  ASSERT_TRUE(IniWriteValue(path, "s", "k", "2"));
+  EXPECT_EQ(IniReadValue(path, "s", "long").value_or(QString()).toUtf8(), longValue);
+  EXPECT_EQ(IniReadValue(path, "s", "k").value_or(QString()), "2");
+}
+
+}  // namespace
