@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
   g++-mingw-w64-i686
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth qt6-translations-l10n
 )
 
 missing=()

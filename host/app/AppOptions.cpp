@@ -25,13 +25,16 @@ struct Parser {
   QCommandLineOption save{QStringLiteral("save"), QStringLiteral("Save the project to FILE before exiting."),
                           QStringLiteral("FILE")};
   QCommandLineOption screenshot{QStringLiteral("screenshot"),
-                                QStringLiteral("Render the main window to a PNG file, then exit."), QStringLiteral("FILE")};
+                                QStringLiteral("Render the main window to FILE (PNG or JPEG, by its name), then exit."),
+                                QStringLiteral("FILE")};
+  QCommandLineOption size{QStringLiteral("size"), QStringLiteral("Main window size for --screenshot, e.g. 1280x800."),
+                          QStringLiteral("WxH")};
   QCommandLineOption help{QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
 
   Parser() {
     parser.setApplicationDescription(QStringLiteral("Skylance show editor (host stand-in)."));
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.addOptions({noWindow, lang, timeFormat, play, cameraTrack, save, screenshot, help});
+    parser.addOptions({noWindow, lang, timeFormat, play, cameraTrack, save, screenshot, size, help});
     parser.addPositionalArgument(QStringLiteral("PROJECT.skyshow"),
                                  QStringLiteral("The show to open; without it a new, empty show."));
   }
@@ -58,6 +61,8 @@ bool ParseInt(const QString& text, int64_t min, int64_t max, int64_t* value) {
 
 }  // namespace
 
+bool IsKnownLanguage(int64_t languageId) { return languageId == LanguageRussian || languageId == LanguageEnglish; }
+
 int32_t SystemLanguageId() {
   return QLocale::system().language() == QLocale::Russian ? LanguageRussian : LanguageEnglish;
 }
@@ -79,12 +84,14 @@ bool ParseAppOptions(const QStringList& arguments, AppOptions& options, QString*
   if (!Single(p, p.lang, &text, error)) return false;
   if (p.parser.isSet(p.lang)) {
     int64_t lang = 0;
-    // A Windows language identifier is a 16-bit value.
-    if (!ParseInt(text, 1, 0xFFFF, &lang)) {
-      if (error) *error = QStringLiteral("--lang needs a language identifier such as 1049 or 1033, not \"%1\"").arg(text);
+    if (!ParseInt(text, 1, 0xFFFF, &lang) || !IsKnownLanguage(lang)) {
+      if (error)
+        *error = QStringLiteral("--lang: \"%1\" is not a language of this program; use 1049 (Russian) or 1033 (English)")
+                     .arg(text);
       return false;
     }
     options.LanguageId = int32_t(lang);
+    options.LanguageGiven = true;
   } else {
     options.LanguageId = SystemLanguageId();
   }
@@ -119,6 +126,16 @@ bool ParseAppOptions(const QStringList& arguments, AppOptions& options, QString*
       return false;
     }
   }
+  if (!Single(p, p.size, &text, error)) return false;
+  if (p.parser.isSet(p.size)) {
+    const QStringList parts = text.toLower().split(QLatin1Char('x'));
+    int64_t w = 0, h = 0;
+    if (parts.size() != 2 || !ParseInt(parts[0], 320, 8192, &w) || !ParseInt(parts[1], 240, 8192, &h)) {
+      if (error) *error = QStringLiteral("--size needs WIDTHxHEIGHT in pixels, from 320x240 to 8192x8192, not \"%1\"").arg(text);
+      return false;
+    }
+    options.WindowSize = QSize(int(w), int(h));
+  }
   if (options.NoWindow && !options.ScreenshotFile.isEmpty()) {
     if (error) *error = QStringLiteral("--screenshot needs a window; it cannot be combined with --no-window");
     return false;
@@ -140,7 +157,7 @@ QString AppUsage() {
                                 "Skylance show editor (host stand-in). Without a project: a new, empty show.\n\n"
                                 "Options:\n");
   for (const QCommandLineOption* optionPtr : {&p.noWindow, &p.lang, &p.timeFormat, &p.play, &p.cameraTrack, &p.save,
-                                               &p.screenshot, &p.help}) {
+                                               &p.screenshot, &p.size, &p.help}) {
     const QCommandLineOption& option = *optionPtr;
     QStringList names;
     for (const QString& name : option.names()) names << (name.size() == 1 ? "-" : "--") + name;

@@ -3,8 +3,9 @@
 //
 //   skylance [options] [PROJECT.skyshow]
 //     --no-window  --lang LCID  --time-format N  --play FROM:TO:STEP
-//     --camera-track FILE  --save FILE  --screenshot FILE
+//     --camera-track FILE  --save FILE  --screenshot FILE  --size WxH
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -15,12 +16,14 @@ namespace skylance::app {
 
 struct AppOptions {
   bool NoWindow = false;
-  int32_t LanguageId = 0;               // resolved: the option or the system locale's
+  int32_t LanguageId = 0;               // the option's, else the system locale's
+  bool LanguageGiven = false;           // --lang was given: it wins over the remembered choice
   std::optional<int> TimeFormat;        // 0..6
   std::optional<PlaySpec> Play;
   QString CameraTrackFile;              // "-": standard output
   QString SaveFile;
   QString ScreenshotFile;
+  QSize WindowSize;                     // --size; invalid: the usual size
   QString ProjectFile;                  // empty: a new show
   bool ShowHelp = false;
 
@@ -30,6 +33,9 @@ struct AppOptions {
 
 // 1049 when the system locale is Russian, else 1033.
 int32_t SystemLanguageId();
+
+// The languages of the user interface: 1049 Russian, 1033 English.
+bool IsKnownLanguage(int64_t languageId);
 
 // Parses arguments (the program name first). False with a one-line message
 // in error on anything out of place; no output of its own.

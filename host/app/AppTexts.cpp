@@ -1,8 +1,9 @@
 #include "AppTexts.h"
 
+#include <QFileInfo>
 #include <array>
-#include <cmath>
-#include <cstdlib>
+
+#include "utils/SystemUtils.h"
 
 #include "core/System.h"
 
@@ -50,13 +51,44 @@ constexpr std::array<Entry, size_t(Txt::Count_)> kTexts{{
     {Txt::ShowFilter, "Шоу Skylance (*.skyshow);;Все файлы (*)", "Skylance shows (*.skyshow);;All files (*)"},
     {Txt::PreviewCamera, "Камера", "Camera"},
     {Txt::PreviewTarget, "цель", "target"},
-    {Txt::PreviewHint, "Левая кнопка — вращение, правая — сдвиг, колесо — масштаб",
-     "Left button: orbit, right button: pan, wheel: zoom"},
+    {Txt::PreviewHint, "Левая кнопка — вращение, правая или средняя — сдвиг, колесо — масштаб",
+     "Left button: orbit, right or middle button: pan, wheel: zoom"},
     {Txt::ShellsDock, "Изделия", "Shells"},
     {Txt::ShellsModel, "Модель", "Model"},
     {Txt::ShellsTilt, "Наклон, °", "Tilt, °"},
     {Txt::ShellsRotation, "Поворот, °", "Rotation, °"},
     {Txt::PluginProblem, "Модуль не загружен: %1", "Plug-in not loaded: %1"},
+    {Txt::NewShowStatus, "Создано новое шоу", "New show"},
+    {Txt::AskSaveTitle, "Несохранённые изменения", "Unsaved changes"},
+    {Txt::AskSaveText, "Сохранить изменения в шоу «%1»?", "Save the changes to the show \"%1\"?"},
+    {Txt::AskSaveDetail, "Если не сохранить, изменения будут потеряны.", "If you do not save, the changes are lost."},
+    {Txt::ButtonSave, "Сохранить", "Save"},
+    {Txt::ButtonDiscard, "Не сохранять", "Discard"},
+    {Txt::ButtonCancel, "Отмена", "Cancel"},
+    {Txt::OpenFailed, "Шоу не открыто", "The show was not opened"},
+    {Txt::StartOpenFailed, "Шоу не открыто; вместо него начато новое, пустое шоу.",
+     "The show was not opened; a new, empty show was started instead."},
+    {Txt::SaveFailed, "Шоу не сохранено", "The show was not saved"},
+    {Txt::LanguageNextStart, "Язык «%1» будет включён при следующем запуске Skylance.",
+     "The language \"%1\" takes effect at the next start of Skylance."},
+    {Txt::LanguageTitle, "Язык интерфейса", "Language"},
+    {Txt::ViewTimeFormat, "Формат времени", "Time format"},
+    {Txt::TimeFormat0, "Секунды", "Seconds"},
+    {Txt::TimeFormat1, "Десятые доли секунды", "Tenths of a second"},
+    {Txt::TimeFormat2, "Сотые доли секунды", "Hundredths of a second"},
+    {Txt::TimeFormat3, "Миллисекунды", "Milliseconds"},
+    {Txt::TimeFormat4, "Кадры, 24 в секунду", "Frames, 24 a second"},
+    {Txt::TimeFormat5, "Кадры, 25 в секунду", "Frames, 25 a second"},
+    {Txt::TimeFormat6, "Кадры, 30 в секунду", "Frames, 30 a second"},
+    {Txt::TimeFormatStatus, "Формат времени: %1", "Time format: %1"},
+    {Txt::PlayTip, "Воспроизвести или остановить шоу (Пробел)", "Play or stop the show (Space)"},
+    {Txt::SliderTip, "Время шоу: щелчок или перетаскивание переводит время",
+     "Show time: click or drag to move the time line"},
+    {Txt::TimeLabelTip, "Текущее время / длительность шоу", "Current time / length of the show"},
+    {Txt::StyleLight, "Светлое", "Light"},
+    {Txt::StyleDark, "Тёмное", "Dark"},
+    {Txt::ColorDialogTitle, "Выбор цвета: %1", "Choose a colour: %1"},
+    {Txt::StyleStatus, "Оформление: %1", "Visual style: %1"},
 }};
 
 constexpr bool InOrder() {
@@ -74,30 +106,13 @@ QString Text(Txt id, int32_t languageId) {
   return QString::fromUtf8(languageId == LanguageRussian ? kTexts[index].ru : kTexts[index].en);
 }
 
-QString FormatTimeLabel(int32_t ms, int formatValue) {
-  const bool negative = ms < 0;
-  // Widen first: the magnitude of INT32_MIN does not fit in 32 bits.
-  const int64_t value = std::llabs(int64_t(ms));
-  const int64_t seconds = value / 1000;
-  const int64_t fraction = value % 1000;
-  QString text = QStringLiteral("%1%2:%3")
-                     .arg(negative ? QStringLiteral("-") : QString())
-                     .arg(seconds / 60)
-                     .arg(seconds % 60, 2, 10, QLatin1Char('0'));
-  switch (formatValue & 0x7F) {
-    case 1: return text + QStringLiteral(".%1").arg(fraction / 100);
-    case 2: return text + QStringLiteral(".%1").arg(fraction / 10, 2, 10, QLatin1Char('0'));
-    case 3: return text + QStringLiteral(".%1").arg(fraction, 3, 10, QLatin1Char('0'));
-    case 4:
-    case 5:
-    case 6: {
-      static constexpr int64_t rates[] = {24, 25, 30};
-      const int64_t rate = rates[(formatValue & 0x7F) - 4];
-      // Whole frames elapsed in this second; never reaches the rate.
-      return text + QStringLiteral(":%1").arg(fraction * rate / 1000, 2, 10, QLatin1Char('0'));
-    }
-    default: return text;
-  }
+QString FormatTimeLabel(int32_t ms, int formatValue) { return TimeToText(ms, uint8_t(formatValue & 0x7F)); }
+
+QString StyleCaption(const QString& fileName, const QString& styleName, int32_t languageId) {
+  const QString base = QFileInfo(fileName).fileName().toLower();
+  if (base == QStringLiteral("light.qss")) return Text(Txt::StyleLight, languageId);
+  if (base == QStringLiteral("dark.qss")) return Text(Txt::StyleDark, languageId);
+  return styleName;
 }
 
 }  // namespace skylance::app

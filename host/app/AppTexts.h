@@ -45,14 +45,47 @@ enum class Txt {
   ShellsTilt,
   ShellsRotation,
   PluginProblem,
+  NewShowStatus,
+  AskSaveTitle,
+  AskSaveText,
+  AskSaveDetail,
+  ButtonSave,
+  ButtonDiscard,
+  ButtonCancel,
+  OpenFailed,
+  StartOpenFailed,
+  SaveFailed,
+  LanguageNextStart,
+  LanguageTitle,
+  ViewTimeFormat,
+  TimeFormat0,
+  TimeFormat1,
+  TimeFormat2,
+  TimeFormat3,
+  TimeFormat4,
+  TimeFormat5,
+  TimeFormat6,
+  TimeFormatStatus,
+  PlayTip,
+  SliderTip,
+  TimeLabelTip,
+  StyleLight,
+  StyleDark,
+  ColorDialogTitle,
+  StyleStatus,
   Count_
 };
 
 // 1049 gives Russian; every other language English.
 QString Text(Txt id, int32_t languageId);
 
-// The editor time format (0..6) applied to a time line position, for the
-// player's label: "m:ss" with tenths, hundredths, milliseconds or frames.
+// A time line position in the editor time format (0..6): the same text as
+// the plug-ins' lists show, "h:mm:ss" with tenths, hundredths, milliseconds
+// or frames.
 QString FormatTimeLabel(int32_t ms, int formatValue);
+
+// The caption of a shipped style in the language (its file's own name for
+// any other style).
+QString StyleCaption(const QString& fileName, const QString& styleName, int32_t languageId);
 
 }  // namespace skylance::app

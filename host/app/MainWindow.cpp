@@ -7,10 +7,17 @@
 #include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -20,6 +27,7 @@
 #include "PreviewView.h"
 #include "SettingsDialog.h"
 #include "TimeLinePanel.h"
+#include "UserSettings.h"
 #include "core/IniSettings.h"
 #include "host/EventsConst.h"
 
@@ -67,6 +75,47 @@ class DockContainerFactory final : public ContainerFactory {
   MainWindow* window_;
 };
 
+// The status line shows the start of a long message and its whole text as a
+// tool tip, instead of widening the window.
+class StatusLine final : public QLabel {
+ public:
+  explicit StatusLine(QWidget* parent) : QLabel(parent) {
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    setMinimumWidth(50);
+  }
+  void SetFullText(const QString& text) {
+    full_ = text;
+    setToolTip(full_);
+    Elide();
+  }
+  QString FullText() const { return full_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QLabel::resizeEvent(event);
+    Elide();
+  }
+
+ private:
+  void Elide() {
+    QString line = full_;
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    setText(fontMetrics().elidedText(line, Qt::ElideRight, std::max(0, contentsRect().width())));
+  }
+  QString full_;
+};
+
+bool IsTextField(QWidget* w) {
+  if (!w) return false;
+  if (qobject_cast<QLineEdit*>(w) || qobject_cast<QTextEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+      qobject_cast<QAbstractSpinBox*>(w))
+    return true;
+  auto* combo = qobject_cast<QComboBox*>(w);
+  return combo && combo->isEditable();
+}
+
+StatusLine* AsStatusLine(QLabel* label) { return static_cast<StatusLine*>(label); }
+
 }  // namespace
 
 MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
@@ -77,6 +126,7 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
 
   // Central area: the preview above the time line.
   auto* central = new QWidget(this);
+  central->setMinimumSize(300, 200);
   auto* layout = new QVBoxLayout(central);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -100,7 +150,7 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   addDockWidget(Qt::BottomDockWidgetArea, shellDock_);
   connect(shellTable_, &QTreeWidget::itemSelectionChanged, this, &MainWindow::OnShellTableSelection);
 
-  statusLabel_ = new QLabel(this);
+  statusLabel_ = new StatusLine(this);
   statusLabel_->setObjectName(QStringLiteral("statusLine"));
   statusBar()->addWidget(statusLabel_, 1);
 
@@ -120,14 +170,29 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   subscriptions_.push_back(events.SubscribeHost(evProjectLoaded, [this, refresh](const TGUID& id, void* data) {
     refresh(id, data);
     timeLine_->SyncFromEditor();
+    RebuildTimeFormatMenu();
     UpdateTitle();
   }));
-  subscriptions_.push_back(events.SubscribeHost(evProjectChanged, refresh));
+  subscriptions_.push_back(events.SubscribeHost(evProjectChanged, [this, refresh](const TGUID& id, void* data) {
+    refresh(id, data);
+    checkSoon_ = true;
+  }));
   subscriptions_.push_back(events.SubscribeHost(evEditorSelectionChanged, refresh));
   subscriptions_.push_back(events.SubscribeHost(evSystemSetupLeave, [this](const TGUID&, void*) { ReadAxisColors(); }));
 
   connect(&idleTimer_, &QTimer::timeout, this, [this] {
-    if (!host_.IsShutDown()) host_.Idle();
+    if (host_.IsShutDown()) return;
+    host_.Idle();
+    // A check costs a save into memory: at most about a twentieth of the time.
+    if (checkSoon_ || sinceCheck_.elapsed() >= std::max<qint64>(1000, 20 * checkCost_)) CheckModified();
+  });
+  sinceCheck_.start();
+
+  auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
+  space->setContext(Qt::ApplicationShortcut);
+  connect(space, &QShortcut::activated, this, [this] {
+    if (QApplication::activeModalWidget() || IsTextField(QApplication::focusWidget())) return;
+    TogglePlay();
   });
   idleTimer_.setInterval(IdleInterval);
   idleTimer_.start();
@@ -151,28 +216,39 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildMenus() {
   fileMenu_ = menuBar()->addMenu(QString());
-  newAction_ = fileMenu_->addAction(QString(), this, &MainWindow::NewProject);
+  newAction_ = fileMenu_->addAction(QString(), this, &MainWindow::CommandNew);
   newAction_->setShortcut(QKeySequence::New);
-  openAction_ = fileMenu_->addAction(QString(), this, &MainWindow::OnOpen);
+  openAction_ = fileMenu_->addAction(QString(), this, &MainWindow::CommandOpen);
   openAction_->setShortcut(QKeySequence::Open);
   fileMenu_->addSeparator();
-  saveAction_ = fileMenu_->addAction(QString(), this, &MainWindow::OnSave);
+  saveAction_ = fileMenu_->addAction(QString(), this, [this] { CommandSave(); });
   saveAction_->setShortcut(QKeySequence::Save);
-  saveAsAction_ = fileMenu_->addAction(QString(), this, &MainWindow::OnSaveAs);
+  saveAsAction_ = fileMenu_->addAction(QString(), this, [this] { CommandSaveAs(); });
   saveAsAction_->setShortcut(QKeySequence::SaveAs);
   fileMenu_->addSeparator();
   exitAction_ = fileMenu_->addAction(QString(), this, &QWidget::close);
   exitAction_->setShortcut(QKeySequence::Quit);
 
   viewMenu_ = menuBar()->addMenu(QString());
+  timeFormatMenu_ = viewMenu_->addMenu(QString());
+  timeFormatMenu_->setObjectName(QStringLiteral("timeFormatMenu"));
+  timeFormatGroup_ = new QActionGroup(this);
+  timeFormatGroup_->setExclusive(true);
+  for (int f = 0; f <= Editor::MaxTimeFormat; ++f) {
+    QAction* a = timeFormatMenu_->addAction(QString(), this, [this, f] { SetTimeFormat(f); });
+    a->setCheckable(true);
+    a->setData(f);
+    timeFormatGroup_->addAction(a);
+  }
   stylesMenu_ = viewMenu_->addMenu(QString());
   stylesMenu_->setObjectName(QStringLiteral("stylesMenu"));
   styleGroup_ = new QActionGroup(this);
   styleGroup_->setExclusive(true);
   languageMenu_ = viewMenu_->addMenu(QString());
+  languageMenu_->setObjectName(QStringLiteral("languageMenu"));
   auto* languageGroup = new QActionGroup(this);
-  ruAction_ = languageMenu_->addAction(QStringLiteral("Русский"), this, [this] { SetLanguage(LanguageRussian); });
-  enAction_ = languageMenu_->addAction(QStringLiteral("English"), this, [this] { SetLanguage(LanguageEnglish); });
+  ruAction_ = languageMenu_->addAction(QStringLiteral("Русский"), this, [this] { ChooseLanguage(LanguageRussian); });
+  enAction_ = languageMenu_->addAction(QStringLiteral("English"), this, [this] { ChooseLanguage(LanguageEnglish); });
   for (QAction* a : {ruAction_, enAction_}) {
     a->setCheckable(true);
     languageGroup->addAction(a);
@@ -198,6 +274,7 @@ void MainWindow::Retranslate() {
   exitAction_->setText(Text(Txt::FileExit, l));
   viewMenu_->setTitle(Text(Txt::MenuView, l));
   stylesMenu_->setTitle(Text(Txt::ViewStyle, l));
+  timeFormatMenu_->setTitle(Text(Txt::ViewTimeFormat, l));
   languageMenu_->setTitle(Text(Txt::ViewLanguage, l));
   pluginsMenu_->setTitle(Text(Txt::MenuPlugins, l));
   settingsAction_->setText(Text(Txt::MenuSettings, l));
@@ -210,18 +287,44 @@ void MainWindow::Retranslate() {
   enAction_->setChecked(l != LanguageRussian);
   RebuildStylesMenu();
   RebuildPluginsMenu();
+  RebuildTimeFormatMenu();
   preview_->SetLanguage(l);
   timeLine_->SetLanguage(l);
-  if (statusLabel_->text().isEmpty() || statusLabel_->property("ready").toBool()) {
-    statusLabel_->setText(Text(Txt::Ready, l));
-    statusLabel_->setProperty("ready", true);
-  }
+  if (statusText_.isEmpty()) ShowStatus(Text(Txt::Ready, l));
   UpdateTitle();
 }
 
-void MainWindow::SetLanguage(int32_t languageId) {
-  languageId_ = languageId;
-  Retranslate();
+void MainWindow::ChooseLanguage(int32_t languageId) {
+  RememberLanguage(host_.SettingsFileName(), languageId);
+  ruAction_->setChecked(languageId == LanguageRussian);
+  enAction_->setChecked(languageId != LanguageRussian);
+  if (languageId == languageId_) return;
+  const QString name = languageId == LanguageRussian ? QStringLiteral("Русский") : QStringLiteral("English");
+  const QString text = Text(Txt::LanguageNextStart, languageId_).arg(name);
+  ShowStatus(text);
+  auto* box = new QMessageBox(QMessageBox::Information, Text(Txt::LanguageTitle, languageId_), text, QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("languageNotice"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
+void MainWindow::RebuildTimeFormatMenu() {
+  const int current = host_.editor().TimeFormat() & 0x7F;
+  // Each entry shows what a time looks like in it.
+  constexpr int32_t sample = 83456;
+  for (QAction* a : timeFormatGroup_->actions()) {
+    const int f = a->data().toInt();
+    a->setText(QStringLiteral("%1\t%2").arg(Text(Txt(int(Txt::TimeFormat0) + f), languageId_), FormatTimeLabel(sample, f)));
+    a->setChecked(f == current);
+  }
+}
+
+void MainWindow::SetTimeFormat(int format) {
+  if (!host_.editor().SetTimeFormat(uint8_t(format))) return;
+  timeLine_->SyncFromEditor();
+  RebuildTimeFormatMenu();
+  host_.ProjectChanged();
+  ShowStatus(Text(Txt::TimeFormatStatus, languageId_).arg(Text(Txt(int(Txt::TimeFormat0) + format), languageId_)));
 }
 
 void MainWindow::RebuildStylesMenu() {
@@ -229,9 +332,12 @@ void MainWindow::RebuildStylesMenu() {
   stylesMenu_->clear();
   for (QAction* a : styleGroup_->actions()) styleGroup_->removeAction(a);
   auto add = [this, &active](const QString& caption, const QString& file) {
-    QAction* action = stylesMenu_->addAction(caption, this, [this, file] {
+    QAction* action = stylesMenu_->addAction(caption, this, [this, file, caption] {
       QString error;
-      if (!ApplyStyle(file, &error)) ShowError(error);
+      if (!ApplyStyle(file, &error))
+        ShowError(Text(Txt::ErrorTitle, languageId_), error);
+      else
+        ShowStatus(Text(Txt::StyleStatus, languageId_).arg(caption));
     });
     action->setCheckable(true);
     action->setData(file);
@@ -241,7 +347,7 @@ void MainWindow::RebuildStylesMenu() {
   };
   add(Text(Txt::ViewSystemStyle, languageId_), QString());
   stylesMenu_->addSeparator();
-  for (const StyleFile& style : styles_) add(style.Name, style.FileName);
+  for (const StyleFile& style : styles_) add(StyleCaption(style.FileName, style.Name, languageId_), style.FileName);
 }
 
 void MainWindow::RebuildPluginsMenu() {
@@ -310,6 +416,7 @@ bool MainWindow::OpenProject(const QString& fileName, QString* error) {
   QStringList warnings;
   if (!host_.LoadProject(fileName, error, &warnings)) return false;
   ReportLoaded(fileName, warnings);
+  MarkUnmodified();
   return true;
 }
 
@@ -321,6 +428,7 @@ void MainWindow::ReportLoaded(const QString& fileName, const QStringList& warnin
 
 bool MainWindow::SaveProject(const QString& fileName, QString* error) {
   if (!host_.SaveProject(fileName, error)) return false;
+  modified_ = false;
   ShowStatus(Text(Txt::Saved, languageId_).arg(QDir::toNativeSeparators(fileName)));
   UpdateTitle();
   return true;
@@ -330,47 +438,113 @@ void MainWindow::NewProject() {
   timeLine_->StopPlaying();
   host_.NewProject();
   timeLine_->SyncFromEditor();
+  RebuildTimeFormatMenu();
+  MarkUnmodified();
+  ShowStatus(Text(Txt::NewShowStatus, languageId_));
+}
+
+void MainWindow::CheckModified() {
+  checkSoon_ = false;
+  sinceCheck_.restart();
+  const bool modified = host_.IsModified();
+  checkCost_ = sinceCheck_.elapsed();
+  sinceCheck_.restart();
+  if (modified != modified_) {
+    modified_ = modified;
+    UpdateTitle();
+  }
+}
+
+void MainWindow::MarkUnmodified() {
+  host_.MarkUnmodified();
+  modified_ = false;
   UpdateTitle();
 }
 
-void MainWindow::OnOpen() {
+bool MainWindow::MaybeSave() {
+  CheckModified();
+  if (!modified_) return true;
+  const QString file = host_.ProjectFileName();
+  const QString show = file.isEmpty() ? Text(Txt::NewShowTitle, languageId_) : QFileInfo(file).fileName();
+  QMessageBox box(QMessageBox::Warning, Text(Txt::AskSaveTitle, languageId_), Text(Txt::AskSaveText, languageId_).arg(show),
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+  box.setObjectName(QStringLiteral("askSave"));
+  box.setInformativeText(Text(Txt::AskSaveDetail, languageId_));
+  box.button(QMessageBox::Save)->setText(Text(Txt::ButtonSave, languageId_));
+  box.button(QMessageBox::Discard)->setText(Text(Txt::ButtonDiscard, languageId_));
+  box.button(QMessageBox::Cancel)->setText(Text(Txt::ButtonCancel, languageId_));
+  box.setDefaultButton(QMessageBox::Save);
+  box.setEscapeButton(QMessageBox::Cancel);
+  switch (box.exec()) {
+    case QMessageBox::Save: return CommandSave();
+    case QMessageBox::Discard: return true;
+    default: return false;
+  }
+}
+
+void MainWindow::CommandNew() {
+  if (!MaybeSave()) return;
+  NewProject();
+}
+
+void MainWindow::CommandOpen() {
+  if (!MaybeSave()) return;
   const QString file = QFileDialog::getOpenFileName(this, Text(Txt::FileOpen, languageId_).remove(QLatin1Char('&')),
                                                     QFileInfo(host_.ProjectFileName()).absolutePath(),
                                                     Text(Txt::ShowFilter, languageId_));
   if (file.isEmpty()) return;
   QString error;
-  if (!OpenProject(file, &error)) ShowError(error);
+  if (!OpenProject(file, &error)) ShowError(Text(Txt::OpenFailed, languageId_), error);
 }
 
-void MainWindow::OnSave() {
-  if (host_.ProjectFileName().isEmpty()) return OnSaveAs();
+bool MainWindow::CommandSave() {
+  if (host_.ProjectFileName().isEmpty()) return CommandSaveAs();
   QString error;
-  if (!SaveProject(host_.ProjectFileName(), &error)) ShowError(error);
+  if (SaveProject(host_.ProjectFileName(), &error)) return true;
+  ShowError(Text(Txt::SaveFailed, languageId_), error);
+  return false;
 }
 
-void MainWindow::OnSaveAs() {
+bool MainWindow::CommandSaveAs() {
   QString file = QFileDialog::getSaveFileName(this, Text(Txt::FileSaveAs, languageId_).remove(QLatin1Char('&')),
                                               host_.ProjectFileName(), Text(Txt::ShowFilter, languageId_));
-  if (file.isEmpty()) return;
+  if (file.isEmpty()) return false;
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".skyshow");
   QString error;
-  if (!SaveProject(file, &error)) ShowError(error);
+  if (SaveProject(file, &error)) return true;
+  ShowError(Text(Txt::SaveFailed, languageId_), error);
+  return false;
 }
 
-void MainWindow::ShowError(const QString& text) {
+void MainWindow::TogglePlay() { timeLine_->IsPlaying() ? timeLine_->StopPlaying() : timeLine_->StartPlaying(); }
+
+void MainWindow::ReportStartError(const QString& text) {
+  const QString message = QStringLiteral("%1\n\n%2").arg(text, Text(Txt::StartOpenFailed, languageId_));
   ShowStatus(text);
-  QMessageBox::warning(this, Text(Txt::ErrorTitle, languageId_), text);
+  auto* box = new QMessageBox(QMessageBox::Warning, Text(Txt::OpenFailed, languageId_), message, QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("startError"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  // Opened once the main window is up, over it.
+  QTimer::singleShot(0, box, [box] { box->open(); });
+}
+
+void MainWindow::ShowError(const QString& title, const QString& text) {
+  ShowStatus(text);
+  QMessageBox::warning(this, title, text);
 }
 
 void MainWindow::ShowStatus(const QString& text) {
-  statusLabel_->setProperty("ready", false);
-  statusLabel_->setText(text);
+  statusText_ = text;
+  AsStatusLine(statusLabel_)->SetFullText(text);
 }
+
+QString MainWindow::StatusText() const { return statusText_; }
 
 void MainWindow::UpdateTitle() {
   const QString file = host_.ProjectFileName();
   const QString show = file.isEmpty() ? Text(Txt::NewShowTitle, languageId_) : QFileInfo(file).fileName();
-  setWindowTitle(QStringLiteral("%1 — %2").arg(show, Text(Txt::AppTitle, languageId_)));
+  setWindowTitle(QStringLiteral("%1%2 — %3").arg(show, modified_ ? QStringLiteral("*") : QString(),
+                                                  Text(Txt::AppTitle, languageId_)));
 }
 
 void MainWindow::RefreshShellTable() {
@@ -420,7 +594,7 @@ QDockWidget* MainWindow::AddPluginDock(const QString& id, QWidget* container) {
   dock->setWindowTitle(id);
   dock->setWidget(container);
   addDockWidget(Qt::RightDockWidgetArea, dock);
-  resizeDocks({dock}, {480}, Qt::Horizontal);
+  resizeDocks({dock}, {std::clamp(width() * 2 / 5, 300, 640)}, Qt::Horizontal);
   connect(dock, &QDockWidget::topLevelChanged, this, [this, container](bool) { NotifyDockMoved(container); });
   viewMenu_->addAction(dock->toggleViewAction());
   pluginDocks_.push_back(dock);
@@ -452,8 +626,30 @@ QImage MainWindow::Render() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (!MaybeSave()) {
+    event->ignore();
+    return;
+  }
   timeLine_->StopPlaying();
   QMainWindow::closeEvent(event);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  if (std::abs(width() - sharedWidth_) > 200) QTimer::singleShot(0, this, [this] { ShareDockSpace(); });
+}
+
+void MainWindow::ShareDockSpace() {
+  sharedWidth_ = width();
+  QList<QDockWidget*> docks;
+  QList<int> widths;
+  for (QDockWidget* dock : PluginDocks()) {
+    if (dock->isFloating() || dockWidgetArea(dock) != Qt::RightDockWidgetArea) continue;
+    docks << dock;
+    // About two fifths of the window, leaving the preview its minimum.
+    widths << std::clamp(width() * 2 / 5, dock->minimumSizeHint().width(), std::max(300, width() - 420));
+  }
+  if (!docks.isEmpty()) resizeDocks(docks, widths, Qt::Horizontal);
 }
 
 }  // namespace skylance::app

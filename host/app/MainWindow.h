@@ -2,6 +2,7 @@
 // The host's main window: menus, the 3D preview in the middle, the time line
 // at the bottom, the shell table and the plug-in windows as dock widgets.
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -43,12 +44,21 @@ class MainWindow final : public QMainWindow {
   QDockWidget* ShellDock() const { return shellDock_; }
   QMenu* PluginsMenu() const { return pluginsMenu_; }
   QMenu* StylesMenu() const { return stylesMenu_; }
+  QMenu* LanguageMenu() const { return languageMenu_; }
+  QMenu* TimeFormatMenu() const { return timeFormatMenu_; }
+  QMenu* FileMenu() const { return fileMenu_; }
   QDockWidget* DockFor(const QString& windowId) const;
   std::vector<QDockWidget*> PluginDocks() const;
   QTimer& IdleTimer() { return idleTimer_; }
 
   int32_t Language() const { return languageId_; }
-  void SetLanguage(int32_t languageId);
+  // The language chosen in the menu: remembered in the settings, in force
+  // from the next start (the plug-ins read theirs once, at their start).
+  void ChooseLanguage(int32_t languageId);
+
+  // The editor's time format, chosen in the menu; the plug-ins hear of it
+  // through the project-changed event.
+  void SetTimeFormat(int format);
 
   const std::vector<StyleFile>& Styles() const { return styles_; }
   // An empty name is the system style. Applies the sheet to this window,
@@ -61,11 +71,35 @@ class MainWindow final : public QMainWindow {
   SettingsDialog* CreateSettingsDialog();
   void OpenSettings();
 
+  // Without questions; the menu commands ask about unsaved changes first.
   bool OpenProject(const QString& fileName, QString* error);
   bool SaveProject(const QString& fileName, QString* error);
   void NewProject();
 
+  // Unsaved changes: the title carries an asterisk while there are any.
+  // Checked at idle times and before every question.
+  bool IsModified() const { return modified_; }
+  void CheckModified();
+  // Starts change tracking from the show as it is now (after the start-up load).
+  void MarkUnmodified();
+  // Asks "save, discard or cancel" when there are unsaved changes: true when
+  // the caller may go on (saved or discarded), false to keep everything.
+  bool MaybeSave();
+  // Menu commands, each asking first.
+  void CommandNew();
+  void CommandOpen();
+  bool CommandSave();
+  bool CommandSaveAs();
+  // Plays or stops; Space does this wherever the focus is not in a text field.
+  void TogglePlay();
+
+  // The show given at start-up could not be read: an empty show is open,
+  // and once the window shows, an error dialog says why.
+  void ReportStartError(const QString& text);
+
   void ShowStatus(const QString& text);
+  // The whole status text (the line itself is cut to its width).
+  QString StatusText() const;
   // The status line after a show was loaded: its name, or what went wrong with its picture.
   void ReportLoaded(const QString& fileName, const QStringList& warnings);
   // Brings the window up to date (pending layouts and paints) and renders it
@@ -79,6 +113,7 @@ class MainWindow final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void BuildMenus();
@@ -88,11 +123,11 @@ class MainWindow final : public QMainWindow {
   void RefreshShellTable();
   void OnShellTableSelection();
   void ReadAxisColors();
+  void RebuildTimeFormatMenu();
   void UpdateTitle();
-  void OnOpen();
-  void OnSave();
-  void OnSaveAs();
-  void ShowError(const QString& text);
+  void ShowError(const QString& title, const QString& text);
+  // Gives the plug-in docks a fair share of a window that grew or shrank a lot.
+  void ShareDockSpace();
 
   Host& host_;
   int32_t languageId_;
@@ -101,11 +136,14 @@ class MainWindow final : public QMainWindow {
   QTreeWidget* shellTable_ = nullptr;
   QDockWidget* shellDock_ = nullptr;
   QLabel* statusLabel_ = nullptr;
+  QString statusText_;
 
   QMenu* fileMenu_ = nullptr;
   QMenu* viewMenu_ = nullptr;
   QMenu* stylesMenu_ = nullptr;
   QMenu* languageMenu_ = nullptr;
+  QMenu* timeFormatMenu_ = nullptr;
+  QActionGroup* timeFormatGroup_ = nullptr;
   QMenu* pluginsMenu_ = nullptr;
   QAction* newAction_ = nullptr;
   QAction* openAction_ = nullptr;
@@ -122,6 +160,11 @@ class MainWindow final : public QMainWindow {
   std::vector<SubscriptionId> subscriptions_;
   QTimer idleTimer_;
   bool syncingSelection_ = false;
+  bool modified_ = false;
+  bool checkSoon_ = false;        // a project event came: check at the next idle time
+  QElapsedTimer sinceCheck_;
+  qint64 checkCost_ = 0;          // ms the last check took
+  int sharedWidth_ = 0;           // window width the docks were last shared for
 };
 
 }  // namespace skylance::app

@@ -340,7 +340,7 @@ void PreviewView::Draw(QPainter& painter) {
 }
 
 void PreviewView::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton) {
+  if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
     dragButton_ = event->button();
     lastPos_ = event->position();
     setCursor(Qt::ClosedHandCursor);

@@ -1,6 +1,6 @@
 #pragma once
 // The central 3D preview: a software-rendered perspective view of the site
-// from the host camera. Left drag orbits around the target, right drag pans,
+// from the host camera. Left drag orbits around the target, right or middle drag pans,
 // the wheel zooms; these are the host's own camera moves (no message).
 
 #include <QPointF>

@@ -108,7 +108,8 @@ void SettingsDialog::ResetRow(int row) {
 
 void SettingsDialog::PickColor(int row) {
   if (row < 0 || row >= RowCount()) return;
-  const QColor chosen = QColorDialog::getColor(RowColor(row), this, rows_[size_t(row)].Setting.Caption);
+  const QColor chosen = QColorDialog::getColor(
+      RowColor(row), this, Text(Txt::ColorDialogTitle, languageId_).arg(rows_[size_t(row)].Setting.Caption));
   if (chosen.isValid()) SetRowColor(row, chosen);
 }
 

@@ -1,6 +1,9 @@
 #include "TimeLinePanel.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QLabel>
 #include <QSignalBlocker>
 #include <QSlider>
@@ -13,6 +16,33 @@
 #include "host/EventsConst.h"
 
 namespace skylance::app {
+
+namespace {
+
+// A click on the track jumps there at once (not a page at a time), and the
+// handle stays under the mouse for a drag.
+class JumpSlider final : public QSlider {
+ public:
+  using QSlider::QSlider;
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) {
+      QStyleOptionSlider option;
+      initStyleOption(&option);
+      const QRect handle = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, this);
+      if (!handle.contains(event->position().toPoint())) {
+        const QRect groove = style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderGroove, this);
+        const int span = std::max(1, groove.width() - handle.width());
+        const int x = event->position().toPoint().x() - groove.x() - handle.width() / 2;
+        setValue(QStyle::sliderValueFromPosition(minimum(), maximum(), std::clamp(x, 0, span), span));
+      }
+    }
+    QSlider::mousePressEvent(event);
+  }
+};
+
+}  // namespace
 
 TimeLinePanel::TimeLinePanel(Host& host, int32_t languageId, QWidget* parent)
     : QWidget(parent), host_(host), languageId_(languageId) {
@@ -28,7 +58,8 @@ TimeLinePanel::TimeLinePanel(Host& host, int32_t languageId, QWidget* parent)
   connect(play_, &QToolButton::clicked, this, [this] { IsPlaying() ? StopPlaying() : StartPlaying(); });
   layout->addWidget(play_);
 
-  slider_ = new QSlider(Qt::Horizontal, this);
+  slider_ = new JumpSlider(Qt::Horizontal, this);
+  slider_->setMinimumWidth(120);
   slider_->setObjectName(QStringLiteral("timeSlider"));
   slider_->setRange(0, length_);
   slider_->setSingleStep(100);
@@ -43,7 +74,7 @@ TimeLinePanel::TimeLinePanel(Host& host, int32_t languageId, QWidget* parent)
 
   label_ = new QLabel(this);
   label_->setObjectName(QStringLiteral("timeLabel"));
-  label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QStringLiteral("00:00.000 / 00:00.000")) + 8);
+  label_->setMinimumWidth(label_->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00.000 / 00:00:00.000")) + 8);
   label_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   layout->addWidget(label_);
 
@@ -51,7 +82,8 @@ TimeLinePanel::TimeLinePanel(Host& host, int32_t languageId, QWidget* parent)
   connect(&timer_, &QTimer::timeout, this, &TimeLinePanel::Tick);
 
   timeSub_ = host_.events().SubscribeHost(evEditorTimeLineChanged, [this](const TGUID&, void*) { SyncFromEditor(); });
-  UpdateButton();
+  SetLanguage(languageId_);
+  setMinimumHeight(minimumSizeHint().height());
   SyncFromEditor();
 }
 
@@ -59,6 +91,8 @@ TimeLinePanel::~TimeLinePanel() { host_.events().Unsubscribe(timeSub_); }
 
 void TimeLinePanel::SetLanguage(int32_t languageId) {
   languageId_ = languageId;
+  slider_->setToolTip(Text(Txt::SliderTip, languageId_));
+  label_->setToolTip(Text(Txt::TimeLabelTip, languageId_));
   UpdateButton();
 }
 
@@ -121,6 +155,12 @@ void TimeLinePanel::UpdateLabel() {
 void TimeLinePanel::UpdateButton() {
   const bool playing = IsPlaying();
   play_->setText(Text(playing ? Txt::Stop : Txt::Play, languageId_));
+  play_->setToolTip(Text(Txt::PlayTip, languageId_));
+  // As wide as the longer of its two texts, so the slider does not jump.
+  const QFontMetrics metrics = play_->fontMetrics();
+  const int textWidth = std::max(metrics.horizontalAdvance(Text(Txt::Play, languageId_)),
+                                 metrics.horizontalAdvance(Text(Txt::Stop, languageId_)));
+  play_->setMinimumWidth(textWidth + 16 + 24);
   // Drawn in the accent colour, which reads on light and dark styles alike.
   QPixmap icon(16, 16);
   icon.fill(Qt::transparent);

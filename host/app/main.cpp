@@ -9,7 +9,31 @@
 
 using namespace skylance::app;
 
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+
+// Platform notices that tell a user nothing and that they can do nothing
+// about stay out of the program's messages.
+bool IsNoise(const QString& message) {
+  return message.contains(QLatin1String("propagateSizeHints")) || message.contains(QLatin1String("XDG_RUNTIME_DIR")) ||
+         message.contains(QLatin1String("runtime directory"));
+}
+
+void FilterQtMessages(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg && type != QtCriticalMsg && IsNoise(message)) return;
+  if (previousHandler) {
+    previousHandler(type, context, message);
+    return;
+  }
+  const QByteArray line = (qFormatLogMessage(type, context, message) + QLatin1Char('\n')).toLocal8Bit();
+  std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  previousHandler = qInstallMessageHandler(FilterQtMessages);
   QStringList arguments;
   for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
 

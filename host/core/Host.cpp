@@ -30,6 +30,8 @@ Host::Host(const HostOptions& options)
     : mode_(options.Mode),
       languageId_(options.LanguageId),
       rootFolder_(WithSeparator(options.RootFolder)),
+      settingsFileName_(options.SettingsFile.isEmpty() ? rootFolder_ + QStringLiteral("skylance.ini")
+                                                       : options.SettingsFile),
       events_(MakeCom<EventManager>()),
       system_(MakeCom<System>(this)),
       styles_(MakeCom<StyleManager>(events_.Get(), SettingsFileName())),
@@ -39,8 +41,11 @@ Host::Host(const HostOptions& options)
       setup_(MakeCom<Setup>()),
       loader_(std::make_unique<PluginLoader>(system_.Get(), events_.Get(), windows_.Get())) {
   // The host's own colours, offered by its settings dialog like those of plug-ins.
-  styles_->Register(QStringLiteral("3D вид"), QStringLiteral("AxisX"), QStringLiteral("Ось X"), clLime);
-  styles_->Register(QStringLiteral("3D вид"), QStringLiteral("AxisY"), QStringLiteral("Ось Y"), clBlue);
+  const bool russian = languageId_ == LanguageRussian;
+  styles_->Register(QStringLiteral("3D вид"), QStringLiteral("AxisX"),
+                    russian ? QStringLiteral("Ось X") : QStringLiteral("X axis"), clLime);
+  styles_->Register(QStringLiteral("3D вид"), QStringLiteral("AxisY"),
+                    russian ? QStringLiteral("Ось Y") : QStringLiteral("Y axis"), clBlue);
   if (mode_ == HostModeNoWindow) windows_->SetRefuseWindows(true);
 
   // Subscribed first, so the host has answered before any plug-in hears the message.
@@ -69,21 +74,25 @@ void Host::LeaveSetup(bool saved) {
 
 bool Host::LoadProject(const QString& fileName, QString* error, QStringList* warnings) {
   ShowDocument doc;
-  if (!ReadShowFile(fileName, doc, error, warnings)) return false;
+  if (!ReadShowFile(fileName, doc, error, warnings, languageId_)) return false;
   events_->Send(evProjectClear, nullptr);
   ApplyShow(doc, *project_, *editor_);
   projectFileName_ = QFileInfo(fileName).absoluteFilePath();
   TevProjectLoading loading{project_.Get(), project_->Data()};
   events_->Send(evProjectLoading, &loading);
   events_->Send(evProjectLoaded, nullptr);
+  savedImage_ = nullptr;
   return true;
 }
 
 bool Host::SaveProject(const QString& fileName, QString* error) {
   TevProjectSaving saving{project_.Get(), project_->Data()};
   events_->Send(evProjectSaving, &saving);
-  if (!WriteShowFile(fileName, CaptureShow(*project_, *editor_), error)) return false;
+  ShowDocument doc = CaptureShow(*project_, *editor_);
+  if (!WriteShowFile(fileName, doc, error, languageId_)) return false;
   projectFileName_ = QFileInfo(fileName).absoluteFilePath();
+  savedImage_ = ShowToJson(doc, QString());
+  savedImage_.erase("editor");
   return true;
 }
 
@@ -93,7 +102,25 @@ void Host::NewProject() {
   editor_->StoreCurrentTime(0);
   projectFileName_.clear();
   events_->Send(evProjectClear, nullptr);
+  savedImage_ = nullptr;
 }
+
+nlohmann::json Host::SaveImage() {
+  auto scratch = MakeCom<DataFile>();
+  scratch->SetJson(project_->Data()->Json());
+  TevProjectSaving saving{project_.Get(), scratch.Get()};
+  events_->Send(evProjectSaving, &saving);
+  ShowDocument doc = CaptureShow(*project_, *editor_);
+  doc.Data = scratch->Json();
+  // Paths relative to nothing: only equality matters here.
+  nlohmann::json image = ShowToJson(doc, QString());
+  image.erase("editor");
+  return image;
+}
+
+bool Host::IsModified() { return !savedImage_.is_null() && SaveImage() != savedImage_; }
+
+void Host::MarkUnmodified() { savedImage_ = SaveImage(); }
 
 void Host::ProjectChanged() { events_->Send(evProjectChanged, nullptr); }
 void Host::SelectionChanged() { events_->Send(evEditorSelectionChanged, nullptr); }
@@ -115,9 +142,15 @@ bool Host::RunPlay(const PlaySpec& play, QString* error, const std::function<voi
     return false;
   }
   StartPlayer(play.From);
-  for (int64_t t = play.From; t <= play.To; t += play.Step) {
+  int64_t t = play.From;
+  for (; t <= play.To; t += play.Step) {
     editor_->SetCurrentTime(int32_t(t));
     if (onStep) onStep(int32_t(t));
+  }
+  // The end is part of the run even when the steps pass it by.
+  if (t - play.Step != play.To) {
+    editor_->SetCurrentTime(play.To);
+    if (onStep) onStep(play.To);
   }
   StopPlayer();
   return true;

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 
 #include "core/Camera.h"
 #include "core/ComObject.h"
@@ -23,6 +24,7 @@ struct HostOptions {
   int32_t Mode = 0;                        // HostModeNoWindow: no windows
   int32_t LanguageId = LanguageRussian;
   QString RootFolder;                      // the installation; a separator is appended when missing
+  QString SettingsFile;                    // empty: skylance.ini of the installation
 };
 
 // --play FROM:TO:STEP
@@ -43,7 +45,8 @@ class Host {
   int32_t Mode() const { return mode_; }
   int32_t LanguageId() const { return languageId_; }
   QString RootFolder() const { return rootFolder_; }
-  QString SettingsFileName() const { return rootFolder_ + "skylance.ini"; }
+  // The host settings file: the option's, else the installation's.
+  QString SettingsFileName() const { return settingsFileName_; }
 
   bool IsSuspended() const { return suspended_; }
   void SetSuspended(bool suspended) { suspended_ = suspended; }
@@ -78,14 +81,28 @@ class Host {
   QString ProjectFileName() const { return projectFileName_; }
   void ProjectChanged();  // evProjectChanged
 
+  // Unsaved changes. Plug-ins change the show without telling (a deleted
+  // camera action raises nothing), so the host compares what a save would
+  // write now (the saving event raised into a copy of the data file) with
+  // what was loaded or saved last. The editor's time line and time format
+  // are a view, not a change of the show. Tracking starts with
+  // MarkUnmodified (it raises the saving event, so loading leaves it to the
+  // caller) or a save; until then the show counts as unmodified.
+  bool IsModified();
+  // What a save would write, without the editor's view state.
+  nlohmann::json SaveImage();
+  // Makes the show as it is now the unmodified one (after load, save, new).
+  void MarkUnmodified();
+
   // Editor.
   void SetCurrentTime(int32_t ms) { editor_->SetCurrentTime(ms); }
   void SelectionChanged();  // evEditorSelectionChanged
   // Sets playing and raises evPlayerStart (data: the from time as a pointer-sized value).
   void StartPlayer(int32_t from);
   void StopPlayer();
-  // Starts at From, moves the time line to From, From+Step, ... up to To
-  // inclusive (onStep after each), then stops. False when Step <= 0 or From > To.
+  // Starts at From, moves the time line to From, From+Step, ... and finally
+  // to To itself when the steps do not land on it (onStep after each), then
+  // stops. False when Step <= 0 or From > To.
   bool RunPlay(const PlaySpec& play, QString* error, const std::function<void(int32_t)>& onStep = {});
   static bool ParsePlaySpec(const QString& text, PlaySpec& play, QString* error);
 
@@ -109,10 +126,12 @@ class Host {
   int32_t mode_;
   int32_t languageId_;
   QString rootFolder_;
+  QString settingsFileName_;
   bool suspended_ = false;
   THandle applicationHandle_ = 0;
   bool shutDown_ = false;
   QString projectFileName_;
+  nlohmann::json savedImage_;
 
   ComPtr<EventManager> events_;
   ComPtr<System> system_;

@@ -5,10 +5,13 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QSaveFile>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "core/Editor.h"
+#include "core/System.h"
 
 namespace skylance {
 
@@ -26,6 +29,55 @@ struct ShowError {
 
 [[noreturn]] void Fail(const QString& message) { throw ShowError{message}; }
 
+// Messages are read by the people who wrote or chose the file, in the host's
+// language. Set for the duration of one parse.
+thread_local bool tRussian = false;
+
+QString Tr(const char* ru, const char* en) { return QString::fromUtf8(tRussian ? ru : en); }
+
+class LanguageScope {
+ public:
+  explicit LanguageScope(int32_t languageId) : saved_(tRussian) { tRussian = languageId == LanguageRussian; }
+  ~LanguageScope() { tRussian = saved_; }
+  LanguageScope(const LanguageScope&) = delete;
+  LanguageScope& operator=(const LanguageScope&) = delete;
+
+ private:
+  bool saved_;
+};
+
+QString Shown(const QString& fileName) { return QDir::toNativeSeparators(fileName); }
+
+// Line and column (from 1) of a byte position, columns counted in characters.
+std::pair<qsizetype, qsizetype> LineAndColumn(const QByteArray& text, qsizetype byte) {
+  byte = std::clamp<qsizetype>(byte, 0, text.size());
+  qsizetype line = 1, lineStart = 0;
+  for (qsizetype i = 0; i < byte; ++i)
+    if (text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  const qsizetype column = QString::fromUtf8(text.constData() + lineStart, byte - lineStart).size() + 1;
+  return {line, column};
+}
+
+// The parser's position is that of the last byte it read: where it stopped.
+QString SyntaxError(const QByteArray& text, const nlohmann::json::parse_error& e) {
+  const qsizetype stopped = qsizetype(std::min<size_t>(e.byte, size_t(text.size())));
+  if (text.trimmed().isEmpty()) return Tr("файл пуст", "the file is empty");
+  const bool atEnd = stopped >= text.size();
+  // At the end: just after the last character; else the character itself.
+  const auto [line, column] = LineAndColumn(text, atEnd ? text.size() : std::max<qsizetype>(0, stopped - 1));
+  if (atEnd)
+    return Tr("файл обрывается раньше времени (строка %1, столбец %2): он не дописан или повреждён",
+              "the file ends too early (line %1, column %2): it is incomplete or damaged")
+        .arg(line)
+        .arg(column);
+  return Tr("текст не в формате JSON (строка %1, столбец %2)", "the text is not valid JSON (line %1, column %2)")
+      .arg(line)
+      .arg(column);
+}
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const json* Member(const json& object, const char* name) {
@@ -34,7 +86,7 @@ const json* Member(const json& object, const char* name) {
 }
 
 const json& ObjectAt(const json& v, const QString& where) {
-  if (!v.is_object()) Fail(QStringLiteral("%1 is not an object").arg(where));
+  if (!v.is_object()) Fail(Tr("%1: ожидается объект JSON", "%1 is not a JSON object").arg(where));
   return v;
 }
 
@@ -43,51 +95,62 @@ int64_t IntegerIn(const json& v, const QString& where, int64_t lo, int64_t hi) {
   if (v.is_number_unsigned()) {
     const auto u = v.get<json::number_unsigned_t>();
     if (u > json::number_unsigned_t(std::numeric_limits<int64_t>::max()))
-      Fail(QStringLiteral("%1 is out of range").arg(where));
+      Fail(Tr("%1: число слишком велико", "%1 is too large").arg(where));
     i = int64_t(u);
   } else if (v.is_number_integer()) {
     i = v.get<json::number_integer_t>();
   } else {
-    Fail(QStringLiteral("%1 is not an integer").arg(where));
+    Fail(Tr("%1: ожидается целое число", "%1 is not a whole number").arg(where));
   }
-  if (i < lo || i > hi) Fail(QStringLiteral("%1 is out of range (%2 to %3)").arg(where).arg(lo).arg(hi));
+  if (i < lo || i > hi)
+    Fail(Tr("%1: %2 вне допустимых пределов (от %3 до %4)", "%1: %2 is outside the allowed range (%3 to %4)")
+             .arg(where)
+             .arg(i)
+             .arg(lo)
+             .arg(hi));
   return i;
 }
 
 double NumberIn(const json& v, const QString& where, double limit) {
-  if (!v.is_number()) Fail(QStringLiteral("%1 is not a number").arg(where));
+  if (!v.is_number()) Fail(Tr("%1: ожидается число", "%1 is not a number").arg(where));
   const double d = v.get<double>();
-  if (!std::isfinite(d) || std::fabs(d) > limit) Fail(QStringLiteral("%1 is out of range").arg(where));
+  if (!std::isfinite(d) || std::fabs(d) > limit)
+    Fail(Tr("%1: %2 вне допустимых пределов (по модулю не более %3)", "%1: %2 is outside the allowed range (at most %3 either way)")
+             .arg(where)
+             .arg(d)
+             .arg(limit));
   return d;
 }
 
 float FloatIn(const json& v, const QString& where) { return float(NumberIn(v, where, ShowLimits::MaxCoordinate)); }
 
 QString StringAt(const json& v, const QString& where) {
-  if (!v.is_string()) Fail(QStringLiteral("%1 is not a text").arg(where));
+  if (!v.is_string()) Fail(Tr("%1: ожидается текст", "%1 is not a text").arg(where));
   return Q(v.get_ref<const std::string&>());
 }
 
 void ReadSite(const json& site, const QString& baseFolder, ShowDocument& doc, QStringList* warnings) {
-  ObjectAt(site, "\"site\"");
+  ObjectAt(site, Tr("площадка", "site"));
   SiteSettings& s = doc.Site;
-  if (auto* v = Member(site, "size")) s.Size = int32_t(IntegerIn(*v, "site size", 0, ShowLimits::MaxSiteSize));
-  if (auto* v = Member(site, "pictureX")) s.PictureX = FloatIn(*v, "site pictureX");
-  if (auto* v = Member(site, "pictureY")) s.PictureY = FloatIn(*v, "site pictureY");
-  if (auto* v = Member(site, "pictureRotation")) s.PictureRotation = FloatIn(*v, "site pictureRotation");
+  if (auto* v = Member(site, "size")) s.Size = int32_t(IntegerIn(*v, Tr("площадка, size", "site, size"), 0, ShowLimits::MaxSiteSize));
+  if (auto* v = Member(site, "pictureX")) s.PictureX = FloatIn(*v, Tr("площадка, pictureX", "site, pictureX"));
+  if (auto* v = Member(site, "pictureY")) s.PictureY = FloatIn(*v, Tr("площадка, pictureY", "site, pictureY"));
+  if (auto* v = Member(site, "pictureRotation")) s.PictureRotation = FloatIn(*v, Tr("площадка, pictureRotation", "site, pictureRotation"));
   if (auto* v = Member(site, "pictureWidth"))
-    s.PictureWidth = int32_t(IntegerIn(*v, "site pictureWidth", 0, ShowLimits::MaxPictureExtent));
+    s.PictureWidth = int32_t(IntegerIn(*v, Tr("площадка, pictureWidth", "site, pictureWidth"), 0, ShowLimits::MaxPictureExtent));
   if (auto* v = Member(site, "pictureHeight"))
-    s.PictureHeight = int32_t(IntegerIn(*v, "site pictureHeight", 0, ShowLimits::MaxPictureExtent));
+    s.PictureHeight = int32_t(IntegerIn(*v, Tr("площадка, pictureHeight", "site, pictureHeight"), 0, ShowLimits::MaxPictureExtent));
   if (auto* v = Member(site, "picture")) {
-    const QString rel = StringAt(*v, "site picture");
+    const QString rel = StringAt(*v, Tr("площадка, picture", "site, picture"));
     if (!rel.isEmpty()) {
       const QString path = QDir::cleanPath(QDir(baseFolder).absoluteFilePath(rel));
       s.PictureFile = path;
       QImageReader reader(path);
       QImage image = reader.read();
       if (image.isNull()) {
-        if (warnings) *warnings << QStringLiteral("site picture %1 cannot be loaded: %2").arg(path, reader.errorString());
+        if (warnings)
+          *warnings << Tr("план площадки %1 не загружен: %2", "the site picture %1 cannot be loaded: %2")
+                           .arg(Shown(path), reader.errorString());
       } else {
         doc.Picture = image;
       }
@@ -96,72 +159,81 @@ void ReadSite(const json& site, const QString& baseFolder, ShowDocument& doc, QS
 }
 
 void ReadModels(const json& models, ShowDocument& doc) {
-  if (!models.is_array()) Fail("\"models\" is not an array");
-  if (models.size() > ShowLimits::MaxModels) Fail("too many models");
+  if (!models.is_array()) Fail(Tr("список моделей (models) должен быть массивом", "the model list (models) is not an array"));
+  if (models.size() > ShowLimits::MaxModels)
+    Fail(Tr("слишком много моделей: %1 (не более %2)", "too many models: %1 (at most %2)")
+             .arg(models.size())
+             .arg(ShowLimits::MaxModels));
   doc.Models.reserve(models.size());
   for (size_t i = 0; i < models.size(); ++i) {
-    const QString where = QStringLiteral("model %1").arg(i);
+    const QString where = Tr("модель %1", "model %1").arg(i + 1);
     const json& m = ObjectAt(models[i], where);
     ShowModel model;
-    if (auto* v = Member(m, "name")) model.Name = StringAt(*v, where + " name");
-    if (auto* v = Member(m, "color")) model.Color = TColor(IntegerIn(*v, where + " color", 0, 0xFFFFFFFFll));
+    if (auto* v = Member(m, "name")) model.Name = StringAt(*v, where + QStringLiteral(", name"));
+    if (auto* v = Member(m, "color")) model.Color = TColor(IntegerIn(*v, where + QStringLiteral(", color"), 0, 0xFFFFFFFFll));
     doc.Models.push_back(model);
   }
 }
 
 void ReadShells(const json& shells, ShowDocument& doc) {
-  if (!shells.is_array()) Fail("\"shells\" is not an array");
-  if (shells.size() > ShowLimits::MaxShells) Fail("too many shells");
+  if (!shells.is_array()) Fail(Tr("список изделий (shells) должен быть массивом", "the shell list (shells) is not an array"));
+  if (shells.size() > ShowLimits::MaxShells)
+    Fail(Tr("слишком много изделий: %1 (не более %2)", "too many shells: %1 (at most %2)")
+             .arg(shells.size())
+             .arg(ShowLimits::MaxShells));
   doc.Shells.reserve(shells.size());
   for (size_t i = 0; i < shells.size(); ++i) {
-    const QString where = QStringLiteral("shell %1").arg(i);
+    const QString where = Tr("изделие %1", "shell %1").arg(i + 1);
     const json& s = ObjectAt(shells[i], where);
     ShowShell shell;
     const json* model = Member(s, "model");
-    if (!model) Fail(where + " has no model");
+    if (!model) Fail(Tr("%1: не указана модель", "%1 has no model").arg(where));
     if (model->is_string()) {
       const QString name = Q(model->get_ref<const std::string&>());
       int found = -1;
       for (size_t m = 0; m < doc.Models.size() && found < 0; ++m)
         if (doc.Models[m].Name == name) found = int(m);
-      if (found < 0) Fail(QStringLiteral("%1: no model named \"%2\"").arg(where, name));
+      if (found < 0) Fail(Tr("%1: нет модели «%2»", "%1: there is no model \"%2\"").arg(where, name.left(80)));
       shell.Model = found;
     } else {
-      if (doc.Models.empty()) Fail(where + ": there are no models");
-      shell.Model = int(IntegerIn(*model, where + " model", 0, int64_t(doc.Models.size()) - 1));
+      if (doc.Models.empty()) Fail(Tr("%1: в шоу нет ни одной модели", "%1: the show has no models").arg(where));
+      // Models are numbered from 0 in the file.
+      shell.Model = int(IntegerIn(*model, where + QStringLiteral(", model"), 0, int64_t(doc.Models.size()) - 1));
     }
-    if (auto* v = Member(s, "x")) shell.X = NumberIn(*v, where + " x", ShowLimits::MaxCoordinate);
-    if (auto* v = Member(s, "y")) shell.Y = NumberIn(*v, where + " y", ShowLimits::MaxCoordinate);
-    if (auto* v = Member(s, "tilt")) shell.Tilt = NumberIn(*v, where + " tilt", ShowLimits::MaxCoordinate);
-    if (auto* v = Member(s, "rotation")) shell.Rotation = NumberIn(*v, where + " rotation", ShowLimits::MaxCoordinate);
+    if (auto* v = Member(s, "x")) shell.X = NumberIn(*v, where + QStringLiteral(", x"), ShowLimits::MaxCoordinate);
+    if (auto* v = Member(s, "y")) shell.Y = NumberIn(*v, where + QStringLiteral(", y"), ShowLimits::MaxCoordinate);
+    if (auto* v = Member(s, "tilt")) shell.Tilt = NumberIn(*v, where + QStringLiteral(", tilt"), ShowLimits::MaxCoordinate);
+    if (auto* v = Member(s, "rotation")) shell.Rotation = NumberIn(*v, where + QStringLiteral(", rotation"), ShowLimits::MaxCoordinate);
     doc.Shells.push_back(shell);
   }
 }
 
 void ReadEditor(const json& editor, ShowDocument& doc) {
-  ObjectAt(editor, "\"editor\"");
+  ObjectAt(editor, Tr("редактор", "editor"));
   if (auto* v = Member(editor, "timeFormat"))
-    doc.TimeFormat = uint8_t(IntegerIn(*v, "editor timeFormat", 0, Editor::MaxTimeFormat));
+    doc.TimeFormat = uint8_t(IntegerIn(*v, Tr("редактор, timeFormat", "editor, timeFormat"), 0, Editor::MaxTimeFormat));
   if (auto* v = Member(editor, "currentTime"))
-    doc.CurrentTime = int32_t(IntegerIn(*v, "editor currentTime", std::numeric_limits<int32_t>::min(),
+    doc.CurrentTime = int32_t(IntegerIn(*v, Tr("редактор, currentTime", "editor, currentTime"), std::numeric_limits<int32_t>::min(),
                                         std::numeric_limits<int32_t>::max()));
 }
 
 }  // namespace
 
 bool ParseShow(const QByteArray& text, const QString& baseFolder, ShowDocument& doc, QString* error,
-               QStringList* warnings) {
+               QStringList* warnings, int32_t languageId) {
+  const LanguageScope language(languageId);
   ShowDocument result;
   QStringList found;
   try {
     const json root = json::parse(text.constData(), text.constData() + text.size());
-    ObjectAt(root, "the show");
+    if (!root.is_object()) Fail(Tr("это не файл шоу Skylance", "this is not a Skylance show file"));
     if (auto* v = Member(root, "format")) {
-      if (!v->is_string() || v->get_ref<const std::string&>() != kFormat) Fail("not a Skylance show");
+      if (!v->is_string() || v->get_ref<const std::string&>() != kFormat)
+        Fail(Tr("это не файл шоу Skylance", "this is not a Skylance show file"));
     }
     if (auto* v = Member(root, "version")) {
-      if (IntegerIn(*v, "version", 1, std::numeric_limits<int32_t>::max()) > kVersion)
-        Fail("the show was written by a newer version");
+      if (IntegerIn(*v, Tr("версия", "version"), 1, std::numeric_limits<int32_t>::max()) > kVersion)
+        Fail(Tr("шоу записано более новой версией программы", "the show was written by a newer version of the program"));
     }
     if (auto* v = Member(root, "site")) ReadSite(*v, baseFolder, result, &found);
     if (auto* v = Member(root, "models")) ReadModels(*v, result);
@@ -169,17 +241,21 @@ bool ParseShow(const QByteArray& text, const QString& baseFolder, ShowDocument& 
     if (auto* v = Member(root, "editor")) ReadEditor(*v, result);
     if (auto* v = Member(root, "data")) {
       QString why;
-      if (!DataFile::IsValidContent(*v, &why)) Fail(why);
+      if (!DataFile::IsValidContent(*v, &why))
+        Fail(Tr("данные модулей (data) повреждены: %1", "the plug-ins' data (data) is damaged: %1").arg(why));
       result.Data = *v;
     }
   } catch (const ShowError& e) {
     if (error) *error = e.message;
     return false;
-  } catch (const json::exception& e) {
-    if (error) *error = QStringLiteral("not a valid show file: %1").arg(QString::fromLocal8Bit(e.what()));
+  } catch (const json::parse_error& e) {
+    if (error) *error = SyntaxError(text, e);
+    return false;
+  } catch (const json::exception&) {
+    if (error) *error = Tr("текст не в формате JSON", "the text is not valid JSON");
     return false;
   } catch (const std::bad_alloc&) {
-    if (error) *error = QStringLiteral("the show is too large");
+    if (error) *error = Tr("шоу слишком велико", "the show is too large");
     return false;
   }
   doc = std::move(result);
@@ -187,26 +263,29 @@ bool ParseShow(const QByteArray& text, const QString& baseFolder, ShowDocument& 
   return true;
 }
 
-bool ReadShowFile(const QString& fileName, ShowDocument& doc, QString* error, QStringList* warnings) {
+bool ReadShowFile(const QString& fileName, ShowDocument& doc, QString* error, QStringList* warnings,
+                  int32_t languageId) {
+  const LanguageScope language(languageId);
+  auto fail = [&](const QString& why) {
+    if (error) *error = QStringLiteral("%1: %2").arg(Shown(fileName), why);
+    return false;
+  };
+  const QFileInfo info(fileName);
+  if (info.isDir()) return fail(Tr("это папка, а не файл шоу", "this is a folder, not a show file"));
+  if (!info.exists()) return fail(Tr("файл не найден", "there is no such file"));
   QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) {
-    if (error) *error = QStringLiteral("cannot open %1: %2").arg(fileName, file.errorString());
-    return false;
-  }
-  if (file.size() > ShowLimits::MaxFileBytes) {
-    if (error) *error = QStringLiteral("%1 is too large for a show file").arg(fileName);
-    return false;
-  }
+  if (!file.open(QIODevice::ReadOnly)) return fail(Tr("файл не открывается: %1", "the file cannot be opened: %1").arg(file.errorString()));
+  if (file.size() > ShowLimits::MaxFileBytes)
+    return fail(Tr("файл слишком велик для шоу (%1 МБ, не более %2 МБ)", "the file is too large for a show (%1 MB, at most %2 MB)")
+                    .arg(file.size() / (1024 * 1024))
+                    .arg(ShowLimits::MaxFileBytes / (1024 * 1024)));
   const QByteArray text = file.read(ShowLimits::MaxFileBytes + 1);
-  if (file.error() != QFileDevice::NoError) {
-    if (error) *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
-    return false;
-  }
+  if (file.error() != QFileDevice::NoError)
+    return fail(Tr("файл не читается: %1", "the file cannot be read: %1").arg(file.errorString()));
+  if (text.size() > ShowLimits::MaxFileBytes)
+    return fail(Tr("файл слишком велик для шоу", "the file is too large for a show"));
   QString why;
-  if (!ParseShow(text, QFileInfo(fileName).absolutePath(), doc, &why, warnings)) {
-    if (error) *error = QStringLiteral("%1: %2").arg(fileName, why);
-    return false;
-  }
+  if (!ParseShow(text, info.absolutePath(), doc, &why, warnings, languageId)) return fail(why);
   return true;
 }
 
@@ -237,24 +316,29 @@ json ShowToJson(const ShowDocument& doc, const QString& baseFolder) {
   return root;
 }
 
-bool WriteShowFile(const QString& fileName, const ShowDocument& doc, QString* error) {
+bool WriteShowFile(const QString& fileName, const ShowDocument& doc, QString* error, int32_t languageId) {
+  const LanguageScope language(languageId);
   std::string text;
   try {
     text = ShowToJson(doc, QFileInfo(fileName).absolutePath()).dump(1, '\t', false, json::error_handler_t::replace);
   } catch (const json::exception& e) {
-    if (error) *error = QStringLiteral("cannot write %1: %2").arg(fileName, QString::fromLocal8Bit(e.what()));
+    if (error) *error = QStringLiteral("%1: %2").arg(Shown(fileName), QString::fromLocal8Bit(e.what()));
     return false;
   }
   text += '\n';
+  auto fail = [&](const QString& why) {
+    if (error)
+      *error = QStringLiteral("%1: %2").arg(
+          Shown(fileName), Tr("шоу не сохранено, прежний файл не тронут: %1",
+                              "the show was not saved; the previous file is as it was: %1")
+                               .arg(why));
+    return false;
+  };
+  if (QFileInfo(fileName).isDir()) return fail(Tr("это папка", "this is a folder"));
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    if (error) *error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
-    return false;
-  }
-  if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
-    if (error) *error = QStringLiteral("cannot write %1: %2").arg(fileName, file.errorString());
-    return false;
-  }
+  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
+  if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
+    return fail(file.errorString());
   return true;
 }
 

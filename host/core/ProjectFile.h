@@ -58,15 +58,19 @@ constexpr size_t MaxShells = 200000;
 }  // namespace ShowLimits
 
 // Parses and checks a show file. False with a message in error when the file
-// cannot be read or holds anything out of place. A picture that cannot be
+// cannot be read or holds anything out of place: the file's name, what is
+// wrong, and for a damaged text the line and column where reading stopped, in
+// the language given (1049 Russian, else English). A picture that cannot be
 // loaded is not an error: the show loads without it and a warning says why.
-bool ReadShowFile(const QString& fileName, ShowDocument& doc, QString* error, QStringList* warnings = nullptr);
-// The same from text; baseFolder resolves the picture path.
+bool ReadShowFile(const QString& fileName, ShowDocument& doc, QString* error, QStringList* warnings = nullptr,
+                  int32_t languageId = 1033);
+// The same from text; baseFolder resolves the picture path. The message names no file.
 bool ParseShow(const QByteArray& text, const QString& baseFolder, ShowDocument& doc, QString* error,
-               QStringList* warnings = nullptr);
+               QStringList* warnings = nullptr, int32_t languageId = 1033);
 
-// Writes the show atomically (a temporary file, then a rename).
-bool WriteShowFile(const QString& fileName, const ShowDocument& doc, QString* error);
+// Writes the show atomically (a temporary file, then a rename): on failure
+// the previous file is left as it was.
+bool WriteShowFile(const QString& fileName, const ShowDocument& doc, QString* error, int32_t languageId = 1033);
 nlohmann::json ShowToJson(const ShowDocument& doc, const QString& baseFolder);
 
 // Between the document and the live project and editor.

@@ -3,6 +3,8 @@
 
 #include <QDockWidget>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QSlider>
@@ -79,7 +81,8 @@ TEST_F(MainWindowTest, SliderMovesTheEditorTimeAndTheEditorMovesTheSlider) {
   EXPECT_EQ(timeLine.count, 1);
   EXPECT_EQ(timeLine.lastInt, 12345);
   EXPECT_EQ(host_->editor().GetCurrentTime(), 12345);
-  EXPECT_TRUE(panel->TimeLabel()->text().startsWith(QStringLiteral("0:12.345")));
+  EXPECT_TRUE(panel->TimeLabel()->text().startsWith(QStringLiteral("0:00:12.345 / ")))
+      << panel->TimeLabel()->text().toStdString();
 
   // The editor moved by someone else: the slider follows without a second event.
   host_->SetCurrentTime(30000);
@@ -265,12 +268,128 @@ TEST_F(MainWindowTest, StylesFollowTheMenuAndTellTheCore) {
   EXPECT_EQ(host_->styles().StyleFileName(), dark.FileName);
 }
 
-TEST_F(MainWindowTest, LanguageSwitchesTheHostsOwnTexts) {
+TEST_F(MainWindowTest, LanguageChoiceIsRememberedAndTakesEffectAtTheNextStart) {
   EXPECT_EQ(window_->PluginsMenu()->title(), QStringLiteral("&Модули"));
-  window_->SetLanguage(LanguageEnglish);
+  QAction* english = nullptr;
+  for (QAction* a : window_->LanguageMenu()->actions())
+    if (a->text() == QStringLiteral("English")) english = a;
+  ASSERT_NE(english, nullptr);
+  english->trigger();
+  EXPECT_EQ(IniReadValue(host_->SettingsFileName(), "Skylance", "Language").value_or(QString()), "1033");
+  // Never half translated: the window, like the plug-ins, keeps its language
+  // for this session and says so.
+  EXPECT_EQ(window_->PluginsMenu()->title(), QStringLiteral("&Модули"));
+  EXPECT_TRUE(english->isChecked());
+  EXPECT_TRUE(window_->StatusText().contains(QStringLiteral("при следующем запуске")))
+      << window_->StatusText().toStdString();
+  auto* notice = window_->findChild<QMessageBox*>(QStringLiteral("languageNotice"));
+  ASSERT_NE(notice, nullptr);
+  EXPECT_EQ(notice->text(), window_->StatusText());
+  notice->close();
+
+  // The next start in English: the host's own texts are all English.
+  window_.reset();
+  host_.reset();
+  HostOptions options;
+  options.LanguageId = LanguageEnglish;
+  options.RootFolder = root_;
+  host_ = std::make_unique<Host>(options);
+  window_ = std::make_unique<MainWindow>(*host_, LanguageEnglish);
   EXPECT_EQ(window_->PluginsMenu()->title(), QStringLiteral("&Plug-ins"));
   EXPECT_EQ(window_->TimeLine()->PlayButton()->text(), QStringLiteral("Play"));
   EXPECT_TRUE(window_->windowTitle().contains(QStringLiteral("New show")));
+  QStringList styles;
+  for (QAction* a : window_->StylesMenu()->actions())
+    if (!a->isSeparator()) styles << a->text();
+  EXPECT_EQ(styles, (QStringList{"System", "Light", "Dark"}));
+  std::unique_ptr<SettingsDialog> dialog(window_->CreateSettingsDialog());
+  dialog->setAttribute(Qt::WA_DeleteOnClose, false);
+  EXPECT_EQ(dialog->RowCaption(0), QStringLiteral("X axis"));
+  EXPECT_EQ(dialog->RowCaption(1), QStringLiteral("Y axis"));
+}
+
+TEST_F(MainWindowTest, TimeFormatFromTheMenuReachesTheTimeLineAndThePlugins) {
+  EventCounter changed(host_->events(), evProjectChanged);
+  host_->SetCurrentTime(83456);
+  QList<QAction*> formats = window_->TimeFormatMenu()->actions();
+  ASSERT_EQ(formats.size(), 7);
+  EXPECT_TRUE(formats[0]->isChecked());
+  formats[3]->trigger();
+  EXPECT_EQ(host_->editor().GetTimeFormat(), 3);
+  EXPECT_TRUE(formats[3]->isChecked());
+  EXPECT_EQ(changed.count, 1);
+  // The plug-ins' time text, so that the time line and their lists agree.
+  EXPECT_TRUE(window_->TimeLine()->TimeLabel()->text().startsWith(QStringLiteral("0:01:23.456 / ")))
+      << window_->TimeLine()->TimeLabel()->text().toStdString();
+  EXPECT_TRUE(formats[3]->text().contains(QStringLiteral("Миллисекунды")));
+  EXPECT_TRUE(window_->StatusText().contains(QStringLiteral("Миллисекунды")));
+}
+
+TEST_F(MainWindowTest, SpacePlaysAndStopsUnlessTheFocusIsInATextField) {
+  ShowWindow();
+  QApplication::setActiveWindow(window_.get());
+  window_->Preview()->setFocus();
+  QTest::keyClick(window_->Preview(), Qt::Key_Space);
+  EXPECT_TRUE(window_->TimeLine()->IsPlaying());
+  QTest::keyClick(window_->Preview(), Qt::Key_Space);
+  EXPECT_FALSE(window_->TimeLine()->IsPlaying());
+
+  auto* edit = new QLineEdit(window_->ShellDock());
+  edit->show();
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_Space);
+  EXPECT_FALSE(window_->TimeLine()->IsPlaying());
+  EXPECT_EQ(edit->text(), QStringLiteral(" "));
+}
+
+TEST_F(MainWindowTest, ClickOnTheSliderTrackJumpsThere) {
+  window_->resize(1000, 700);
+  ShowWindow();
+  QSlider* slider = window_->TimeLine()->Slider();
+  QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(slider->width() * 3 / 4, slider->height() / 2));
+  const int value = slider->value();
+  EXPECT_NEAR(value, slider->maximum() * 3 / 4, slider->maximum() / 10) << value;
+  EXPECT_EQ(host_->editor().GetCurrentTime(), value);
+  EXPECT_FALSE(window_->TimeLine()->PlayButton()->toolTip().isEmpty());
+  EXPECT_FALSE(slider->toolTip().isEmpty());
+}
+
+TEST_F(MainWindowTest, MiddleButtonPansThePreview) {
+  ShowWindow();
+  PreviewView* preview = window_->Preview();
+  const CameraPose start = host_->Camera();
+  const QPoint centre = preview->rect().center();
+  QTest::mousePress(preview, Qt::MiddleButton, {}, centre);
+  QTest::mouseMove(preview, centre + QPoint(50, 0));
+  QTest::mouseRelease(preview, Qt::MiddleButton, {}, centre + QPoint(50, 0));
+  EXPECT_NE(host_->Camera().Target.x, start.Target.x);
+}
+
+TEST_F(MainWindowTest, SmallWindowKeepsThePlayerUsableAndLongMessagesDoNotWidenIt) {
+  window_->resize(640, 480);
+  ShowWindow();
+  window_->ShowStatus(QString(2000, QLatin1Char('x')));
+  QApplication::processEvents();
+  EXPECT_LE(window_->width(), 700);
+  EXPECT_EQ(window_->StatusText().size(), 2000);
+  TimeLinePanel* panel = window_->TimeLine();
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_GE(panel->Slider()->width(), 100);
+  EXPECT_GE(panel->PlayButton()->width(), panel->PlayButton()->fontMetrics().horizontalAdvance(QStringLiteral("Воспроизвести")));
+  EXPECT_GE(panel->TimeLabel()->width(), panel->TimeLabel()->fontMetrics().horizontalAdvance(panel->TimeLabel()->text()));
+  EXPECT_GE(window_->Preview()->height(), 100);
+}
+
+TEST_F(MainWindowTest, StartErrorOpensTheWindowWithAnEmptyShowAndADialog) {
+  window_->ReportStartError(QStringLiteral("/tmp/x.skyshow: there is no such file"));
+  ShowWindow();
+  EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() != nullptr; }, 2000));
+  auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains(QStringLiteral("x.skyshow")));
+  EXPECT_TRUE(box->text().contains(QStringLiteral("пустое шоу")));
+  box->close();
+  EXPECT_TRUE(window_->StatusText().contains(QStringLiteral("x.skyshow")));
 }
 
 TEST_F(MainWindowTest, PreviewDrawsShellsAndTheMouseMovesTheHostCameraWithoutMessages) {

@@ -27,10 +27,18 @@ struct ProcessRun {
   QByteArray out, err;
 };
 
+// Settings of the runs go to a folder of the tests' own, not the user's.
+const QString& ConfigHome() {
+  static QTemporaryDir dir;
+  static const QString path = dir.path();
+  return path;
+}
+
 ProcessRun Start(const QStringList& args, const QProcessEnvironment& extra = {}) {
   QProcess process;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.remove(QStringLiteral("QT_QPA_PLATFORM"));  // the program chooses its platform itself
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome());
   for (const QString& key : extra.keys()) env.insert(key, extra.value(key));
   process.setProcessEnvironment(env);
   process.start(Program, args);
@@ -115,14 +123,12 @@ TEST_F(ProgramTest, SaveWritesAShowTheCoreReadsBackWithTheScenario) {
   // The plug-in wrote its scenario back through the saving event.
   ASSERT_TRUE(saved.Data.contains("CameraActions"));
   const auto& actions = saved.Data["CameraActions"];
-  EXPECT_EQ(actions.value("Count", -1), 4);
-  EXPECT_EQ(actions.value("ActionTime3", -1), 16000);
-  EXPECT_EQ(actions.value("ActionCaption0", std::string()), original.Data["CameraActions"]["ActionCaption0"]);
-  EXPECT_DOUBLE_EQ(actions.value("ActionPY3", 0.0), 60.0);
+  EXPECT_EQ(actions, original.Data["CameraActions"]);
+  EXPECT_EQ(actions.value("Count", -1), 6);
 }
 
 TEST_F(ProgramTest, CameraTrackOnStandardOutputHasTheHeaderAndOneLinePerMessage) {
-  const ProcessRun run = Start({QStringLiteral("--no-window"), QStringLiteral("--play"), QStringLiteral("0:21000:500"),
+  const ProcessRun run = Start({QStringLiteral("--no-window"), QStringLiteral("--play"), QStringLiteral("0:33000:500"),
                          QStringLiteral("--camera-track"), QStringLiteral("-"), Demo});
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   const QList<QByteArray> lines = run.out.split('\n');
@@ -139,7 +145,7 @@ TEST_F(ProgramTest, CameraTrackOnStandardOutputHasTheHeaderAndOneLinePerMessage)
     const int t = fields[0].toInt(&ok);
     ASSERT_TRUE(ok);
     EXPECT_GE(t, previous);  // the time line only moves forward while playing
-    EXPECT_TRUE(t % 500 == 0 && t <= 21000) << t;
+    EXPECT_TRUE(t % 500 == 0 && t <= 33000) << t;
     previous = t;
     times.insert(t);
     for (int f = 1; f < 7; ++f) {
@@ -148,14 +154,14 @@ TEST_F(ProgramTest, CameraTrackOnStandardOutputHasTheHeaderAndOneLinePerMessage)
     }
     ++messages;
   }
-  // The demo's actions cover 0..21 s with gaps: the camera moves at most steps.
+  // The demo's actions cover 0..32 s with gaps: the camera moves at most steps.
   EXPECT_GT(messages, 10);
   EXPECT_TRUE(times.contains(0));
   EXPECT_TRUE(times.contains(18000));
 
   // The same track into a file.
   const QString file = Temp("track.csv");
-  const ProcessRun toFile = Start({QStringLiteral("--no-window"), QStringLiteral("--play"), QStringLiteral("0:21000:500"),
+  const ProcessRun toFile = Start({QStringLiteral("--no-window"), QStringLiteral("--play"), QStringLiteral("0:33000:500"),
                             QStringLiteral("--camera-track"), file, Demo});
   ASSERT_EQ(toFile.status, 0) << toFile.err.toStdString();
   EXPECT_TRUE(toFile.out.isEmpty());
@@ -181,6 +187,80 @@ TEST_F(ProgramTest, ScreenshotIsAWindowSizedPictureWithContent) {
       for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 50) << lang;
   }
+}
+
+TEST_F(ProgramTest, UnknownLanguageAndMissingShowAreRefusedWithAMessage) {
+  const ProcessRun lang = Start({QStringLiteral("--lang"), QStringLiteral("1031"), QStringLiteral("--no-window")});
+  EXPECT_EQ(lang.status, 2);
+  EXPECT_TRUE(lang.err.contains("1031")) << lang.err.toStdString();
+  EXPECT_TRUE(lang.err.contains("1049")) << lang.err.toStdString();
+
+  // Nothing is written to the camera track when the show cannot be loaded.
+  const QString track = Temp("track.csv");
+  const ProcessRun missing = Start({QStringLiteral("--no-window"), QStringLiteral("--play"), QStringLiteral("0:1000:100"),
+                                    QStringLiteral("--camera-track"), track, Temp("missing.skyshow")});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_TRUE(missing.err.contains("missing.skyshow")) << missing.err.toStdString();
+  EXPECT_FALSE(QFile::exists(track));
+
+  // A folder given as the show.
+  const ProcessRun folder = Start({QStringLiteral("--no-window"), dir_.path()});
+  EXPECT_EQ(folder.status, 1);
+  EXPECT_FALSE(folder.crashed);
+}
+
+TEST_F(ProgramTest, InteractiveStartWithAMissingShowKeepsTheWindowOpen) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), ConfigHome());
+  process.setProcessEnvironment(env);
+  process.start(Program, {Temp("missing.skyshow")});
+  ASSERT_TRUE(process.waitForStarted(20000));
+  QByteArray err;
+  for (int i = 0; i < 200 && !err.contains("missing.skyshow"); ++i) {
+    process.waitForReadyRead(100);
+    err += process.readAllStandardError();
+  }
+  EXPECT_TRUE(err.contains("missing.skyshow")) << err.toStdString();
+  // Still running: the window is open with an empty show and the error dialog.
+  EXPECT_FALSE(process.waitForFinished(1500));
+  EXPECT_EQ(process.state(), QProcess::Running);
+  process.terminate();  // ends the session the regular way
+  ASSERT_TRUE(process.waitForFinished(20000));
+  EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(process.exitCode(), 0);
+}
+
+TEST_F(ProgramTest, PlayReachesItsEndAndSumsUpOnStandardError) {
+  const ProcessRun run = Start({QStringLiteral("--no-window"), QStringLiteral("--play"), QStringLiteral("0:1000:300"),
+                                QStringLiteral("--camera-track"), QStringLiteral("-"), Demo});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  QList<QByteArray> lines = run.out.trimmed().split('\n');
+  ASSERT_GE(lines.size(), 2);
+  EXPECT_TRUE(lines.last().startsWith("1000,")) << lines.last().toStdString();
+  // One line of summary, no progress on a pipe.
+  EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+  EXPECT_TRUE(run.err.contains("played")) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains('\r'));
+}
+
+TEST_F(ProgramTest, ScreenshotFollowsTheFileNameAndTheSize) {
+  const QString jpeg = Temp("shot.jpg");
+  const ProcessRun run = Start({QStringLiteral("--screenshot"), jpeg, QStringLiteral("--size"), QStringLiteral("800x600"), Demo});
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_FALSE(run.err.contains("propagateSizeHints")) << run.err.toStdString();
+  QFile f(jpeg);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.read(3).startsWith("\xFF\xD8\xFF"));  // JPEG, whatever the platform's default
+  const QImage image(jpeg);
+  EXPECT_EQ(image.size(), QSize(800, 600));
+
+  const ProcessRun gif = Start({QStringLiteral("--screenshot"), Temp("shot.gif"), Demo});
+  EXPECT_EQ(gif.status, 1);
+  EXPECT_TRUE(gif.err.contains("PNG")) << gif.err.toStdString();
+  const ProcessRun size = Start({QStringLiteral("--screenshot"), Temp("s.png"), QStringLiteral("--size"), QStringLiteral("big"), Demo});
+  EXPECT_EQ(size.status, 2);
 }
 
 TEST_F(ProgramTest, HelpGoesToStandardOutput) {

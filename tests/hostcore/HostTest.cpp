@@ -46,11 +46,14 @@ TEST_F(HostTest, SystemAnswersWithTheHostSettingsAndCountedReferences) {
 TEST(HostOptionsTest, WindowlessModeAndLanguageAndRootWithoutSeparator) {
   hostcore_test::EnsureApplication();
   QTemporaryDir dir;
-  skylance::Host host({HostModeNoWindow, 1033, dir.path()});
+  skylance::Host host({HostModeNoWindow, 1033, dir.path(), QString()});
   EXPECT_EQ(host.system().GetMode(), 6);
   EXPECT_EQ(host.system().GetLanguageID(), 1033);
   EXPECT_TRUE(TakeBstr(host.system().GetRootFolder()).endsWith('/'));
   EXPECT_TRUE(host.windows().RefuseWindows()) << "no windows in the windowless mode";
+  EXPECT_EQ(host.SettingsFileName(), host.RootFolder() + "skylance.ini");
+  skylance::Host own({0, 1049, dir.path(), dir.path() + "/mine.ini"});
+  EXPECT_EQ(TakeBstr(own.system().GetSystemIniFileName()), dir.path() + "/mine.ini");
 }
 
 TEST_F(HostTest, ColoursComeFromTheSettingsFileElseTheRegisteredDefault) {
@@ -200,10 +203,11 @@ TEST_F(HostTest, PlayRunsFromStartToEndInclusiveWithoutOverflow) {
     std::vector<int32_t> times;
   } cases[] = {
       {{0, 1000, 250}, {0, 250, 500, 750, 1000}},
-      {{0, 999, 250}, {0, 250, 500, 750}},
+      // The end is reached even when the steps pass it by.
+      {{0, 999, 250}, {0, 250, 500, 750, 999}},
       {{5, 5, 1}, {5}},
-      {{2147483647 - 5, 2147483647, 4}, {2147483642, 2147483646}},
-      {{-2147483647 - 1, -2147483647 - 1 + 10, 2147483647}, {-2147483647 - 1}},
+      {{2147483647 - 5, 2147483647, 4}, {2147483642, 2147483646, 2147483647}},
+      {{-2147483647 - 1, -2147483647 - 1 + 10, 2147483647}, {-2147483647 - 1, -2147483647 - 1 + 10}},
   };
   for (const Case& c : cases) {
     std::vector<int32_t> times;
@@ -299,6 +303,53 @@ TEST_F(HostTest, PictureHashChangesWithEveryChangeOfTheSite) {
   EXPECT_NE(h1, 0);
   EXPECT_EQ(host->project().GetSitePlan()->Size, 10);
   EXPECT_EQ(host->project().GetSitePlan()->Picture, picture);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostTest, ModifiedComparesWhatASaveWouldWriteWithTheLastSavedShow) {
+  // A listener that writes its section when saving, like a plug-in does.
+  int32_t pluginValue = 1;
+  host->events().SubscribeHost(evProjectSaving, [&](const TGUID&, void* data) {
+    auto* saving = static_cast<TevProjectSaving*>(data);
+    saving->DataFile->WriteInteger(WideString("Plugin").Bstr(), WideString("Value").Bstr(), pluginValue);
+  });
+  EXPECT_FALSE(host->IsModified());  // not tracked yet
+  host->MarkUnmodified();
+  EXPECT_FALSE(host->IsModified());
+  // Looking does not change the project's own data.
+  EXPECT_FALSE(host->project().Data()->Contains("Plugin", "Value"));
+
+  // A change nobody announced: only the saving event shows it.
+  pluginValue = 2;
+  EXPECT_TRUE(host->IsModified());
+  pluginValue = 1;
+  EXPECT_FALSE(host->IsModified());
+
+  // The view is no change; the show's content is.
+  host->SetCurrentTime(5000);
+  host->editor().SetTimeFormat(4);
+  EXPECT_FALSE(host->IsModified());
+  skylance::ShellModel* model = host->project().AddModel("M", 255);
+  skylance::Shell* shell = host->project().AddShell(model, 1, 2);
+  EXPECT_TRUE(host->IsModified());
+
+  QString error;
+  ASSERT_TRUE(host->SaveProject(dir.path() + "/s.skyshow", &error)) << error.toStdString();
+  EXPECT_FALSE(host->IsModified());
+  shell->SetX(1.5);  // a plug-in writes the record in place
+  EXPECT_TRUE(host->IsModified());
+  shell->SetX(1);
+  EXPECT_FALSE(host->IsModified());
+
+  // A load or a new show ends tracking until it is marked again.
+  ASSERT_TRUE(host->LoadProject(dir.path() + "/s.skyshow", &error)) << error.toStdString();
+  pluginValue = 3;
+  EXPECT_FALSE(host->IsModified());
+  host->MarkUnmodified();
+  EXPECT_FALSE(host->IsModified());
 }
 
 }  // namespace

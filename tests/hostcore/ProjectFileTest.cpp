@@ -202,6 +202,71 @@ TEST_F(ProjectFileTest, BadFilesGiveAnErrorAndChangeNothing) {
   EXPECT_EQ(host->ProjectFileName(), QDir(dir.path()).absoluteFilePath("good.skyshow"));
 }
 
+TEST_F(ProjectFileTest, MessagesNameTheFileWhatIsWrongAndWhere) {
+  const struct {
+    const char* name;
+    QByteArray text;
+    int32_t language;
+    const char* expected;
+  } cases[] = {
+      {"empty", "", 1033, "the file is empty"},
+      {"blank", " \n\t\n", 1049, "файл пуст"},
+      {"truncated", "{\n  \"shells\": [\n    {\"model\": 0", 1033, "ends too early (line 3, column 16)"},
+      {"bad character", "{\n  \"site\": {\"size\": 20},\n  \u00e9\n}", 1033, "not valid JSON (line 3, column 3)"},
+      {"bad character ru", "{\n  \"site\": {\"size\": 20},\n  x\n}", 1049, "строка 3, столбец 3"},
+      {"shell", R"({"models": [{"name": "M"}], "shells": [{"model": 0}, {"model": 0, "x": 1e30}]})", 1033, "shell 2, x: 1e+30 is outside"},
+      {"shell ru", R"({"models": [{"name": "M"}], "shells": [{"model": 0, "tilt": "a"}]})", 1049, "изделие 1, tilt: ожидается число"},
+      {"model", R"({"models": [{"name": "M", "color": -1}]})", 1033, "model 1, color: -1 is outside the allowed range"},
+      {"format", R"({"format": "x"})", 1033, "not a Skylance show file"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WriteText(Path("m.skyshow"), c.text));
+    skylance::ShowDocument doc;
+    QString error;
+    EXPECT_FALSE(skylance::ReadShowFile(Path("m.skyshow"), doc, &error, nullptr, c.language)) << c.name;
+    EXPECT_TRUE(error.startsWith(QDir::toNativeSeparators(Path("m.skyshow")) + ": ")) << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromUtf8(c.expected))) << c.name << ": " << error.toStdString();
+    // Never the parser library's own words.
+    EXPECT_FALSE(error.contains("parse_error")) << error.toStdString();
+    EXPECT_FALSE(error.contains("syntax error")) << error.toStdString();
+  }
+  skylance::ShowDocument doc;
+  QString error;
+  EXPECT_FALSE(skylance::ReadShowFile(dir.path(), doc, &error));
+  EXPECT_TRUE(error.contains("folder")) << error.toStdString();
+  EXPECT_FALSE(skylance::ReadShowFile(Path("none.skyshow"), doc, &error, nullptr, 1049));
+  EXPECT_TRUE(error.contains(QStringLiteral("файл не найден"))) << error.toStdString();
+}
+
+TEST_F(ProjectFileTest, HostileValuesAreRefusedOrKeptExactlyThroughASave) {
+  // Refused whole, never half loaded.
+  for (const char* text : {R"({"models": [{"name": "M"}], "shells": [{"model": 0, "x": NaN}]})",
+                           R"({"models": [{"name": "M"}], "shells": [{"model": 0, "y": -1e400}]})",
+                           R"({"models": [{"name": "M"}], "shells": [{"model": 0, "y": 1e30}]})"}) {
+    skylance::ShowDocument doc;
+    QString error;
+    EXPECT_FALSE(skylance::ParseShow(text, dir.path(), doc, &error)) << text;
+  }
+  // Kept: a long model name, a huge count and a megabyte caption come back
+  // from a save exactly as they were read.
+  const std::string longName(255, 'N');
+  const std::string caption(1 << 20, 'c');
+  nlohmann::json show = {{"models", {{{"name", longName}, {"color", 1}}}},
+                         {"shells", {{{"model", 0}, {"x", 1e9}, {"y", -1e9}, {"tilt", 0.5}}}},
+                         {"data", {{"CameraActions", {{"Count", 2000000000}, {"ActionCaption0", caption}}}}}};
+  ASSERT_TRUE(WriteText(Path("h.skyshow"), QByteArray::fromStdString(show.dump())));
+  QString error;
+  ASSERT_TRUE(host->LoadProject(Path("h.skyshow"), &error)) << error.toStdString();
+  ASSERT_TRUE(host->SaveProject(Path("h2.skyshow"), &error)) << error.toStdString();
+  skylance::ShowDocument first, second;
+  ASSERT_TRUE(skylance::ReadShowFile(Path("h.skyshow"), first, &error));
+  ASSERT_TRUE(skylance::ReadShowFile(Path("h2.skyshow"), second, &error));
+  EXPECT_EQ(second.Models[0].Name.toStdString(), longName);
+  EXPECT_EQ(second.Shells[0].X, 1e9);
+  EXPECT_EQ(second.Shells[0].Y, -1e9);
+  EXPECT_EQ(second.Data, first.Data);
+}
+
 TEST_F(ProjectFileTest, AMissingPictureIsAWarningNotAnError) {
   ASSERT_TRUE(WriteText(Path("p.skyshow"), R"({"site": {"size": 50, "picture": "nowhere.png"}})"));
   QString error;
@@ -218,6 +283,13 @@ TEST_F(ProjectFileTest, SavingIntoAnUnwritablePlaceFailsAndKeepsTheOldFile) {
   QString error;
   EXPECT_FALSE(host->SaveProject(Path("no/such/folder/x.skyshow"), &error));
   EXPECT_FALSE(error.isEmpty());
+  // A folder in the file's place, and a file in the folder's: refused even
+  // for a user that permissions do not stop.
+  QDir().mkpath(Path("folder.skyshow"));
+  EXPECT_FALSE(host->SaveProject(Path("folder.skyshow"), &error));
+  EXPECT_TRUE(error.contains("folder.skyshow")) << error.toStdString();
+  EXPECT_FALSE(host->SaveProject(Path("keep.skyshow/x.skyshow"), &error));
+  EXPECT_EQ(ReadText(Path("keep.skyshow")), "{}");
   ASSERT_TRUE(host->SaveProject(Path("keep.skyshow"), &error));
   EXPECT_TRUE(QDir(dir.path()).entryList({"*.skyshow*"}, QDir::Files).size() == 1) << "no temporary left behind";
 }
