@@ -16,6 +16,7 @@ void StyleManager::RegisterColor(PCBSTR section, PCBSTR ident, PCBSTR caption, T
 }
 
 TColor StyleManager::GetColor(PCBSTR section, PCBSTR ident) {
+  ++colorReads_;
   return Color(BstrToQString(section), BstrToQString(ident));
 }
 

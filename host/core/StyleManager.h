@@ -38,6 +38,8 @@ class StyleManager final : public ComObject<IStyleManager> {
 
   // Host side.
   const std::vector<RegisteredColor>& RegisteredColors() const { return colors_; }
+  // How often plug-ins asked for a colour through the interface.
+  int ColorReads() const { return colorReads_; }
   void Register(const QString& section, const QString& ident, const QString& caption, TColor defaultColor);
   TColor Color(const QString& section, const QString& ident) const;
   // The value stored in the settings file, if it holds a valid one.
@@ -62,6 +64,7 @@ class StyleManager final : public ComObject<IStyleManager> {
   QString settingsFileName_;
   QString styleFileName_;
   std::vector<RegisteredColor> colors_;
+  int colorReads_ = 0;
 };
 
 }  // namespace skylance

@@ -6,9 +6,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QWidget>
 #include <algorithm>
+#include <iterator>
 
 #include "HostHarness.h"
 #include "host/EventsConst.h"
@@ -103,10 +105,83 @@ TEST(PluginLoading, WindowlessModeHasNoWindowNoCommandButStillTheStyleEvent) {
   EXPECT_TRUE(h.host().windows().Commands().empty());
   EXPECT_EQ(h.host().events().SubscriptionCount(h.host().plugins().Plugins()[0].Owner), 30);
   h.host().SystemInitialized();
-  EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty() ||
-              std::none_of(QApplication::topLevelWidgets().begin(), QApplication::topLevelWidgets().end(),
-                           [](QWidget* w) { return w->isVisible(); }));
+  const QWidgetList topLevels = QApplication::topLevelWidgets();
+  EXPECT_TRUE(std::none_of(topLevels.begin(), topLevels.end(), [](QWidget* w) { return w->isVisible(); }));
 }
+
+// In the windowless host every one of the 30 events is accepted, and none of
+// them registers or reads a colour, asks for a window or refills the hidden
+// form's list. The scenario still loads: the hidden form holds it.
+struct WindowlessEventCase {
+  const char* name;
+  TGUID id;
+};
+
+class WindowlessEvent : public ::testing::TestWithParam<WindowlessEventCase> {};
+
+TEST_P(WindowlessEvent, TouchesNoWindowAndReadsNoColour) {
+  HarnessOptions o;
+  o.mode = HostModeNoWindow;
+  HostHarness h(o);
+  ASSERT_TRUE(h.Load().isEmpty());
+  h.host().SystemInitialized();
+  QTemporaryDir dir;
+  QString error;
+  ASSERT_TRUE(h.host().LoadProject(DemoLikeShow(dir.path()), &error)) << error.toStdString();
+
+  // Zeroed data serves every event: null record fields, time 0.
+  alignas(8) unsigned char data[64] = {};
+  h.host().events().Send(GetParam().id, data);
+
+  EXPECT_EQ(h.host().styles().ColorReads(), 0);
+  for (const skylance::RegisteredColor& c : h.host().styles().RegisteredColors())
+    EXPECT_NE(c.Section, QString::fromUtf8("План размещения")) << "registered " << c.Ident.toStdString();
+  EXPECT_TRUE(h.host().windows().Windows().empty());
+  EXPECT_TRUE(h.host().windows().Commands().empty());
+  const QWidgetList topLevels = QApplication::topLevelWidgets();
+  for (QWidget* w : topLevels) {
+    EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+    for (QAbstractItemView* view : w->findChildren<QAbstractItemView*>())
+      EXPECT_EQ(view->model()->rowCount(), 0) << "the hidden list was refilled";
+  }
+}
+
+const WindowlessEventCase kWindowlessEvents[] = {
+    {"SystemInitialized", evSystemInitialized},
+    {"SystemFinalizing", evSystemFinalizing},
+    {"Hook3", evSystemEvent3},
+    {"SystemSetupLeave", evSystemSetupLeave},
+    {"Hook5", evSystemEvent5},
+    {"Hook6", evSystemEvent6},
+    {"SystemIdle", evSystemIdle},
+    {"WindowsChanged", evWindowsChanged},
+    {"ProjectClear", evProjectClear},
+    {"ProjectChanged", evProjectChanged},
+    {"ProjectLoaded", evProjectLoaded},
+    {"Hook12", evProjectEvent12},
+    {"ProjectLoading", evProjectLoading},
+    {"ProjectSaving", evProjectSaving},
+    {"Hook15", evProjectEvent15},
+    {"Hook16", evEditorEvent16},
+    {"Hook17", evEditorEvent17},
+    {"Hook18", evEditorEvent18},
+    {"Hook19", evEditorEvent19},
+    {"EditorTimeLineChanged", evEditorTimeLineChanged},
+    {"Hook21", evEditorEvent21},
+    {"EditorSelectionChanged", evEditorSelectionChanged},
+    {"Hook23", evEditorEvent23},
+    {"PlayerStart", evPlayerStart},
+    {"Hook25", evEvent25},
+    {"Hook26", evEvent26},
+    {"Hook27", evEvent27},
+    {"Hook28", evEvent28},
+    {"Hook29", evEvent29},
+    {"StyleChanged", evStyleChanged},
+};
+static_assert(std::size(kWindowlessEvents) == 30);
+
+INSTANTIATE_TEST_SUITE_P(AllEvents, WindowlessEvent, ::testing::ValuesIn(kWindowlessEvents),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PluginLoading, RefusedWindowFailsInitializationAndNothingIsDeliveredLater) {
   HarnessOptions o;

@@ -7,6 +7,7 @@
 #include "core/Project.h"
 #include "host/DataFileInterfaces.h"
 #include "host/EditorInterfaces.h"
+#include "host/EventsConst.h"
 #include "host/ProjectInterfaces.h"
 #include "host/Scene3DInterfaces.h"
 #include "host/ShellInterfaces.h"
@@ -91,6 +92,35 @@ TEST(Contract, EveryOperationSitsAtItsEntry) {
       {"IShellModel::GetData", EntryOf(&IShellModel::GetData), 14},
   };
   for (const Entry& e : entries) EXPECT_EQ(e.actual, e.expected) << e.name;
+}
+
+// The bytes a Windows host puts in memory for these identifiers, written out by
+// hand: the first three fields little-endian, the last eight bytes as written.
+struct GuidBytes {
+  const char* name;
+  TGUID guid;
+  uint8_t bytes[16];
+};
+
+TEST(Contract, EventIdentifiersHaveTheWindowsByteLayout) {
+  const GuidBytes cases[] = {
+      {"evSetCamera", evSetCamera,
+       {0xA4, 0xAC, 0x44, 0x20, 0xC8, 0x59, 0x49, 0x4E, 0x9C, 0x83, 0x36, 0x46, 0x00, 0xE1, 0x22, 0x4B}},
+      {"evGetCamera", evGetCamera,
+       {0xBC, 0x9D, 0x18, 0xB3, 0xD2, 0x6A, 0x81, 0x43, 0x92, 0x19, 0x1A, 0x9F, 0x43, 0xC8, 0x81, 0xAF}},
+      {"evSystemInitialized", evSystemInitialized,
+       {0x5B, 0xAD, 0xF4, 0xC5, 0x38, 0xDD, 0xF1, 0x4D, 0xBE, 0xCE, 0x2D, 0xB7, 0x96, 0x18, 0xB0, 0xD9}},
+      {"evEditorTimeLineChanged", evEditorTimeLineChanged,
+       {0x95, 0x7F, 0xAE, 0xC0, 0xC6, 0xD7, 0xF9, 0x41, 0xA9, 0xB2, 0x30, 0x86, 0x65, 0x26, 0x30, 0xA4}},
+      {"evMoveQuery", evMoveQuery,
+       {0x13, 0xA8, 0xCB, 0x40, 0xA3, 0xF7, 0x44, 0x48, 0x86, 0x20, 0x46, 0x41, 0x84, 0xFE, 0xF8, 0x73}},
+  };
+  for (const GuidBytes& c : cases) {
+    uint8_t actual[16];
+    std::memcpy(actual, &c.guid, sizeof actual);
+    for (int i = 0; i < 16; ++i)
+      EXPECT_EQ(actual[i], c.bytes[i]) << c.name << " byte " << i;
+  }
 }
 
 TEST(Contract, CameraRecordOffsets) {
