@@ -59,7 +59,7 @@ TimeLinePanel::TimeLinePanel(Host& host, int32_t languageId, QWidget* parent)
   layout->addWidget(play_);
 
   slider_ = new JumpSlider(Qt::Horizontal, this);
-  slider_->setMinimumWidth(120);
+  slider_->setMinimumWidth(80);
   slider_->setObjectName(QStringLiteral("timeSlider"));
   slider_->setRange(0, length_);
   slider_->setSingleStep(100);
@@ -94,6 +94,15 @@ void TimeLinePanel::SetLanguage(int32_t languageId) {
   slider_->setToolTip(Text(Txt::SliderTip, languageId_));
   label_->setToolTip(Text(Txt::TimeLabelTip, languageId_));
   UpdateButton();
+}
+
+void TimeLinePanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const bool compact = width() < CompactWidth;
+  if (compact != compact_) {
+    compact_ = compact;
+    UpdateButton();
+  }
 }
 
 void TimeLinePanel::SetShowLength(int32_t ms) {
@@ -156,11 +165,14 @@ void TimeLinePanel::UpdateButton() {
   const bool playing = IsPlaying();
   play_->setText(Text(playing ? Txt::Stop : Txt::Play, languageId_));
   play_->setToolTip(Text(Txt::PlayTip, languageId_));
-  // As wide as the longer of its two texts, so the slider does not jump.
+  // In a narrow window only the icon, so that the slider and the time keep
+  // their room; otherwise as wide as the longer of its two texts, so the
+  // slider does not jump when the text changes.
+  play_->setToolButtonStyle(compact_ ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
   const QFontMetrics metrics = play_->fontMetrics();
   const int textWidth = std::max(metrics.horizontalAdvance(Text(Txt::Play, languageId_)),
                                  metrics.horizontalAdvance(Text(Txt::Stop, languageId_)));
-  play_->setMinimumWidth(textWidth + 16 + 24);
+  play_->setMinimumWidth(compact_ ? 0 : textWidth + 16 + 24);
   // Drawn in the accent colour, which reads on light and dark styles alike.
   QPixmap icon(16, 16);
   icon.fill(Qt::transparent);

@@ -21,6 +21,7 @@ class TimeLinePanel final : public QWidget {
  public:
   static constexpr int32_t DefaultShowLength = 60000;  // ms
   static constexpr int FrameInterval = 40;              // ms, 25 frames a second
+  static constexpr int CompactWidth = 520;              // px: narrower, the play button shows only its icon
 
   TimeLinePanel(Host& host, int32_t languageId, QWidget* parent = nullptr);
   ~TimeLinePanel() override;
@@ -41,6 +42,9 @@ class TimeLinePanel final : public QWidget {
   QToolButton* PlayButton() const { return play_; }
   QLabel* TimeLabel() const { return label_; }
 
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
  private:
   void UpdateLabel();
   void UpdateButton();
@@ -55,6 +59,7 @@ class TimeLinePanel final : public QWidget {
   QElapsedTimer clock_;
   int32_t playFrom_ = 0;
   bool syncing_ = false;
+  bool compact_ = false;
   SubscriptionId timeSub_ = 0;
 };
 

@@ -375,8 +375,15 @@ TEST_F(MainWindowTest, SmallWindowKeepsThePlayerUsableAndLongMessagesDoNotWidenI
   TimeLinePanel* panel = window_->TimeLine();
   EXPECT_TRUE(panel->isVisible());
   EXPECT_GE(panel->Slider()->width(), 100);
-  EXPECT_GE(panel->PlayButton()->width(), panel->PlayButton()->fontMetrics().horizontalAdvance(QStringLiteral("Воспроизвести")));
+  // The play button keeps its icon, the time its whole text.
+  EXPECT_GE(panel->PlayButton()->width(), 16);
+  EXPECT_GE(panel->PlayButton()->x(), 0);
   EXPECT_GE(panel->TimeLabel()->width(), panel->TimeLabel()->fontMetrics().horizontalAdvance(panel->TimeLabel()->text()));
+  EXPECT_LE(panel->TimeLabel()->geometry().right(), panel->width());
+  // Wide again, the button has its text back.
+  window_->resize(1400, 900);
+  QApplication::processEvents();
+  EXPECT_EQ(panel->PlayButton()->toolButtonStyle(), Qt::ToolButtonTextBesideIcon);
   EXPECT_GE(window_->Preview()->height(), 100);
 }
 
