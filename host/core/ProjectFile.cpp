@@ -342,6 +342,15 @@ bool WriteShowFile(const QString& fileName, const ShowDocument& doc, QString* er
   return true;
 }
 
+namespace {
+
+double Storable(double v) {
+  if (std::isnan(v)) return 0;
+  return std::clamp(v, -ShowLimits::MaxCoordinate, ShowLimits::MaxCoordinate);
+}
+
+}  // namespace
+
 ShowDocument CaptureShow(const Project& project, const Editor& editor) {
   ShowDocument doc;
   doc.Site = project.Site();
@@ -358,10 +367,12 @@ ShowDocument CaptureShow(const Project& project, const Editor& editor) {
       doc.Models.push_back({s->Model() ? s->Model()->Name() : QString(), s->Model() ? s->Model()->Color() : clBlack});
       out.Model = int(doc.Models.size()) - 1;
     }
-    out.X = s->X();
-    out.Y = s->Y();
-    out.Tilt = s->Tilt();
-    out.Rotation = s->Rotation();
+    // Plug-ins write the records in place; what a file cannot hold (JSON has
+    // no NaN) or a load would refuse is saved as the nearest value it takes.
+    out.X = Storable(s->X());
+    out.Y = Storable(s->Y());
+    out.Tilt = Storable(s->Tilt());
+    out.Rotation = Storable(s->Rotation());
     doc.Shells.push_back(out);
   }
   doc.TimeFormat = editor.TimeFormat();

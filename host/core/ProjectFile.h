@@ -73,7 +73,8 @@ bool ParseShow(const QByteArray& text, const QString& baseFolder, ShowDocument& 
 bool WriteShowFile(const QString& fileName, const ShowDocument& doc, QString* error, int32_t languageId = 1033);
 nlohmann::json ShowToJson(const ShowDocument& doc, const QString& baseFolder);
 
-// Between the document and the live project and editor.
+// Between the document and the live project and editor. Shell values that a
+// load would refuse (NaN, beyond MaxCoordinate) are captured as 0 or clamped.
 ShowDocument CaptureShow(const Project& project, const Editor& editor);
 void ApplyShow(const ShowDocument& doc, Project& project, Editor& editor);
 

@@ -265,6 +265,19 @@ TEST_F(ProjectFileTest, HostileValuesAreRefusedOrKeptExactlyThroughASave) {
   EXPECT_EQ(second.Shells[0].X, 1e9);
   EXPECT_EQ(second.Shells[0].Y, -1e9);
   EXPECT_EQ(second.Data, first.Data);
+
+  // Values a plug-in wrote into a shell record that no file can hold are
+  // saved as the nearest readable ones, so the saved show loads again.
+  skylance::Shell* shell = host->project().ShellAt(0);
+  shell->SetX(std::numeric_limits<double>::quiet_NaN());
+  shell->SetY(std::numeric_limits<double>::infinity());
+  shell->SetTilt(1e30);
+  ASSERT_TRUE(host->SaveProject(Path("h3.skyshow"), &error)) << error.toStdString();
+  skylance::ShowDocument third;
+  ASSERT_TRUE(skylance::ReadShowFile(Path("h3.skyshow"), third, &error)) << error.toStdString();
+  EXPECT_EQ(third.Shells[0].X, 0.0);
+  EXPECT_EQ(third.Shells[0].Y, skylance::ShowLimits::MaxCoordinate);
+  EXPECT_EQ(third.Shells[0].Tilt, skylance::ShowLimits::MaxCoordinate);
 }
 
 TEST_F(ProjectFileTest, AMissingPictureIsAWarningNotAnError) {
