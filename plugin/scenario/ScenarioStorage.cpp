@@ -7,6 +7,7 @@
 
 #include "host/DataFileInterfaces.h"
 #include "host/WideStrings.h"
+#include "utils/SystemUtils.h"
 
 namespace {
 
@@ -44,12 +45,10 @@ class Key {
   Layout bstr_;
 };
 
-// Narrowing a long double that is not a finite float value is undefined, and
-// such a value is no position anyway.
+// A stored value that is no finite float (NaN, infinite, beyond the range) is
+// no position: the key's default stands in for it.
 float ReadSingle(IDataFile& file, PCBSTR section, int index, const char* name, float defaultValue) {
-  const long double value = file.ReadFloat(section, Key(name, index).Bstr(), defaultValue);
-  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return defaultValue;
-  return static_cast<float>(value);
+  return FiniteFloat(file.ReadFloat(section, Key(name, index).Bstr(), defaultValue)).value_or(defaultValue);
 }
 
 void WriteSingle(IDataFile& file, PCBSTR section, int index, const char* name, float value) {

@@ -38,6 +38,20 @@ int32_t RoundToInt(double value) { return ClampToInt<int32_t>(RoundHalfEven(valu
 
 int64_t RoundToInt64(double value) { return ClampToInt<int64_t>(RoundHalfEven(value)); }
 
+std::optional<float> FiniteFloat(long double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  constexpr long double largest = std::numeric_limits<float>::max();
+  // Halfway between the largest float and the next power of two: from there on
+  // (and exactly there, ties going to the even, infinite side) a value rounds
+  // to infinity.
+  const long double overflow = std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103);
+  if (std::fabs(value) >= overflow) return std::nullopt;
+  // Converting a value just beyond the largest float is not defined even where
+  // it would round down to it.
+  if (std::fabs(value) > largest) return value < 0 ? -std::numeric_limits<float>::max() : largest;
+  return static_cast<float>(value);
+}
+
 int32_t TruncToInt(double value) { return ClampToInt<int32_t>(std::trunc(value)); }
 
 // ---------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 // Rounds to the nearest integer, halves to the even integer (2.5 -> 2, 3.5 -> 4).
 // NaN gives 0; values beyond the range clamp to its ends.
@@ -13,6 +14,11 @@ int64_t RoundToInt64(double value);
 
 // Truncates toward zero, with the same defined results as RoundToInt.
 int32_t TruncToInt(double value);
+
+// The float nearest to value when that float is finite: 3.4028235e38, the
+// shortest text of the largest float, gives the largest float. Nothing for NaN,
+// infinities and values that round beyond the float range.
+std::optional<float> FiniteFloat(long double value);
 
 // 64-bit minimum and maximum.
 inline int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }

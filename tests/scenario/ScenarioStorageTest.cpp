@@ -301,7 +301,10 @@ TEST(LoadScenarioTest, KindAndMotionKeepTheirLowByte) {
 }
 
 TEST(LoadScenarioTest, FloatsThatAreNoFloatReadAsDefaults) {
+  // Just above the largest float, but nearer to it than to infinity.
   const long double above = static_cast<long double>(FLT_MAX) * (1.0L + 0x1p-40L);
+  // Halfway between the largest float and 2^128: rounds to infinity.
+  const long double halfway = 0x1p128L - 0x1p103L;
   struct Case {
     long double stored;
     bool isDefault;
@@ -314,8 +317,12 @@ TEST(LoadScenarioTest, FloatsThatAreNoFloatReadAsDefaults) {
       {1e39L, true, 0},
       {-1e39L, true, 0},
       {std::numeric_limits<long double>::max(), true, 0},
-      {above, true, 0},
-      {-above, true, 0},
+      {halfway, true, 0},
+      {-halfway, true, 0},
+      {above, false, FLT_MAX},
+      {-above, false, -FLT_MAX},
+      {3.4028235e38L, false, FLT_MAX},  // the usual shortest text of the largest float
+      {-3.4028235e38L, false, -FLT_MAX},
       {FLT_MAX, false, FLT_MAX},
       {-FLT_MAX, false, -FLT_MAX},
       {1e-50L, false, 0.0f},  // too small to tell from zero, but in range

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <cstdint>
 #include <ostream>
 
@@ -72,6 +74,34 @@ TEST(StrToFloatZero, NeverReturnsNanOrInfinity) {
                            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"
                            "0000000000000000000000000000000000000000000000000000000000000000000000000000000000"})
     EXPECT_TRUE(std::isfinite(StrToFloatZero(QString::fromLatin1(text)))) << text;
+}
+
+TEST(FiniteFloat, ValuesThatRoundToAFiniteFloatAreThatFloat) {
+  constexpr float largest = std::numeric_limits<float>::max();
+  const long double overflow = std::ldexp(1.0L, 128) - std::ldexp(1.0L, 103);
+  const struct {
+    const char* name;
+    long double value;
+    std::optional<float> result;
+  } cases[] = {
+      {"zero", 0.0L, 0.0f},
+      {"ordinary", -90.0L, -90.0f},
+      {"rounded to nearest", 0.1L, 0.1f},
+      {"largest float", largest, largest},
+      {"shortest text of the largest float", 3.4028235e38L, largest},
+      {"its double", 3.4028235e38, largest},
+      {"negative shortest text", -3.4028235e38L, -largest},
+      {"just below the halfway point", std::nextafter(overflow, 0.0L), largest},
+      {"halfway point rounds to infinity", overflow, std::nullopt},
+      {"negative halfway point", -overflow, std::nullopt},
+      {"beyond the range", 3.5e38L, std::nullopt},
+      {"largest double", std::numeric_limits<double>::max(), std::nullopt},
+      {"infinity", std::numeric_limits<long double>::infinity(), std::nullopt},
+      {"negative infinity", -std::numeric_limits<long double>::infinity(), std::nullopt},
+      {"NaN", std::numeric_limits<long double>::quiet_NaN(), std::nullopt},
+      {"below the smallest float", 1e-50L, 0.0f},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FiniteFloat(c.value), c.result) << c.name;
 }
 
 TEST(IntToText, PlainDecimal) {
