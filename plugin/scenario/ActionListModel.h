@@ -18,6 +18,7 @@ class TActionListModel : public QAbstractTableModel {
   void BeginChange();
 
   TCameraAction* ActionAt(int row) const;
+  uint8_t TimeFormat() const { return FTimeFormat; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

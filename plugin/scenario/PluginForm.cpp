@@ -5,6 +5,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStyle>
 #include <QMenu>
 #include <QMessageBox>
 #include <QToolBar>
@@ -12,9 +15,11 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "frame/PluginUtils.h"
 #include "scenario/ActionListModel.h"
+#include "scenario/CameraActionForms.h"
 #include "scenario/CameraPlayback.h"
 #include "scenario/ToolIcons.h"
 #include "utils/LangManager.h"
@@ -40,6 +45,7 @@ QFrame* MakePanel(QWidget* parent, const char* name) {
   return panel;
 }
 
+constexpr int kTimeColumnWidth = 70;
 constexpr int kInitialWidth = 889;
 constexpr int kInitialHeight = 647;
 
@@ -90,7 +96,9 @@ void TPluginForm::CreateActions() {
   captions->addAction(FAction7);
   captions->addAction(FAction8);
 
+  connect(FAction4, &QAction::triggered, this, [this] { ExecuteAddAction(); });
   connect(FAction9, &QAction::triggered, this, [this] { ExecuteDeleteAction(); });
+  connect(FAction10, &QAction::triggered, this, [this] { ExecuteEditAction(); });
   connect(FAction11, &QAction::triggered, this, [this] { ExecuteRunAction(); });
 }
 
@@ -155,11 +163,13 @@ void TPluginForm::CreateLayout() {
   FList->setSelectionMode(QAbstractItemView::SingleSelection);
   FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FList->setMouseTracking(true);  // hot tracking
-  // 70 pixels, unless the font needs more for a full time text.
-  const int timeWidth = std::max(70, FList->fontMetrics().horizontalAdvance(QStringLiteral("0:00:00.00")) + 12);
-  FList->setColumnWidth(0, timeWidth);
-  FList->setColumnWidth(1, timeWidth);
+  FList->setColumnWidth(0, kTimeColumnWidth);
+  FList->setColumnWidth(1, kTimeColumnWidth);
+  SizeTimeColumns(0);
+  // A translated header may need more room.
+  connect(FListModel, &QAbstractItemModel::headerDataChanged, this, [this] { SizeTimeColumns(FListModel->TimeFormat()); });
   FList->header()->setStretchLastSection(true);
+  FList->installEventFilter(this);
   FList->setContextMenuPolicy(Qt::CustomContextMenu);
   FPopupMenu3 = new QMenu(this);
   FPopupMenu3->setObjectName(QStringLiteral("PopupMenu3"));
@@ -172,9 +182,7 @@ void TPluginForm::CreateLayout() {
   connect(FList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { FPopupMenu3->popup(FList->viewport()->mapToGlobal(pos)); });
   connect(FList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateCommands(); });
-  connect(FList, &QAbstractItemView::doubleClicked, this, [this] {
-    if (FAction10->isEnabled()) FAction10->trigger();
-  });
+  connect(FList, &QAbstractItemView::doubleClicked, this, [this] { TriggerIfEnabled(FAction10); });
   left->addWidget(FList);
   body->addWidget(panel1);
 
@@ -196,7 +204,9 @@ void TPluginForm::RefreshData() {
   }
   if (windowless) return;
   ComPtr<IEditor> editor = HostEditor();
-  FListModel->Reset(editor ? editor->GetTimeFormat() : 0);
+  const uint8_t timeFormat = editor ? editor->GetTimeFormat() : 0;
+  FListModel->Reset(timeFormat);
+  SizeTimeColumns(timeFormat);
   FList->viewport()->update();
   UpdateCommands();
 }
@@ -234,11 +244,88 @@ void TPluginForm::CheckActions() {
   if (editor && events) ::CheckActions(FActions, *editor, *events);
 }
 
+void TPluginForm::TriggerIfEnabled(QAction* command) {
+  UpdateCommands();
+  if (command->isEnabled()) command->trigger();
+}
+
+QAction* TPluginForm::ListKeyCommand(int key) const {
+  switch (key) {
+    case Qt::Key_Insert: return FAction4;
+    case Qt::Key_Delete: return FAction9;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return FAction10;
+    default: return nullptr;
+  }
+}
+
+bool TPluginForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != FList || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
+    return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
+  QAction* command = modifiers == Qt::NoModifier ? ListKeyCommand(key->key()) : nullptr;
+  if (!command) return QWidget::eventFilter(watched, event);
+  // The list keeps these keys from the host's shortcuts.
+  event->accept();
+  if (event->type() == QEvent::KeyPress) TriggerIfEnabled(command);
+  return event->type() == QEvent::KeyPress;
+}
+
+void TPluginForm::SizeTimeColumns(uint8_t timeFormat) {
+  const QFontMetrics metrics = FList->fontMetrics();
+  // The widest time of a day, with digits as wide as the widest digit.
+  QString sample = ::TimeToText(86399999, timeFormat);
+  for (QChar& c : sample)
+    if (c.isDigit()) c = QLatin1Char('0');
+  // Item text margins of the view's style, with room to spare.
+  const int margin = 2 * FList->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, FList) + 12;
+  for (int column = 0; column < 2; ++column) {
+    const int needed = std::max({kTimeColumnWidth, metrics.horizontalAdvance(sample) + margin,
+                                 FList->header()->sectionSizeHint(column)});
+    if (FList->columnWidth(column) < needed) FList->setColumnWidth(column, needed);
+  }
+}
+
+void TPluginForm::ExecuteAddAction() {
+  ComPtr<IEventManager> events = HostEventManager();
+  ComPtr<IEditor> editor = HostEditor();
+  if (!events || !editor) return;
+  TCamera camera{};
+  SetCameraPose(camera, QueryHostCamera(*events));
+  std::unique_ptr<TCameraAction> action = NewCameraAction(camera, editor->GetCurrentTime());
+  action->Caption = LangManager().ConstantText(QStringLiteral("NEW_ACTION_CAPTION"), DefaultActionCaption());
+  editor = nullptr;
+  events = nullptr;
+  std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(this));
+  if (dialog->Execute(*action)) FActions.Add(std::move(action));
+  dialog.reset();
+  RefreshImage();
+  RefreshData();
+  RefreshPlaceView();
+}
+
+void TPluginForm::ExecuteEditAction() {
+  TCameraAction* action = SelectedAction();
+  if (!action) return;
+  std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(this));
+  dialog->Execute(*action);
+  dialog.reset();
+  RefreshImage();
+  RefreshData();
+  RefreshPlaceView();
+}
+
 void TPluginForm::ExecuteDeleteAction() {
   TCameraAction* action = SelectedAction();
   if (!action) return;
-  QMessageBox box(QMessageBox::NoIcon, Ru("Подтверждение"), Ru("Действительно удалить выбранное действие?"),
+  TLangManager& lang = LangManager();
+  QMessageBox box(QMessageBox::NoIcon,
+                  lang.ConstantText(QStringLiteral("DELETE_ACTION_CAPTION"), Ru("Подтверждение")),
+                  lang.ConstantText(QStringLiteral("DELETE_ACTION_QUESTION"), Ru("Действительно удалить выбранное действие?")),
                   QMessageBox::Yes | QMessageBox::No, this);
+  box.button(QMessageBox::Yes)->setText(lang.ConstantText(QStringLiteral("ANSWER_YES"), Ru("Да")));
+  box.button(QMessageBox::No)->setText(lang.ConstantText(QStringLiteral("ANSWER_NO"), Ru("Нет")));
   if (box.exec() != QMessageBox::Yes) return;
   FActions.Remove(action);
   RefreshImage();

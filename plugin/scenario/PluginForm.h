@@ -53,6 +53,8 @@ class TPluginForm : public QWidget {
   QAction* Action11() const { return FAction11; }
 
   // Command bodies, reachable for the tool bar, the menus and tests.
+  void ExecuteAddAction();
+  void ExecuteEditAction();
   void ExecuteDeleteAction();
   void ExecuteRunAction();
 
@@ -64,6 +66,13 @@ class TPluginForm : public QWidget {
   void CreateActions();
   void CreateLayout();
   void UpdateCommands();
+  // Runs a scenario command only while its updated state enables it.
+  void TriggerIfEnabled(QAction* command);
+  // The command a key of the list runs: Insert adds, Delete deletes, Enter edits.
+  QAction* ListKeyCommand(int key) const;
+  // Time columns wide enough for their header and a full time text.
+  void SizeTimeColumns(uint8_t timeFormat);
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
   TCameraActionList FActions;
   TLanguageController* FLanguageController = nullptr;

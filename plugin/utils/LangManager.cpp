@@ -193,6 +193,11 @@ QString TLangManager::ConstantValue(const QString& name) const {
   return Translate(kConstants, name, it->second);
 }
 
+QString TLangManager::ConstantText(const QString& name, const QString& defaultText) {
+  FConstants.try_emplace(name, defaultText);
+  return ConstantValue(name);
+}
+
 QString TLangManager::Translate(const QString& section, const QString& key, const QString& defaultText) const {
   if (FLanguageID == FDefaultLanguageID) return defaultText;
   const QString file = FFiles.value(FLanguageID);

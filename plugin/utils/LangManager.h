@@ -52,6 +52,10 @@ class TLangManager {
   // such constant is registered.
   QString ConstantValue(const QString& name) const;
 
+  // The text of a constant of the built-in table, registered with defaultText
+  // on first use: message texts and the like that are no component's property.
+  QString ConstantText(const QString& name, const QString& defaultText);
+
   // A translated component property of a form section, or defaultText.
   QString Translate(const QString& section, const QString& key, const QString& defaultText) const;
 

@@ -1,0 +1,449 @@
+// The camera action dialog through its real controls, and the window's add
+// and edit commands, double click and keys that open it, against the
+// in-process host.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
+#include <memory>
+
+#include "ModalDriver.h"
+#include "core/DataFile.h"
+#include "core/Host.h"
+#include "frame/PluginUtils.h"
+#include "scenario/ActionListModel.h"
+#include "scenario/CameraActionForms.h"
+#include "scenario/PluginForm.h"
+#include "scenario/ScenarioStorage.h"
+#include "utils/LangManager.h"
+
+namespace {
+
+QString Ru(const char* text) { return QString::fromUtf8(text); }
+
+QLineEdit* Edit(QWidget* dialog, int number) {
+  return dialog->findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(number));
+}
+QPushButton* Button(QWidget* dialog, int number) {
+  return dialog->findChild<QPushButton*>(QStringLiteral("Button%1").arg(number));
+}
+QComboBox* Motion(QWidget* dialog) { return dialog->findChild<QComboBox*>(QStringLiteral("ComboBox1")); }
+
+// Replaces a field's text the way a user does: select all, type.
+void Type(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(edit, Qt::Key_Delete);
+  QTest::keyClicks(edit, text);
+}
+
+std::unique_ptr<TCameraAction> MakeAction(const char* caption, int32_t time, float endX) {
+  auto a = std::make_unique<TCameraAction>();
+  a->Caption = Ru(caption);
+  a->Time = time;
+  a->Duration = 2000;
+  a->Motion = cmLinear;
+  a->Params.asSetPos = {{endX, 5, -50}, {endX, 1, 0}};
+  return a;
+}
+
+bool SamePose(const TCameraPos& a, const TCameraPos& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    skylance::HostOptions options;
+    options.RootFolder = "/tmp/";
+    host = std::make_unique<skylance::Host>(options);
+    SetRootSystem(&host->system());
+    host->editor().SetTimeFormat(2);
+    skylance::CameraPose pose;
+    pose.Position = {10.5f, 2.0f, -45.25f};
+    pose.Target = {1234.567f, 1.5f, -0.001f};
+    host->SetCamera(pose);
+    form.reset(TPluginForm::Create());
+  }
+  void TearDown() override {
+    form.reset();
+    SetRootSystem(nullptr);
+  }
+  void SelectRow(int row) {
+    form->List()->setCurrentIndex(form->ListModel()->index(row, 0));
+    form->DoIdle();
+  }
+  QRect RowRect(int row) const { return form->List()->visualRect(form->ListModel()->index(row, 2)); }
+  QString Cell(int row, int column) const { return form->ListModel()->index(row, column).data().toString(); }
+
+  std::unique_ptr<skylance::Host> host;
+  std::unique_ptr<TPluginForm> form;
+};
+
+TEST(CoordinateText, FiveSignificantDigitsThenTwoDecimals) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {0, "0.00"},           {-90, "-90.00"},        {1234.567, "1234.60"},  {1.5, "1.50"},
+      {12.345678, "12.35"},  {0.123456, "0.12"},     {-0.001, "0.00"},       {99999, "99999.00"},
+      {99999.4, "99999.00"}, {99999.5, "1.0000E+05"}, {123456.7, "1.2346E+05"}, {-3.4028235e38, "-3.4028E+38"},
+      {1e-30, "0.00"},       {2.0049, "2.00"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CoordinateText(c.value), QString::fromLatin1(c.text)) << c.value;
+}
+
+TEST_F(DialogTest, LayoutSizesAndTabOrder) {
+  std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+  EXPECT_EQ(dialog->size(), QSize(560, 260));
+  EXPECT_EQ(dialog->windowTitle(), Ru("Действие"));
+  EXPECT_EQ(Edit(dialog.get(), 1)->geometry(), QRect(124, 8, 429, 21));
+  EXPECT_EQ(Edit(dialog.get(), 5)->geometry(), QRect(226, 152, 61, 21));
+  EXPECT_EQ(Edit(dialog.get(), 9)->geometry(), QRect(328, 195, 61, 21));
+  // Buttons keep their place, growing to the left where the font needs more room.
+  const struct {
+    int number;
+    QRect place;
+  } buttons[] = {{3, QRect(424, 150, 129, 25)}, {1, QRect(397, 232, 75, 25)}, {2, QRect(478, 232, 75, 25)}};
+  for (const auto& b : buttons) {
+    const QRect r = Button(dialog.get(), b.number)->geometry();
+    EXPECT_EQ(r.right(), b.place.right());
+    EXPECT_EQ(r.top(), b.place.top());
+    EXPECT_EQ(r.height(), 25);
+    EXPECT_EQ(r.width(), std::max(b.place.width(), Button(dialog.get(), b.number)->sizeHint().width()));
+  }
+  EXPECT_GT(Button(dialog.get(), 3)->geometry().left(), Edit(dialog.get(), 6)->geometry().right());
+  EXPECT_EQ(Button(dialog.get(), 1)->text(), Ru("ОК"));
+  EXPECT_TRUE(Button(dialog.get(), 1)->isDefault());
+  EXPECT_EQ(Motion(dialog.get())->count(), 4);
+  EXPECT_EQ(Motion(dialog.get())->itemText(3), Ru("ускорение/замедление"));
+  // Labels end before their fields, also when a text needs more room, and
+  // stay so once shown.
+  dialog->show();
+  const QList<QLabel*> labels = dialog->findChildren<QLabel*>();
+  for (QLabel* label : labels) {
+    EXPECT_GE(label->geometry().left(), 0) << label->objectName().toStdString();
+    if (label->wordWrap())
+      EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->objectName().toStdString();
+    else
+      EXPECT_GE(label->width(), label->sizeHint().width()) << label->objectName().toStdString();
+  }
+  EXPECT_LE(dialog->findChild<QLabel*>("Label6")->geometry().right(), 226);
+  dialog->hide();
+
+  const char* order[] = {"Button1", "Button2", "Edit1", "Edit2", "Edit3", "ComboBox1", "Edit4",
+                         "Edit5",   "Edit6",   "Edit7", "Edit8", "Edit9", "Button3"};
+  QWidget* w = dialog->findChild<QWidget*>(order[0]);
+  for (size_t i = 1; i < std::size(order); ++i) {
+    do w = w->nextInFocusChain();
+    while (w->focusPolicy() == Qt::NoFocus || w->parentWidget() != dialog.get());
+    EXPECT_EQ(w->objectName().toStdString(), order[i]);
+  }
+}
+
+TEST_F(DialogTest, NewActionShowsItsDefaultsAndCancelAddsNothing) {
+  host->editor().SetCurrentTime(12340);
+  form->Actions().Add(MakeAction("A", 0, 1));
+  form->RefreshData();
+  form->DoIdle();
+  ASSERT_TRUE(form->Action4()->isEnabled());
+  bool shown = false;
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    shown = true;
+    EXPECT_EQ(Edit(d, 1)->text(), Ru("Без названия"));
+    EXPECT_EQ(Edit(d, 2)->text(), "0:00:12.34");
+    EXPECT_EQ(Edit(d, 3)->text(), "0:00:05.00");
+    EXPECT_EQ(Motion(d)->currentText(), Ru("ускорение/замедление"));
+    // Position x, z (second ground axis), y (height); then the target.
+    EXPECT_EQ(Edit(d, 4)->text(), "10.50");
+    EXPECT_EQ(Edit(d, 5)->text(), "-45.25");
+    EXPECT_EQ(Edit(d, 6)->text(), "2.00");
+    EXPECT_EQ(Edit(d, 7)->text(), "1234.60");
+    EXPECT_EQ(Edit(d, 8)->text(), "0.00");
+    EXPECT_EQ(Edit(d, 9)->text(), "1.50");
+    QTest::mouseClick(Button(d, 2), Qt::LeftButton);
+  });
+  form->Action4()->trigger();
+  EXPECT_TRUE(shown);
+  ASSERT_EQ(form->Actions().Count(), 1);
+  EXPECT_EQ(form->Actions()[0].Caption, "A");
+  EXPECT_EQ(form->ListModel()->rowCount(), 1);
+}
+
+TEST_F(DialogTest, AddWithOkAppendsAndTheListIsSortedWithoutSelection) {
+  form->Actions().Add(MakeAction("Late", 9000, 1));
+  form->RefreshData();
+  SelectRow(0);
+  host->editor().SetCurrentTime(3000);
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    Type(Edit(d, 1), "Early");
+    Type(Edit(d, 5), "12");
+    QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+  });
+  form->Action4()->trigger();
+  ASSERT_EQ(form->Actions().Count(), 2);
+  EXPECT_EQ(form->Actions()[0].Caption, "Early");
+  EXPECT_EQ(form->Actions()[0].Time, 3000);
+  EXPECT_EQ(form->Actions()[0].Duration, 5000);
+  EXPECT_EQ(form->Actions()[0].Motion, cmAccelerateDecelerate);
+  EXPECT_EQ(form->Actions()[0].ActionKind, akSetPos);
+  EXPECT_EQ(form->Actions()[0].Params.asSetPos.pxyz.z, 12.0f);
+  EXPECT_EQ(form->Actions()[0].Params.asSetPos.pxyz.y, 2.0f);
+  // The later action now starts where the new one ends.
+  EXPECT_EQ(form->Actions()[1].StartPos.pxyz.z, 12.0f);
+  EXPECT_EQ(Cell(0, 2), "Early");
+  EXPECT_EQ(Cell(1, 2), "Late");
+  EXPECT_EQ(form->SelectedAction(), nullptr);
+}
+
+TEST_F(DialogTest, EditWritesBackOnOkOnlyAndTheListIsSortedWithoutSelection) {
+  form->Actions().Add(MakeAction("A", 1000, 1));
+  form->Actions().Add(MakeAction("B", 2000, 2));
+  form->RefreshData();
+  SelectRow(0);
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    EXPECT_EQ(Edit(d, 1)->text(), "A");
+    Type(Edit(d, 2), "0:00:05.00");
+    QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+  });
+  form->Action10()->trigger();
+  EXPECT_EQ(form->Actions()[0].Caption, "B");
+  EXPECT_EQ(form->Actions()[1].Caption, "A");
+  EXPECT_EQ(form->Actions()[1].Time, 5000);
+  EXPECT_EQ(Cell(1, 0), "0:00:05.00");
+  EXPECT_EQ(form->SelectedAction(), nullptr);
+}
+
+TEST_F(DialogTest, CurrentPositionThenCancelLeavesTheActionUnchanged) {
+  form->Actions().Add(MakeAction("A", 1000, 1));
+  form->RefreshData();
+  SelectRow(0);
+  const TCameraPos before = form->Actions()[0].Params.asSetPos;
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    EXPECT_EQ(Edit(d, 4)->text(), "1.00");
+    QTest::mouseClick(Button(d, 3), Qt::LeftButton);
+    EXPECT_EQ(Edit(d, 4)->text(), "10.50");
+    EXPECT_EQ(Edit(d, 5)->text(), "-45.25");
+    EXPECT_EQ(Edit(d, 6)->text(), "2.00");
+    EXPECT_EQ(Edit(d, 9)->text(), "1.50");
+    QTest::mouseClick(Button(d, 2), Qt::LeftButton);
+  });
+  form->Action10()->trigger();
+  EXPECT_TRUE(SamePose(form->Actions()[0].Params.asSetPos, before));
+  EXPECT_EQ(form->Actions()[0].Caption, "A");
+  // Still refreshed: no selection.
+  EXPECT_EQ(form->SelectedAction(), nullptr);
+}
+
+// What typing one text into one field stores.
+TEST_F(DialogTest, TypedTextsAreConvertedTolerantly) {
+  enum Field { kTime = 2, kDuration = 3, kPX = 4, kPZ = 5, kPY = 6, kTX = 7, kTZ = 8, kTY = 9 };
+  const struct {
+    const char* name;
+    uint8_t timeFormat;
+    int field;
+    const char* text;
+    double expected;
+  } cases[] = {
+      {"comma decimal point", 2, kPX, "1,5", 1.5},
+      {"dot decimal point", 2, kPX, "1.5", 1.5},
+      {"letters in a coordinate", 2, kPX, "abc", 0},
+      {"empty coordinate", 2, kPX, "", 0},
+      {"beyond the float range", 2, kPX, "1e39", 0},
+      {"largest float", 2, kPX, "3.4028235e38", 3.4028234663852886e38},
+      {"Y is the ground axis z", 2, kPZ, "12", 12},
+      {"Z is the height y", 2, kPY, "7", 7},
+      {"target x", 2, kTX, "-3.25", -3.25},
+      {"target Y is z", 2, kTZ, "4", 4},
+      {"target Z is y", 2, kTY, "5", 5},
+      {"letters in the time", 2, kTime, "abc", 0},
+      {"time in hundredths", 2, kTime, "1:30.5", 90500},
+      {"whole seconds round halves to even", 0, kDuration, "7.6", 8000},
+      {"whole seconds, 12.5", 0, kDuration, "12.5", 12000},
+      {"frames", 4, kTime, "0:00:12:12", 12500},
+      {"negative duration is kept", 2, kDuration, "-3", -3000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host->editor().SetTimeFormat(c.timeFormat);
+    TCameraAction action = *MakeAction("A", 1000, 1);
+    const TCameraAction before = action;
+    std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+    OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+      Type(Edit(d, c.field), QString::fromUtf8(c.text));
+      QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(dialog->Execute(action));
+    const TCameraPos& p = action.Params.asSetPos;
+    const double stored[] = {0, 0, double(action.Time), double(action.Duration), p.pxyz.x, p.pxyz.z, p.pxyz.y,
+                             p.txyz.x, p.txyz.z, p.txyz.y};
+    EXPECT_EQ(stored[c.field], c.expected);
+    // Every other field reads back what it showed.
+    if (c.field != kPZ) {
+      EXPECT_EQ(p.pxyz.z, before.Params.asSetPos.pxyz.z);
+    }
+    if (c.field != kPY) {
+      EXPECT_EQ(p.pxyz.y, before.Params.asSetPos.pxyz.y);
+    }
+    EXPECT_EQ(action.Caption, "A");
+    EXPECT_EQ(action.Motion, cmLinear);
+  }
+}
+
+TEST_F(DialogTest, CloseBoxAndEscapeCancel) {
+  for (int way = 0; way < 2; ++way) {
+    TCameraAction action = *MakeAction("A", 1000, 1);
+    std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+    OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+      Type(Edit(d, 1), "changed");
+      Type(Edit(d, 4), "99");
+      if (way == 0)
+        d->close();
+      else
+        QTest::keyClick(Edit(d, 4), Qt::Key_Escape);
+    });
+    EXPECT_FALSE(dialog->Execute(action));
+    EXPECT_EQ(action.Caption, "A");
+    EXPECT_EQ(action.Params.asSetPos.pxyz.x, 1.0f);
+  }
+}
+
+TEST_F(DialogTest, EnterInAFieldIsOkAndTheMotionIsTheChosenItem) {
+  TCameraAction action = *MakeAction("A", 1000, 1);
+  std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    Motion(d)->setFocus();
+    QTest::keyClick(Motion(d), Qt::Key_End);
+    QTest::keyClick(Edit(d, 1), Qt::Key_Return);
+  });
+  EXPECT_TRUE(dialog->Execute(action));
+  EXPECT_EQ(action.Motion, cmAccelerateDecelerate);
+}
+
+TEST_F(DialogTest, AStoredMotionOutsideTheListIsKeptUnlessOneIsChosen) {
+  TCameraAction action = *MakeAction("A", 1000, 1);
+  action.Motion = static_cast<TCameraMotion>(200);
+  std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    EXPECT_EQ(Motion(d)->currentIndex(), -1);
+    QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+  });
+  EXPECT_TRUE(dialog->Execute(action));
+  EXPECT_EQ(int(action.Motion), 200);
+}
+
+TEST_F(DialogTest, MegabyteCaptionIsStoredAndSavedWhole) {
+  const QString caption(1 << 20, QLatin1Char('c'));
+  TCameraAction action = *MakeAction("A", 1000, 1);
+  action.Caption = caption + QStringLiteral("end");
+  std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    // Typed at the end of what is there.
+    Edit(d, 1)->setFocus();
+    QTest::keyClick(Edit(d, 1), Qt::Key_End);
+    QTest::keyClicks(Edit(d, 1), "!");
+    QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+  });
+  ASSERT_TRUE(dialog->Execute(action));
+  EXPECT_EQ(action.Caption, caption + QStringLiteral("end!"));
+
+  TCameraActionList list;
+  list.Add(std::make_unique<TCameraAction>(action));
+  skylance::DataFile file;
+  SaveScenario(list, &file);
+  TCameraActionList loaded;
+  LoadScenario(loaded, &file);
+  ASSERT_EQ(loaded.Count(), 1);
+  EXPECT_EQ(loaded[0].Caption, caption + QStringLiteral("end!"));
+}
+
+// Counts the modal dialogs that open and closes each at once.
+class ModalCounter {
+ public:
+  ModalCounter() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ++count;
+        modal->close();
+      }
+    });
+    timer_.start(5);
+  }
+  int count = 0;
+
+ private:
+  QTimer timer_;
+};
+
+TEST_F(DialogTest, DoubleClickEditsOnlyWhileTheCommandIsEnabled) {
+  form->Actions().Add(MakeAction("A", 1000, 1));
+  form->resize(900, 600);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  const struct {
+    bool playing, editable;
+    int dialogs;
+  } cases[] = {{true, true, 0}, {false, false, 0}, {false, true, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "playing " << c.playing << " editable " << c.editable);
+    form->RefreshData();
+    SelectRow(0);
+    // The host changes its state without an idle update in between.
+    host->editor().SetPlaying(c.playing);
+    host->project().SetEditable(c.editable);
+    ModalCounter counter;
+    const QPoint at = RowRect(0).center();
+    QTest::mouseClick(form->List()->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(form->List()->viewport(), Qt::LeftButton, {}, at);
+    QTest::qWait(20);
+    EXPECT_EQ(counter.count, c.dialogs);
+  }
+}
+
+TEST_F(DialogTest, KeysOfTheListRunTheirCommandsOnlyWhileEnabled) {
+  const struct {
+    Qt::Key key;
+    bool playing;
+    int dialogs;
+  } cases[] = {
+      {Qt::Key_Insert, false, 1}, {Qt::Key_Return, false, 1}, {Qt::Key_Enter, false, 1}, {Qt::Key_Delete, false, 1},
+      {Qt::Key_Insert, true, 0},  {Qt::Key_Return, true, 0},  {Qt::Key_Delete, true, 0},  {Qt::Key_F2, false, 0},
+  };
+  form->Actions().Add(MakeAction("A", 1000, 1));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "key " << c.key << " playing " << c.playing);
+    host->editor().SetPlaying(false);
+    form->RefreshData();
+    SelectRow(0);
+    host->editor().SetPlaying(c.playing);
+    ModalCounter counter;
+    QTest::keyClick(form->List(), c.key);
+    QTest::qWait(20);
+    EXPECT_EQ(counter.count, c.dialogs);
+    EXPECT_EQ(form->Actions().Count(), 1);  // every dialog was cancelled
+  }
+}
+
+TEST_F(DialogTest, TimeColumnsFitTheirHeaderAndAFullTimeText) {
+  form->Actions().Add(MakeAction("A", 86399999, 1));
+  form->Actions()[0].Duration = 86399999;
+  for (uint8_t format = 0; format <= 6; ++format) {
+    SCOPED_TRACE(int(format));
+    host->editor().SetTimeFormat(format);
+    form->RefreshData();
+    const QFontMetrics metrics = form->List()->fontMetrics();
+    for (int column = 0; column < 2; ++column) {
+      EXPECT_GE(form->List()->columnWidth(column), metrics.horizontalAdvance(Cell(0, column)) + 8);
+      EXPECT_GE(form->List()->columnWidth(column), form->List()->header()->sectionSizeHint(column));
+    }
+  }
+}
+
+}  // namespace
