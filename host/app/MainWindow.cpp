@@ -482,6 +482,13 @@ bool MainWindow::MaybeSave() {
   }
 }
 
+QString MainWindow::DialogTitle(Txt command) const {
+  // A menu text without its accelerator mark and trailing ellipsis.
+  QString title = Text(command, languageId_).remove(QLatin1Char('&'));
+  while (title.endsWith(QChar(0x2026)) || title.endsWith(QLatin1Char('.'))) title.chop(1);
+  return title;
+}
+
 void MainWindow::CommandNew() {
   if (!MaybeSave()) return;
   NewProject();
@@ -489,7 +496,7 @@ void MainWindow::CommandNew() {
 
 void MainWindow::CommandOpen() {
   if (!MaybeSave()) return;
-  const QString file = QFileDialog::getOpenFileName(this, Text(Txt::FileOpen, languageId_).remove(QLatin1Char('&')),
+  const QString file = QFileDialog::getOpenFileName(this, DialogTitle(Txt::FileOpen),
                                                     QFileInfo(host_.ProjectFileName()).absolutePath(),
                                                     Text(Txt::ShowFilter, languageId_));
   if (file.isEmpty()) return;
@@ -506,7 +513,7 @@ bool MainWindow::CommandSave() {
 }
 
 bool MainWindow::CommandSaveAs() {
-  QString file = QFileDialog::getSaveFileName(this, Text(Txt::FileSaveAs, languageId_).remove(QLatin1Char('&')),
+  QString file = QFileDialog::getSaveFileName(this, DialogTitle(Txt::FileSaveAs),
                                               host_.ProjectFileName(), Text(Txt::ShowFilter, languageId_));
   if (file.isEmpty()) return false;
   if (QFileInfo(file).suffix().isEmpty()) file += QStringLiteral(".skyshow");

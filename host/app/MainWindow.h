@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <vector>
 
+#include "AppTexts.h"
 #include "StyleCatalog.h"
 #include "core/Host.h"
 
@@ -126,6 +127,7 @@ class MainWindow final : public QMainWindow {
   void RebuildTimeFormatMenu();
   void UpdateTitle();
   void ShowError(const QString& title, const QString& text);
+  QString DialogTitle(Txt command) const;
   // Gives the plug-in docks a fair share of a window that grew or shrank a lot.
   void ShareDockSpace();
 

@@ -247,9 +247,13 @@ TEST_F(ProgramTest, PlayReachesItsEndAndSumsUpOnStandardError) {
 
 TEST_F(ProgramTest, ScreenshotFollowsTheFileNameAndTheSize) {
   const QString jpeg = Temp("shot.jpg");
-  const ProcessRun run = Start({QStringLiteral("--screenshot"), jpeg, QStringLiteral("--size"), QStringLiteral("800x600"), Demo});
+  // Without a runtime folder, as under many CI runners: the platform's notice stays out.
+  QProcessEnvironment noRuntime;
+  noRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString());
+  const ProcessRun run =
+      Start({QStringLiteral("--screenshot"), jpeg, QStringLiteral("--size"), QStringLiteral("800x600"), Demo}, noRuntime);
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
-  EXPECT_FALSE(run.err.contains("propagateSizeHints")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
   QFile f(jpeg);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_TRUE(f.read(3).startsWith("\xFF\xD8\xFF"));  // JPEG, whatever the platform's default
@@ -261,6 +265,63 @@ TEST_F(ProgramTest, ScreenshotFollowsTheFileNameAndTheSize) {
   EXPECT_TRUE(gif.err.contains("PNG")) << gif.err.toStdString();
   const ProcessRun size = Start({QStringLiteral("--screenshot"), Temp("s.png"), QStringLiteral("--size"), QStringLiteral("big"), Demo});
   EXPECT_EQ(size.status, 2);
+}
+
+TEST_F(ProgramTest, HostileShowsNeitherCrashNorHangInAnyMode) {
+  const QByteArray megabyte(1 << 20, 'c');
+  const struct {
+    const char* name;
+    QByteArray text;
+    bool loads;
+  } shows[] = {
+      {"empty", "", false},
+      {"truncated", R"({"models": [{"name": "M"}], "shells": [{"model": 0, "x": 1)", false},
+      {"not a number", R"({"models": [{"name": "M"}], "shells": [{"model": 0, "x": NaN}]})", false},
+      {"infinite", R"({"models": [{"name": "M"}], "shells": [{"model": 0, "x": 1e999}]})", false},
+      {"far away", R"({"models": [{"name": "M"}], "shells": [{"model": 0, "x": 1e30}]})", false},
+      {"long name and huge count",
+       "{\"models\": [{\"name\": \"" + QByteArray(255, 'N') +
+           "\"}], \"shells\": [{\"model\": 0, \"x\": 1e9}], \"data\": {\"CameraActions\": {\"Count\": 2000000000}}}",
+       true},
+      {"megabyte captions",
+       "{\"data\": {\"CameraActions\": {\"Count\": 2, \"ActionCaption0\": \"" + megabyte +
+           "\", \"ActionCaption1\": \"" + megabyte + "\", \"ActionTime1\": 100, \"ActionDuration1\": 500}}}",
+       true},
+  };
+  for (const auto& show : shows) {
+    const QString file = Temp("hostile.skyshow");
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(show.text);
+    f.close();
+    const QString saved = Temp("hostile-saved.skyshow");
+    QFile::remove(saved);
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("--no-window"), QStringLiteral("--play"), QStringLiteral("0:2000:100"),
+                      QStringLiteral("--save"), saved, file},
+          QStringList{QStringLiteral("--play"), QStringLiteral("0:2000:500"), QStringLiteral("--screenshot"),
+                      Temp("hostile.png"), file}}) {
+      const ProcessRun run = Start(args);
+      EXPECT_FALSE(run.crashed) << show.name;
+      EXPECT_EQ(run.status, show.loads ? 0 : 1) << show.name << ": " << run.err.toStdString();
+      if (!show.loads) {
+        EXPECT_TRUE(run.err.contains("hostile.skyshow")) << show.name << ": " << run.err.toStdString();
+      }
+    }
+    if (!show.loads) continue;
+    // What was saved reads back as the same show.
+    ShowDocument first, second;
+    QString error;
+    ASSERT_TRUE(ReadShowFile(saved, first, &error)) << show.name << ": " << error.toStdString();
+    const ProcessRun again = Start({QStringLiteral("--no-window"), QStringLiteral("--save"), Temp("again.skyshow"), saved});
+    ASSERT_EQ(again.status, 0) << again.err.toStdString();
+    ASSERT_TRUE(ReadShowFile(Temp("again.skyshow"), second, &error)) << error.toStdString();
+    EXPECT_EQ(ShowToJson(first, dir_.path()), ShowToJson(second, dir_.path())) << show.name;
+  }
+  // A folder given as the show, in a window: refused with a message, no crash.
+  const ProcessRun folder = Start({QStringLiteral("--screenshot"), Temp("folder.png"), dir_.path()});
+  EXPECT_FALSE(folder.crashed);
+  EXPECT_EQ(folder.status, 1);
 }
 
 TEST_F(ProgramTest, HelpGoesToStandardOutput) {
