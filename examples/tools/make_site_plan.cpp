@@ -1,5 +1,7 @@
 // Draws the demo show's site plan (site.png): a 200 m square site seen from
-// above, north up, 512 x 512 pixels. Not part of the build; to redraw it:
+// above, north up, 512 x 512 pixels: a lake, field roads with trees, the
+// safety zone around the hatched firing area, the audience area in the south,
+// a north arrow and a 50 m scale bar. Not part of the build; to redraw it:
 //   g++ -std=c++20 -fPIC make_site_plan.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/make_site_plan
 //   QT_QPA_PLATFORM=offscreen /tmp/make_site_plan ../site.png
 
@@ -72,36 +74,20 @@ int main(int argc, char** argv) {
   p.setBrush(QColor(190, 205, 235));
   p.drawRect(audience);
 
+  // No words on the picture: the same site serves a show in any language.
   QFont font(QStringLiteral("DejaVu Sans"));
-  font.setPixelSize(14);
-  font.setBold(true);
-  p.setFont(font);
-  p.setPen(QColor(60, 40, 30));
-  p.drawText(QRectF(At(-40, 30), At(40, 22)), Qt::AlignCenter, QStringLiteral("Площадка запуска"));
-  p.setPen(QColor(40, 60, 110));
-  p.drawText(audience, Qt::AlignCenter, QStringLiteral("Зрители"));
-  p.setPen(QColor(70, 100, 130));
-  p.drawText(QRectF(At(-98, 96), At(-50, 84)), Qt::AlignCenter, QStringLiteral("Озеро"));
-  font.setBold(false);
   font.setPixelSize(11);
-  p.setFont(font);
-  p.setPen(QColor(170, 50, 30));
-  p.drawText(At(28, 58), QStringLiteral("Зона безопасности R 55 м"));
 
   // North arrow and scale bar.
   p.setPen(QPen(QColor(40, 40, 40), 2));
   p.setBrush(QColor(40, 40, 40));
   const QPointF n = At(88, 88);
   p.drawPolygon(QPolygonF{n + QPointF(0, -14), n + QPointF(-6, 6), n + QPointF(6, 6)});
-  font.setBold(true);
-  p.setFont(font);
-  p.drawText(QRectF(n.x() - 10, n.y() + 6, 20, 14), Qt::AlignCenter, QStringLiteral("С"));
   p.setPen(QPen(QColor(40, 40, 40), 2));
   p.drawLine(At(-92, -96), At(-42, -96));
   for (double x : {-92.0, -67.0, -42.0}) p.drawLine(At(x, -96) + QPointF(0, -4), At(x, -96) + QPointF(0, 1));
-  font.setBold(false);
   p.setFont(font);
-  p.drawText(At(-41, -97) + QPointF(4, 4), QStringLiteral("50 м"));
+  p.drawText(At(-41, -97) + QPointF(4, 4), QStringLiteral("50"));
   p.end();
   return image.save(QString::fromLocal8Bit(argv[1]), "PNG") ? 0 : 1;
 }

@@ -12,6 +12,8 @@
 #include "PreviewView.h"
 #include "StyleCatalog.h"
 #include "TestSupport.h"
+#include "UserSettings.h"
+#include "core/IniSettings.h"
 
 using namespace skylance;
 using namespace skylance::app;
@@ -98,6 +100,47 @@ TEST(AppOptionsTest, OffscreenPlatformWhenNoWindowCanBeShown) {
   EXPECT_TRUE(NeedsOffscreenPlatform(plain, false, false));
   EXPECT_TRUE(NeedsOffscreenPlatform(noWindow, true, true));
   EXPECT_TRUE(NeedsOffscreenPlatform(shot, false, true));
+}
+
+TEST(AppOptionsTest, LanguagesAndSizes) {
+  AppOptions o;
+  QString error;
+  ASSERT_TRUE(ParseAppOptions(Args({"--lang", "1049", "--screenshot", "a.jpg", "--size", "640x480"}), o, &error));
+  EXPECT_TRUE(o.LanguageGiven);
+  EXPECT_EQ(o.WindowSize, QSize(640, 480));
+  for (const char* lang : {"1031", "1036", "0x419"}) {
+    EXPECT_FALSE(ParseAppOptions(Args({"--lang", lang}), o, &error)) << lang;
+    EXPECT_TRUE(error.contains("1049") && error.contains("1033")) << error.toStdString();
+  }
+  for (const char* size : {"640", "640x", "x480", "100x100", "640*480", "99999x480"})
+    EXPECT_FALSE(ParseAppOptions(Args({"--size", size}), o, &error)) << size;
+}
+
+TEST(UserSettingsTest, SeededFromTheInstallationAndKeptAfterwards) {
+  QTemporaryDir dir;
+  const QString installed = dir.filePath("installed.ini");
+  {
+    QFile f(installed);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Skylance]\nStyle=dark.qss\n");
+  }
+  QFile::setPermissions(installed, QFile::ReadOwner);  // an installation the user cannot write
+  const QString config = dir.filePath("config");
+  const QString mine = PrepareUserSettingsFile(config, installed);
+  EXPECT_EQ(mine, config + "/skylance/skylance.ini");
+  EXPECT_EQ(IniReadValue(mine, "Skylance", "Style").value_or(QString()), "dark.qss");
+  EXPECT_FALSE(RememberedLanguage(mine));
+  ASSERT_TRUE(RememberLanguage(mine, 1033));
+  EXPECT_EQ(RememberedLanguage(mine).value_or(0), 1033);
+  // Later starts keep the user's file as it is.
+  EXPECT_EQ(PrepareUserSettingsFile(config, installed), mine);
+  EXPECT_EQ(RememberedLanguage(mine).value_or(0), 1033);
+  IniWriteValue(mine, "Skylance", "Language", "7");
+  EXPECT_FALSE(RememberedLanguage(mine));
+  // No folder of the user's can be made (its place is a file): the installation's file is used.
+  const QString blocked = dir.filePath("blocked");
+  QFile(blocked).open(QIODevice::WriteOnly);
+  EXPECT_EQ(PrepareUserSettingsFile(blocked, installed), installed);
 }
 
 TEST(AppTextsTest, LanguagesAndTimeLabels) {
