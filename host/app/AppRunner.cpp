@@ -18,6 +18,7 @@
 #include <unistd.h>
 #endif
 
+#include "AppTexts.h"
 #include "MainWindow.h"
 #include "TimeLinePanel.h"
 #include "UserSettings.h"
@@ -188,7 +189,7 @@ int RunApplication(const AppOptions& options, const QString& rootFolder) {
 
   for (const QString& problem : host.LoadPlugins()) {
     PrintMessage(problem);
-    if (window) window->ShowStatus(problem);
+    if (window) window->ShowStatus(Text(Txt::PluginProblem, hostOptions.LanguageId).arg(problem));
   }
 
   QString startError;
