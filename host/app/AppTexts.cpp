@@ -89,6 +89,7 @@ constexpr std::array<Entry, size_t(Txt::Count_)> kTexts{{
     {Txt::StyleDark, "Тёмное", "Dark"},
     {Txt::ColorDialogTitle, "Выбор цвета: %1", "Choose a colour: %1"},
     {Txt::StyleStatus, "Оформление: %1", "Visual style: %1"},
+    {Txt::ShowModified, "В шоу есть несохранённые изменения", "The show has unsaved changes"},
 }};
 
 constexpr bool InOrder() {

@@ -73,6 +73,7 @@ enum class Txt {
   StyleDark,
   ColorDialogTitle,
   StyleStatus,
+  ShowModified,
   Count_
 };
 

@@ -452,6 +452,8 @@ void MainWindow::CheckModified() {
   if (modified != modified_) {
     modified_ = modified;
     UpdateTitle();
+    // The change may have come from a plug-in that said nothing: say it here.
+    if (modified_) ShowStatus(Text(Txt::ShowModified, languageId_));
   }
 }
 

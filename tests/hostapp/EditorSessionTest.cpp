@@ -122,6 +122,7 @@ TEST_F(EditorSessionTest, AChangeThroughThePluginIsNotLostWithoutAQuestion) {
   // Found by comparing what a save would write, within the next idle checks.
   EXPECT_TRUE(QTest::qWaitFor([&] { return window_->windowTitle().contains(QStringLiteral("show.skyshow*")); }, 3000))
       << window_->windowTitle().toStdString();
+  EXPECT_EQ(window_->StatusText(), QStringLiteral("В шоу есть несохранённые изменения"));
 
   // Closing asks; cancel keeps the window and the change.
   {
