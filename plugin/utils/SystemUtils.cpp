@@ -295,6 +295,13 @@ QString TimeToText(int32_t ms, uint8_t timeFormat) {
 int32_t TextToTime(const QString& text, uint8_t timeFormat, bool digitsOnly) {
   const uint8_t f = timeFormat & 0x7F;
   const QString separator = FramesPerSecond(f) != 0 ? QStringLiteral(":") : QStringLiteral(".");
+  if (digitsOnly) {
+    // A time exactly as this format shows it reads as shown: its digits alone
+    // would be shifted where the format has one or three fraction digits, and
+    // a dialog confirmed unchanged would move the time.
+    const int32_t shown = RoundTimeToFormat(TimeTextToMSec(text, 0, separator), f);
+    if (TimeToText(shown, f) == text) return shown;
+  }
   return RoundTimeToFormat(TimeTextToMSec(text, digitsOnly ? 1 : 0, separator), f);
 }
 

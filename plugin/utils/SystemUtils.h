@@ -72,6 +72,8 @@ QString IntToText(int64_t n);
 QString TimeToText(int32_t ms, uint8_t timeFormat);
 
 // The time typed in an editor time format, rounded to the format's resolution.
+// In digits-only entry a text exactly as the format shows a time reads as that
+// time; any other text is read from its digits alone.
 int32_t TextToTime(const QString& text, uint8_t timeFormat, bool digitsOnly);
 
 // Rounds a parsed time to the format's resolution (halves to even). In the

@@ -137,6 +137,14 @@ INSTANTIATE_TEST_SUITE_P(
         TypeCase{"1296", tfFrames24, true, 16000},        // frame 96 of 24 is four seconds
         TypeCase{"9999", tfSeconds, true, 100000},        // 99.99 s
         TypeCase{"246000", tfHundredths, true, 0},        // 24:60.00 is no time of day
+        // A text exactly as the format shows it reads as shown, whatever its
+        // number of fraction digits; other texts still by their digits.
+        TypeCase{"0:00:12.3", tfTenths, true, 12300},
+        TypeCase{"0:00:12.345", tfMilliseconds, true, 12345},
+        TypeCase{"0:00:12", tfSeconds, true, 12000},
+        TypeCase{"00:00:12.3", tfTenths, true, 1200},     // not as shown: 0:00:01.23
+        TypeCase{"12.3", tfTenths, true, 1200},
+        TypeCase{"0:00:12.345", tfHundredths, true, 83450},  // 0:01:23.45
         TypeCase{"240000000", tfHundredths, true, 0},     // 2400:00:00.00 neither
         // Unreadable texts.
         TypeCase{"", tfHundredths, false, 0},
@@ -185,9 +193,7 @@ TEST(TimeRoundTrip, ShownTextReadsBackAsShownTime) {
       const QString text = TimeToText(t, g.format);
       const int32_t shown = t - t % g.step;
       ASSERT_EQ(TextToTime(text, g.format, false), shown) << int(g.format) << " " << t << " " << text.toStdString();
-      if (g.format == tfSeconds || g.format == tfHundredths) {
-        ASSERT_EQ(TextToTime(text, g.format, true), shown) << int(g.format) << " " << t << " digits";
-      }
+      ASSERT_EQ(TextToTime(text, g.format, true), shown) << int(g.format) << " " << t << " digits";
     }
   }
 }
