@@ -146,11 +146,14 @@ void ReadSite(const json& site, const QString& baseFolder, ShowDocument& doc, QS
       const QString path = QDir::cleanPath(QDir(baseFolder).absoluteFilePath(rel));
       s.PictureFile = path;
       QImageReader reader(path);
-      QImage image = reader.read();
+      // Only a plain file: a device or a pipe named here would hang the load.
+      const bool plainFile = QFileInfo(path).isFile();
+      QImage image = plainFile ? reader.read() : QImage();
       if (image.isNull()) {
         if (warnings)
           *warnings << Tr("план площадки %1 не загружен: %2", "the site picture %1 cannot be loaded: %2")
-                           .arg(Shown(path), reader.errorString());
+                           .arg(Shown(path), plainFile ? reader.errorString()
+                                                       : Tr("это не файл", "this is not a file"));
       } else {
         doc.Picture = image;
       }
@@ -279,7 +282,14 @@ bool ReadShowFile(const QString& fileName, ShowDocument& doc, QString* error, QS
     return fail(Tr("файл слишком велик для шоу (%1 МБ, не более %2 МБ)", "the file is too large for a show (%1 MB, at most %2 MB)")
                     .arg(file.size() / (1024 * 1024))
                     .arg(ShowLimits::MaxFileBytes / (1024 * 1024)));
-  const QByteArray text = file.read(ShowLimits::MaxFileBytes + 1);
+  // In pieces: one read of the limit's size would allocate all of it for
+  // every show, however small.
+  QByteArray text;
+  while (text.size() <= ShowLimits::MaxFileBytes) {
+    const QByteArray piece = file.read(std::min<qint64>(1 << 20, ShowLimits::MaxFileBytes + 1 - text.size()));
+    if (piece.isEmpty()) break;
+    text += piece;
+  }
   if (file.error() != QFileDevice::NoError)
     return fail(Tr("файл не читается: %1", "the file cannot be read: %1").arg(file.errorString()));
   if (text.size() > ShowLimits::MaxFileBytes)
