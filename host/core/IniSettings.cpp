@@ -22,6 +22,15 @@ bool IsEntry(QStringView line, const QString& key) {
   return l.Kind == TIniLineKind::Entry && SameIniName(l.Name, key);
 }
 
+// A name that, once written, the reader finds again: no blanks around it, no
+// line break, no "]" in a section name; a key without "=" that does not start
+// like a comment or a section.
+bool IsStorableName(const QString& name, bool isKey) {
+  if (name.isEmpty() || name != name.trimmed() || name.contains(u'\r') || name.contains(u'\n')) return false;
+  if (!isKey) return !name.contains(u']');
+  return !name.contains(u'=') && !name.startsWith(u';') && !name.startsWith(u'[');
+}
+
 }  // namespace
 
 std::optional<QString> IniReadValue(const QString& fileName, const QString& section, const QString& key) {
@@ -32,6 +41,10 @@ std::optional<QString> IniReadValue(const QString& fileName, const QString& sect
 
 bool IniWriteValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
                    QString* error) {
+  if (!IsStorableName(section, false) || !IsStorableName(key, true)) {
+    if (error) *error = QStringLiteral("[%1] %2 is not a name a settings file can hold").arg(section, key);
+    return false;
+  }
   QString text;
   {
     QFile file(fileName);

@@ -15,7 +15,10 @@ std::optional<QString> IniReadValue(const QString& fileName, const QString& sect
 // Sets section/key to value (the entry that IniReadValue reads), keeping every
 // other line of the file; creates the file, the section or the key when
 // missing. Line breaks in the value become blanks, and blanks around it are not
-// kept by a later read. The file is replaced atomically.
+// kept by a later read. The file is replaced atomically. A section or key name
+// that would not read back as itself (empty, blanks around it, a line break,
+// "]" in a section, "=" in a key or a key starting with ";" or "[") is refused
+// with the file unchanged.
 bool IniWriteValue(const QString& fileName, const QString& section, const QString& key, const QString& value,
                    QString* error = nullptr);
 

@@ -69,4 +69,29 @@ TEST(IniSettings, LongLinesSurviveAWrite) {
   EXPECT_EQ(IniReadValue(path, "s", "k").value_or(QString()), "2");
 }
 
+// Names the file cannot hold so that they read back: refused, file unchanged.
+TEST(IniSettings, WriteRefusesNamesThatWouldNotReadBack) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/names.ini";
+  const QByteArray before = "k=global\n[S]\nk=1\n";
+  struct Names {
+    const char* section;
+    const char* key;
+  };
+  for (const Names n : {Names{"", "k"}, Names{"S", ""}, Names{" S", "k"}, Names{"S", "k "}, Names{"a]b", "k"},
+                        Names{"S", "a=b"}, Names{"S", ";k"}, Names{"S", "[k"}, Names{"S\nT", "k"},
+                        Names{"S", "k\rj"}}) {
+    WriteFile(path, before);
+    QString error;
+    EXPECT_FALSE(IniWriteValue(path, n.section, n.key, "v", &error)) << n.section << "/" << n.key;
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadFile(path), before) << n.section << "/" << n.key;
+  }
+  // Inner blanks, "[" in a section and ";" inside a key are fine.
+  for (const Names n : {Names{"3D вид", "Axis X"}, Names{"a[b", "k;j"}}) {
+    ASSERT_TRUE(IniWriteValue(path, n.section, n.key, "v")) << n.section;
+    EXPECT_EQ(IniReadValue(path, n.section, n.key).value_or(QString()), "v") << n.section;
+  }
+}
+
 }  // namespace
