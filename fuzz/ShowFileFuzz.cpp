@@ -21,6 +21,8 @@ namespace {
 
 using skylance::ShowDocument;
 
+constexpr int64_t kMaxActions = 256;
+
 struct Host {
   ComPtr<skylance::EventManager> events = skylance::MakeCom<skylance::EventManager>();
   ComPtr<skylance::Project> project = skylance::MakeCom<skylance::Project>();
@@ -95,6 +97,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(!error.isEmpty(), QStringLiteral("a refused show gives a reason"));
     return 0;
   }
+
+  // A long scenario takes time in proportion (the storage tests and the
+  // benchmarks cover it); here it would only slow the search down.
+  const nlohmann::json& stored = loaded.Data.value("CameraActions", nlohmann::json::object());
+  if (stored.is_object() && stored.value("Count", nlohmann::json()).is_number_integer() &&
+      stored["Count"].get<int64_t>() > kMaxActions)
+    return 0;
 
   // Load: the show goes into the project, the plug-in reads its scenario.
   skylance::ApplyShow(loaded, *host.project, host.editor);
