@@ -35,24 +35,51 @@ void ShellList::Get(int32_t index, IShell** shell) {
 
 void ShellList::Add(IShell* shell) {
   if (!shell) return;
-  if (unique_ && IndexOf(shell) >= 0) return;
+  if (unique_ && index_.contains(shell)) return;
+  Append(shell);
+}
+
+void ShellList::Append(IShell* shell) {
+  const uint64_t serial = nextSerial_++;
   items_.emplace_back(shell);
+  serials_.push_back(serial);
+  IndexEntry& entry = index_[shell];
+  if (entry.count++ == 0) entry.firstSerial = serial;
 }
 
 int32_t ShellList::IndexOf(IShell* shell) {
   if (!shell) return -1;
-  for (size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].Get() == shell) return int32_t(i);
-  return -1;
+  auto it = index_.find(shell);
+  if (it == index_.end()) return -1;
+  auto at = std::lower_bound(serials_.begin(), serials_.end(), it->second.firstSerial);
+  return int32_t(at - serials_.begin());
 }
 
 void ShellList::Remove(IShell* shell) {
   const int32_t i = IndexOf(shell);
-  if (i >= 0) items_.erase(items_.begin() + i);
+  if (i < 0) return;
+  items_.erase(items_.begin() + i);
+  serials_.erase(serials_.begin() + i);
+  auto it = index_.find(shell);
+  if (--it->second.count == 0) {
+    index_.erase(it);
+    return;
+  }
+  for (size_t j = size_t(i); j < items_.size(); ++j)
+    if (items_[j].Get() == shell) {
+      it->second.firstSerial = serials_[j];
+      break;
+    }
 }
 
 IShell* ShellList::At(int index) const {
   return (index >= 0 && size_t(index) < items_.size()) ? items_[size_t(index)].Get() : nullptr;
+}
+
+void ShellList::Clear() {
+  items_.clear();
+  serials_.clear();
+  index_.clear();
 }
 
 void ShellList::RetainOnly(ShellList& keep) {
@@ -60,6 +87,13 @@ void ShellList::RetainOnly(ShellList& keep) {
                  return keep.IndexOf(s.Get()) < 0;
                }),
                items_.end());
+  RebuildIndex();
+}
+
+void ShellList::RebuildIndex() {
+  std::vector<ComPtr<IShell>> items = std::move(items_);
+  Clear();
+  for (const ComPtr<IShell>& shell : items) Append(shell.Get());
 }
 
 void SitePicture::SetImage(const QImage& image) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/ComObject.h"
@@ -53,7 +54,9 @@ class Shell final : public ComObject<IShell> {
 };
 
 // A list of counted shell references. A unique list (the selection) holds
-// each shell once: adding a shell it holds changes nothing.
+// each shell once: adding a shell it holds changes nothing. IndexOf goes
+// through a hash of the shells and a binary search over entry serial
+// numbers, so that plug-ins asking for thousands of shells stay linear.
 class ShellList final : public ComObject<IShellList> {
  public:
   explicit ShellList(bool unique = false) : unique_(unique) {}
@@ -68,12 +71,22 @@ class ShellList final : public ComObject<IShellList> {
 
   IShell* At(int index) const;
   int Size() const { return int(items_.size()); }
-  void Clear() { items_.clear(); }
+  void Clear();
   // Drops every entry that is not in keep (shells that left the project).
   void RetainOnly(ShellList& keep);
 
  private:
+  struct IndexEntry {
+    uint64_t firstSerial = 0;  // serial of the shell's first entry
+    int32_t count = 0;         // entries of the shell
+  };
+  void Append(IShell* shell);
+  void RebuildIndex();
+
   std::vector<ComPtr<IShell>> items_;
+  std::vector<uint64_t> serials_;  // ascending: entries keep their order
+  std::unordered_map<const IShell*, IndexEntry> index_;
+  uint64_t nextSerial_ = 0;
   bool unique_;
 };
 
