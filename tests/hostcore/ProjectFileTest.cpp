@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <cmath>
+#include <sys/stat.h>
 #include <limits>
 
 #include "TestSupport.h"
@@ -289,6 +291,22 @@ TEST_F(ProjectFileTest, AMissingPictureIsAWarningNotAnError) {
   EXPECT_TRUE(warnings[0].contains("nowhere.png"));
   EXPECT_EQ(host->project().GetSitePlan()->Size, 50);
   EXPECT_TRUE(host->project().Picture()->Image().isNull());
+}
+
+// A picture path naming a pipe or a folder is no picture: reading a pipe with
+// no writer would never end.
+TEST_F(ProjectFileTest, APictureThatIsNoPlainFileIsAWarning) {
+  ASSERT_EQ(mkfifo(QFile::encodeName(Path("pipe.png")).constData(), 0600), 0);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("folder.png"));
+  for (const char* name : {"pipe.png", "folder.png"}) {
+    ASSERT_TRUE(WriteText(Path("p.skyshow"), QStringLiteral(R"({"site": {"picture": "%1"}})").arg(name).toUtf8()));
+    QString error;
+    QStringList warnings;
+    ASSERT_TRUE(host->LoadProject(Path("p.skyshow"), &error, &warnings)) << error.toStdString();
+    ASSERT_EQ(warnings.size(), 1) << name;
+    EXPECT_TRUE(warnings[0].contains(name));
+    EXPECT_TRUE(host->project().Picture()->Image().isNull());
+  }
 }
 
 TEST_F(ProjectFileTest, SavingIntoAnUnwritablePlaceFailsAndKeepsTheOldFile) {
