@@ -20,3 +20,8 @@ constexpr TColor clSilver = RGBColor(192, 192, 192);
 constexpr TColor clLime = RGBColor(0, 255, 0);
 constexpr TColor clBlue = RGBColor(0, 0, 255);
 constexpr TColor clRed = RGBColor(255, 0, 0);
+
+// System colours (top byte $FF, low byte the platform's colour index).
+constexpr TColor clWindow = 0xFF000005;
+constexpr TColor clHighlight = 0xFF00000D;
+constexpr TColor clBtnFace = 0xFF00000F;

@@ -1,6 +1,6 @@
 #include "utils/IniFiles.h"
 
-#include "host/IniText.h"
+#include "utils/IniText.h"
 
 TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {}
 

@@ -1,7 +1,7 @@
 #pragma once
 // Read-only INI file that goes to the file at every access, so that a file
 // edited while the plug-in runs is seen at once. It reads as the host reads its
-// own INI files (host/IniText.h): lines of any length, ";" a comment only at
+// own INI files (utils/IniText.h): lines of any length, ";" a comment only at
 // the start of a line, blanks around keys and values dropped, names without
 // regard to letter case, the first of repeated keys.
 

@@ -1,5 +1,7 @@
 #include "utils/SystemUtils.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 #include <cfenv>
@@ -317,4 +319,27 @@ int32_t RoundTimeToFormat(int32_t ms, uint8_t timeFormat) {
   if (fps == 0) return ms;
   const int64_t frames = ms % 1000 / 10;
   return SaturateToInt32(int64_t(ms) / 1000 * 1000 + RoundToInt64(double(frames) * 1000.0 / fps));
+}
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+void DrawAlphaRect(QPainter& canvas, const TRect& rect, uint8_t alpha) {
+  const TRect r = NormalizedRect(rect);
+  // Drawn apart first, so that the outline covers the fill instead of
+  // blending over it.
+  QImage image(r.Width() + 1, r.Height() + 1, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    if (canvas.brush().style() != Qt::NoBrush) p.fillRect(image.rect(), canvas.brush().color());
+    if (canvas.pen().style() != Qt::NoPen) {
+      p.setPen(QPen(canvas.pen().color(), 0));
+      p.drawRect(QRect(0, 0, r.Width(), r.Height()));
+    }
+  }
+  const qreal opacity = canvas.opacity();
+  canvas.setOpacity(alpha / 255.0);
+  canvas.drawImage(r.Left, r.Top, image);
+  canvas.setOpacity(opacity);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "utils/Geometry.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -79,3 +81,13 @@ int32_t TextToTime(const QString& text, uint8_t timeFormat, bool digitsOnly);
 // Rounds a parsed time to the format's resolution (halves to even). In the
 // frame formats the two digits after the seconds are a frame number.
 int32_t RoundTimeToFormat(int32_t ms, uint8_t timeFormat);
+
+// ---------------------------------------------------------------------------
+// Drawing
+
+class QPainter;
+
+// Blends a rectangle drawn with the painter's pen (outline) and brush (fill)
+// onto the painter with constant opacity alpha/255. The rectangle is
+// normalized and covers its right and bottom edges.
+void DrawAlphaRect(QPainter& canvas, const TRect& rect, uint8_t alpha);

@@ -4,7 +4,7 @@
 #include <QFile>
 #include <QPalette>
 
-#include "host/StyleFiles.h"
+#include "utils/StyleFiles.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 // The plug-in's visual styles, loaded from the style files the host names
-// (format: host/StyleFiles.h). The plug-in keeps its own active style; it does
+// (format: utils/StyleFiles.h). The plug-in keeps its own active style; it does
 // not share the host's style object.
 
 #include <QHash>

@@ -1,0 +1,156 @@
+#include "canvas/CanvasMath.h"
+
+#include "utils/SystemUtils.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+TPointF RotatePoint(TPointF p, double angle) {
+  const double c = std::cos(angle);
+  const double s = std::sin(angle);
+  return {float(p.X * c - p.Y * s), float(p.X * s + p.Y * c)};
+}
+
+float VectorAngle(TPointF v) {
+  const double length = std::sqrt(double(v.X) * v.X + double(v.Y) * v.Y);
+  if (!(length > 0) || !std::isfinite(length)) return 0;
+  const double a = std::acos(std::clamp(v.X / length, -1.0, 1.0));
+  return float(v.Y > 0 ? a : -a);
+}
+
+float NormalizeRotation(double angle) {
+  if (!std::isfinite(angle)) return 0;
+  double turns = 0;
+  double r = std::modf(angle / kTwoPi, &turns) * kTwoPi;
+  if (r < 0) r += kTwoPi;
+  float stored = float(r);
+  // A value just below a whole turn may round up to 2*pi in 32 bits.
+  if (stored >= float(kTwoPi)) stored = 0;
+  return stored;
+}
+
+float StripWholeTurns(double angle) {
+  if (!std::isfinite(angle)) return 0;
+  return float(angle - kTwoPi * std::trunc(angle / kTwoPi));
+}
+
+double SafeScaleFactor(double numerator, double divisor) {
+  if (divisor == 0) return 1;
+  const double f = numerator / divisor;
+  return std::isfinite(f) ? f : 1;
+}
+
+namespace {
+
+// x lies on or beyond `edge` in the positive direction, counting values that
+// differ from the edge by the 32-bit float resolution as lying on it.
+bool AtOrAfter(float x, float edge) {
+  if (x >= edge) return true;
+  float tolerance = std::min(std::fabs(x), std::fabs(edge)) * 1.25e-6f;
+  if (tolerance == 0) tolerance = 6.25e-37f;
+  return edge - x <= tolerance;
+}
+
+}  // namespace
+
+bool RectContainsPoint(const TRectF& rect, TPointF p) {
+  if (!IsFiniteRect(rect) || !IsFinitePoint(p)) return false;
+  const TRectF r = NormalizedRect(rect);
+  return AtOrAfter(p.X, r.Left) && p.X < r.Right && AtOrAfter(p.Y, r.Top) && p.Y < r.Bottom;
+}
+
+bool RectsIntersect(const TRectF& a, const TRectF& b) {
+  if (!IsFiniteRect(a) || !IsFiniteRect(b)) return false;
+  const TRectF x = NormalizedRect(a);
+  const TRectF y = NormalizedRect(b);
+  return x.Left <= y.Right && y.Left <= x.Right && x.Top <= y.Bottom && y.Top <= x.Bottom;
+}
+
+TPointF ClampMoveDelta(TPointF d, const TRectF& item, const TRectF& limits, TPointF v) {
+  if (limits.Left * v.X > (item.Left + d.X) * v.X) d.X = limits.Left - item.Left;
+  if (limits.Top * v.Y > (item.Top + d.Y) * v.Y) d.Y = limits.Top - item.Top;
+  if (limits.Right * v.X < (item.Right + d.X) * v.X) d.X = limits.Right - item.Right;
+  if (limits.Bottom * v.Y < (item.Bottom + d.Y) * v.Y) d.Y = limits.Bottom - item.Bottom;
+  return d;
+}
+
+TPointF CheckedCenter(const TViewTransform& view, const TRectF& limits) {
+  if (limits == TRectF{}) return view.Center;
+  TViewTransform t = view;
+  const TPointF v = t.Vector;
+  if (limits.Left * v.X > t.LeftBorder() * v.X) t.Center.X = t.CenterXForLeftBorder(limits.Left);
+  if (limits.Right * v.X < t.RightBorder() * v.X) t.Center.X = t.CenterXForRightBorder(limits.Right);
+  if (limits.Top * v.Y > t.TopBorder() * v.Y) t.Center.Y = t.CenterYForTopBorder(limits.Top);
+  if (limits.Bottom * v.Y < t.BottomBorder() * v.Y) t.Center.Y = t.CenterYForBottomBorder(limits.Bottom);
+  return t.Center;
+}
+
+TPointF PanStep(TPointF worldStep, double rotate, bool horizontal, bool vertical) {
+  TPointF r = RotatePoint(worldStep, rotate);
+  if (!vertical) r.Y = 0;
+  if (!horizontal) r.X = 0;
+  return -r;
+}
+
+bool InHandle(TPoint c, int32_t half, TPoint p) {
+  return p.X >= c.X - half && p.X < c.X + half && p.Y >= c.Y - half && p.Y < c.Y + half;
+}
+
+TSelectionFrameOper FrameOperAt(const TRect& f, bool painted, TPoint p) {
+  if (!painted) return sfoNone;
+  TSelectionFrameOper oper = sfoNone;
+  if (InHandle({f.Left, f.Top}, 5, p)) oper = sfoMove;
+  if (InHandle({f.Right, f.Bottom}, 5, p)) oper = sfoRotate;
+  if (InHandle({f.Right, f.Top}, 3, p)) oper = sfoSizeRT;
+  if (InHandle({f.Left, f.Bottom}, 3, p)) oper = sfoSizeLB;
+  return oper;
+}
+
+TPointF RotateOffset(TPointF t, TPointF c, double angle) {
+  const TPointF turned = RotatePoint(t - c, angle);
+  return {float(double(turned.X) + c.X - t.X), float(double(turned.Y) + c.Y - t.Y)};
+}
+
+TPointF ScaleOffset(TPointF r, TPointF k, double sx, double sy) {
+  return {float(k.X + (double(r.X) - k.X) * sx - r.X), float(k.Y + (double(r.Y) - k.Y) * sy - r.Y)};
+}
+
+TRectF UnionBox(const TRectF& box, const TRectF& r) {
+  return {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+          std::max(box.Bottom, r.Bottom)};
+}
+
+QString FixedText(double value, int precision, int digits, bool plus) {
+  if (!std::isfinite(value)) return QString::number(value);
+  QLocale locale;
+  locale.setNumberOptions(QLocale::OmitGroupSeparator);
+  QString text;
+  if (std::fabs(value) >= std::pow(10.0, precision))
+    text = locale.toString(value, 'E', std::max(precision - 1, 0));
+  else
+    text = locale.toString(value, 'f', digits);
+  // A value that rounds to zero shows no sign.
+  const bool zero = std::fabs(value) < 0.5 * std::pow(10.0, -digits);
+  if (zero && text.startsWith(locale.negativeSign())) text.remove(0, locale.negativeSign().size());
+  if (plus && value > 0 && !zero) text.prepend(u'+');
+  return text;
+}
+
+double RotationDelta(TPointF from, TPointF to, TPointF center) {
+  const TPointF a = from - center;
+  const TPointF b = to - center;
+  const auto undefined = [](TPointF v) { return !IsFinitePoint(v) || (v.X == 0 && v.Y == 0); };
+  if (undefined(a) || undefined(b)) return 0;
+  return double(VectorAngle(b)) - double(VectorAngle(a));
+}
+
+QString RotationLabel(double radians) {
+  const int32_t degrees = RoundToInt(radians / M_PI * 180.0);
+  return (degrees > 0 ? QStringLiteral("+") : QString()) + QString::number(degrees) + QChar(0x00B0);
+}
+
+QString MoveLabel(TPointF offset) {
+  return FixedText(offset.X, 5, 1, true) + u';' + FixedText(offset.Y, 5, 1, true);
+}

@@ -1,0 +1,300 @@
+#pragma once
+// TItemsCanvas: a paint box that shows items placed in a two-dimensional world,
+// painted double-buffered in levels and stages, with the view transform and
+// the mouse state of the current gesture. TItemsCanvasItem is the base of
+// every item; the canvas owns its items.
+
+#include "canvas/CanvasTypes.h"
+#include "canvas/ViewTransform.h"
+#include "utils/Colors.h"
+#include "utils/Geometry.h"
+
+#include <QImage>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+class TItemsCanvas;
+class TControlCanvasItem;
+
+class TItemsCanvasItem {
+ public:
+  explicit TItemsCanvasItem(TItemsCanvas* canvas);
+  virtual ~TItemsCanvasItem();
+  TItemsCanvasItem(const TItemsCanvasItem&) = delete;
+  TItemsCanvasItem& operator=(const TItemsCanvasItem&) = delete;
+
+  // Paints the item for one paint stage (0..4, see TItemsCanvas::PaintCanvas);
+  // the painter keeps whatever state earlier items left. The base does nothing.
+  virtual void Draw(QPainter& canvas, uint8_t stage);
+
+  // The item as a control-canvas item, or null; saves a cast in every pass.
+  virtual TControlCanvasItem* AsControlItem() { return nullptr; }
+
+  TItemsCanvas* Canvas() const { return FCanvas; }
+  TItemsCanvas* ItemsCanvas() const { return FCanvas; }
+  TItemsCanvas* OwnerCanvas() const { return FCanvas; }
+
+  TPointF BoundsOffset() const { return FBoundsOffset; }
+  void SetBoundsOffset(TPointF value) { FBoundsOffset = value; }
+  TRectF PrevBounds() const { return FPrevBounds; }
+  void SetPrevBounds(const TRectF& value) { FPrevBounds = value; }
+  TRectF Bounds() const { return FBounds; }
+  void SetBounds(const TRectF& value) { FBounds = value; }
+  int32_t Level() const { return FLevel; }
+  void SetLevel(int32_t value) { FLevel = value; }
+
+  // Bounds moved by the preview offset: what hit tests and painting of a
+  // moving item use.
+  TRectF BoundsResult() const { return OffsetRect(FBounds, FBoundsOffset); }
+
+ protected:
+  TItemsCanvas* FCanvas;
+  TPointF FBoundsOffset;
+  TRectF FPrevBounds;
+  TRectF FBounds;
+  int32_t FLevel = 0;
+};
+
+// The class an item is created as: makes an item of that class on the canvas
+// (appending it) and returns it.
+using TItemsCanvasItemClass = std::function<TItemsCanvasItem*(TItemsCanvas*)>;
+// Whether an item is of a class (or a descendant).
+using TItemClassTest = std::function<bool(const TItemsCanvasItem*)>;
+
+template <class T>
+bool IsItemOfClass(const TItemsCanvasItem* item) {
+  return dynamic_cast<const T*>(item) != nullptr;
+}
+
+using TNotifyEvent = std::function<void(TItemsCanvas* sender)>;
+using TMouseEvent = std::function<void(TItemsCanvas* sender, TMouseButton button, TShiftState shift,
+                                       int32_t x, int32_t y)>;
+using TMouseMoveEvent = std::function<void(TItemsCanvas* sender, TShiftState shift, int32_t x, int32_t y)>;
+
+class TItemsCanvas : public QWidget {
+ public:
+  // Create canvases through Create<T>(), which also runs Initialize.
+  explicit TItemsCanvas(QWidget* owner);
+  ~TItemsCanvas() override;
+
+  // Constructs a canvas of class T and runs its Initialize (two-phase
+  // construction: Initialize is virtual and so cannot run in the constructor).
+  template <class T, class... Args>
+  static T* Create(QWidget* owner, Args&&... args) {
+    T* canvas = new T(owner, std::forward<Args>(args)...);
+    canvas->Initialize();
+    return canvas;
+  }
+
+  // Constructs an item of class T on this canvas and appends it to Items.
+  template <class T, class... Args>
+  T* CreateItem(Args&&... args) {
+    auto item = std::make_unique<T>(this, std::forward<Args>(args)...);
+    T* raw = item.get();
+    FItems.push_back(std::move(item));
+    return raw;
+  }
+
+  // The class reference of item class T, for GetItemClass.
+  template <class T>
+  static TItemsCanvasItemClass ItemClassOf() {
+    return [](TItemsCanvas* canvas) -> TItemsCanvasItem* { return canvas->CreateItem<T>(); };
+  }
+
+  // --- Hooks and operations (documented where they are called) -----------
+
+  // Called once right after construction: sets the defaults. Overrides call
+  // the base first.
+  virtual void Initialize();
+  // Called by AddItem: the class of new items; the base gives TItemsCanvasItem.
+  virtual TItemsCanvasItemClass GetItemClass();
+
+  // The paint chain. Paint() renders one frame into an off-screen image:
+  //
+  //   PaintCanvas
+  //   ├─ PaintBackground          fill with Color
+  //   ├─ PaintUnderlay            (empty)
+  //   └─ PaintContent
+  //      ├─ PaintBeforeItems      (empty)
+  //      ├─ PaintItems
+  //      │  ├─ PaintItemsUnder    PaintItemsStage(0)
+  //      │  ├─ PaintItemsMain     PaintItemsStage(2): per level, stages 1, 2, 3
+  //      │  └─ PaintItemsOver     PaintItemsStage(4)
+  //      └─ PaintAfterItems
+  //         └─ PaintOverlay       (empty)
+  //
+  // Levels 0..9 ascend within each stage pass; items of one pass are drawn in
+  // list order, later covering earlier. Items of other levels are never drawn.
+
+  // Called by Paint with the off-screen painter; the base runs the chain above.
+  virtual void PaintCanvas(QPainter& canvas);
+  // Called first by PaintCanvas; the base fills the whole image with Color.
+  virtual void PaintBackground(QPainter& canvas);
+  // Called by PaintCanvas after the background, under every item; the base does nothing.
+  virtual void PaintUnderlay(QPainter& canvas);
+  // Called by PaintCanvas after the underlay; the base runs before-items, items, after-items.
+  virtual void PaintContent(QPainter& canvas);
+  // Called by PaintContent before any item; the base does nothing.
+  virtual void PaintBeforeItems(QPainter& canvas);
+  // Called by PaintContent; the base runs the under, main and over passes.
+  virtual void PaintItems(QPainter& canvas);
+  // Called by PaintItems first; the base paints stage 0.
+  virtual void PaintItemsUnder(QPainter& canvas);
+  // Called by PaintItems second; the base paints stage 2 (with stages 1 and 3 per level).
+  virtual void PaintItemsMain(QPainter& canvas);
+  // Called by each pass for its stage; the base draws levels 0..9 in list order.
+  virtual void PaintItemsStage(QPainter& canvas, uint8_t stage);
+  // Called by PaintItems last; the base paints stage 4.
+  virtual void PaintItemsOver(QPainter& canvas);
+  // Called by PaintContent after the items; the base calls PaintOverlay.
+  virtual void PaintAfterItems(QPainter& canvas);
+  // Called by PaintAfterItems, on top of everything; the base does nothing.
+  virtual void PaintOverlay(QPainter& canvas);
+
+  // Called after a press (not a double click) was recorded; the base does nothing.
+  virtual void DoMouseDown();
+  // Called after the press of a double click was recorded; the base does nothing.
+  virtual void DoMouseDblClick();
+  // Called after a move to a new position was recorded (MousePrev* still hold
+  // the previous position); the base does nothing.
+  virtual void DoMouseMove();
+  // Called after the release of a tracked press was recorded (IsMouseDown is
+  // already false); the base does nothing.
+  virtual void DoMouseUp();
+
+  // Creates an item of GetItemClass on this canvas.
+  virtual TItemsCanvasItem* AddItem();
+  // Items of a class (by the test), in list order; the list does not own them.
+  virtual std::vector<TItemsCanvasItem*> GetItemsByClass(const TItemClassTest& isClass) const;
+  // DeleteItem for each entry, in order (one pass over the items).
+  virtual void DeleteItems(const std::vector<TItemsCanvasItem*>& list);
+  // Removes and frees the item; an item not on this canvas is ignored.
+  virtual void DeleteItem(TItemsCanvasItem* item);
+  virtual TPointF PixelToPoint(TPoint p) const;
+  virtual TPoint PointToPixel(TPointF p) const;
+  virtual void MoveCenterBy(TPointF d);
+
+  // Items of class T, in list order.
+  template <class T>
+  std::vector<T*> ItemsOfClass() const {
+    std::vector<T*> list;
+    for (const auto& item : FItems)
+      if (auto* t = dynamic_cast<T*>(item.get())) list.push_back(t);
+    return list;
+  }
+
+  // Renders a frame now and shows it at once. A call while painting returns.
+  void Paint();
+
+  // --- Items --------------------------------------------------------------
+  const std::vector<std::unique_ptr<TItemsCanvasItem>>& Items() const { return FItems; }
+  int32_t ItemCount() const { return int32_t(FItems.size()); }
+  // Throws std::out_of_range outside 0..Count-1.
+  TItemsCanvasItem* GetItem(int32_t index) const;
+  // Replaces (and frees) the entry; throws std::out_of_range outside 0..Count-1.
+  void SetItem(int32_t index, std::unique_ptr<TItemsCanvasItem> item);
+  int32_t IndexOfItem(const TItemsCanvasItem* item) const;
+
+  // --- View ---------------------------------------------------------------
+  float ZoomX() const { return FZoomX; }
+  void SetZoomX(float value) { FZoomX = value; }
+  float ZoomY() const { return FZoomY; }
+  void SetZoomY(float value) { FZoomY = value; }
+  TPointF Center() const { return FCenter; }
+  void SetCenter(TPointF value) { FCenter = value; }
+  float Rotate() const { return FRotate; }
+  // Stores the angle folded into [0, 2*pi).
+  void SetRotate(double value);
+  TPointF Vector() const { return FVector; }
+  void SetVector(TPointF value) { FVector = value; }
+  // The view as a value, for many conversions in a row.
+  TViewTransform Transform() const;
+
+  TColor Color() const { return FColor; }
+  void SetColor(TColor value) { FColor = value; }
+
+  // --- Mouse state --------------------------------------------------------
+  bool IsMouseDown() const { return FMouseDown; }
+  bool IsMouseMoved() const { return FMouseMoved; }
+  TMouseButton MouseDownButton() const { return FMouseDownButton; }
+  TMouseButton MouseUpButton() const { return FMouseUpButton; }
+  TShiftState MouseDownShift() const { return FMouseDownShift; }
+  TShiftState MouseUpShift() const { return FMouseUpShift; }
+  TPoint MouseDownPos() const { return FMouseDownPos; }
+  TPoint MousePrevPos() const { return FMousePrevPos; }
+  TPoint MouseUpPos() const { return FMouseUpPos; }
+  TPointF MouseDownPosF() const { return FMouseDownPosF; }
+  TPointF MousePrevPosF() const { return FMousePrevPosF; }
+  TPointF MouseUpPosF() const { return FMouseUpPosF; }
+
+  // The platform's mouse handlers with VCL arguments: each fires its event,
+  // then records the state and calls the hook. The Qt events arrive here.
+  void MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+  void MouseMove(TShiftState shift, int32_t x, int32_t y);
+  void MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y);
+
+  // --- Events -------------------------------------------------------------
+  // Fired by Paint before anything else (the paint box's own paint event).
+  void SetOnPaint(TNotifyEvent handler) { FOnPaint = std::move(handler); }
+  void SetOnPaintCanvasBefore(TNotifyEvent handler) { FPaintBeforeEvent = std::move(handler); }
+  void SetOnPaintCanvasAfter(TNotifyEvent handler) { FPaintAfterEvent = std::move(handler); }
+  void SetOnMouseDown(TMouseEvent handler) { FOnMouseDown = std::move(handler); }
+  void SetOnMouseMove(TMouseMoveEvent handler) { FOnMouseMove = std::move(handler); }
+  void SetOnMouseUp(TMouseEvent handler) { FOnMouseUp = std::move(handler); }
+
+  // The last frame Paint rendered (what the screen shows).
+  const QImage& Image() const { return FImage; }
+  bool IsPainting() const { return FPainting; }
+
+ protected:
+
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+
+  std::vector<std::unique_ptr<TItemsCanvasItem>> FItems;
+  float FZoomX = 1;
+  float FZoomY = 1;
+  TPointF FCenter;
+  float FRotate = 0;
+  TPointF FVector{1, 1};
+  bool FMouseDown = false;
+  bool FMouseMoved = false;
+  TMouseButton FMouseDownButton = mbLeft;
+  TMouseButton FMouseUpButton = mbLeft;
+  TShiftState FMouseDownShift;
+  TShiftState FMouseUpShift;
+  TPoint FMouseDownPos;
+  TPoint FMousePrevPos;
+  TPoint FMouseUpPos;
+  TPointF FMouseDownPosF;
+  TPointF FMousePrevPosF;
+  TPointF FMouseUpPosF;
+  TNotifyEvent FPaintBeforeEvent;
+  TNotifyEvent FPaintAfterEvent;
+  bool FPainting = false;
+
+ private:
+  void RenderFrame();
+  void PressAt(QMouseEvent* event, bool doubleClick);
+
+  TColor FColor = clWhite;
+  QImage FImage;
+  TNotifyEvent FOnPaint;
+  TMouseEvent FOnMouseDown;
+  TMouseMoveEvent FOnMouseMove;
+  TMouseEvent FOnMouseUp;
+};
+
+// The Qt event's modifier keys and held buttons as a shift state.
+TShiftState ShiftStateOf(const QMouseEvent* event);
+
+// A colour for the painter, system colours resolved through the active palette.
+QColor ToQColor(TColor color);

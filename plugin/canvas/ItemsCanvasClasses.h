@@ -1,0 +1,10 @@
+#pragma once
+// The item canvas framework: a zoomable, rotatable world view of selectable
+// items with a selection frame, grid, marker lines and a background picture.
+
+#include "canvas/CanvasMath.h"
+#include "canvas/CanvasTypes.h"
+#include "canvas/ControlCanvas.h"
+#include "canvas/ItemsCanvas.h"
+#include "canvas/ManualHint.h"
+#include "canvas/ViewTransform.h"
