@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int32_t kFrameMargin = 16;
@@ -18,10 +20,17 @@ constexpr int kLabelPointSize = 16;
 constexpr uint8_t kLabelAlpha = 165;
 constexpr int32_t kHintOffset = 16;
 constexpr int32_t kHintWidth = 320;
+// Pixel positions of the frame are kept far inside the integer range, so that
+// inflating the box and the handles' squares cannot overflow for huge worlds.
+constexpr int32_t kPixelLimit = 1 << 24;
 
 QPoint ToQPoint(TPoint p) { return {p.X, p.Y}; }
 
 TPoint RoundPoint(TPointF p) { return {RoundToInt(p.X), RoundToInt(p.Y)}; }
+
+TPoint LimitPixel(TPoint p) {
+  return {std::clamp(p.X, -kPixelLimit, kPixelLimit), std::clamp(p.Y, -kPixelLimit, kPixelLimit)};
+}
 
 void FillHandle(QPainter& canvas, TPoint c, int32_t half, const QColor& color) {
   canvas.fillRect(QRect(c.X - half, c.Y - half, 2 * half, 2 * half), color);
@@ -206,8 +215,8 @@ void TControlCanvas::PaintSelectionFrame(QPainter& canvas) {
   for (const TControlCanvasItem* item : list) {
     const TRectF b = item->BoundsResult();
     if (!IsFiniteRect(b)) continue;  // nothing sensible to frame
-    const TPoint lt = view.PointToPixel({b.Left, b.Top});
-    const TPoint rb = view.PointToPixel({b.Right, b.Bottom});
+    const TPoint lt = LimitPixel(view.PointToPixel({b.Left, b.Top}));
+    const TPoint rb = LimitPixel(view.PointToPixel({b.Right, b.Bottom}));
     if (first) {
       box = {lt.X, lt.Y, rb.X, rb.Y};
       first = false;

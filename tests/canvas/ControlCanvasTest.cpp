@@ -278,6 +278,14 @@ TEST_F(ControlCanvasTest, NonFiniteBoundsAreNeitherDrawnNorHit) {
   MoveTo(At({10, 10}));
   canvas->MoveItems();
   Release(At({10, 10}));
+  // Finite but huge: framed at the edge of the pixel range without overflow.
+  auto* huge = dynamic_cast<TControlCanvasItem*>(canvas->AddItem());
+  huge->SetBounds({-1e30f, -1e30f, 1e30f, 1e30f});
+  huge->SetOptions(TControlCanvasItemOptions(cioCanSelected) | cioSelectionFrame);
+  canvas->SelectItems({huge});
+  canvas->Paint();
+  EXPECT_TRUE(canvas->SelectedRegionFramePainted());
+  EXPECT_EQ(canvas->GetFrameOperAt({0, 0}), sfoNone);
 }
 
 TEST_F(ControlCanvasTest, ZeroZoomAndAxisFactorsDoNotHangOrCrash) {
