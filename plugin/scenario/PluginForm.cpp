@@ -274,7 +274,8 @@ bool TPluginForm::eventFilter(QObject* watched, QEvent* event) {
 
 void TPluginForm::SizeTimeColumns(uint8_t timeFormat) {
   const QFontMetrics metrics = FList->fontMetrics();
-  // The widest time of a day, with digits as wide as the widest digit.
+  // The longest time of a day, its digits as zeros (digits share one width in
+  // the usual fonts).
   QString sample = ::TimeToText(86399999, timeFormat);
   for (QChar& c : sample)
     if (c.isDigit()) c = QLatin1Char('0');
@@ -308,8 +309,11 @@ void TPluginForm::ExecuteAddAction() {
 void TPluginForm::ExecuteEditAction() {
   TCameraAction* action = SelectedAction();
   if (!action) return;
+  // The dialog works on a copy: a host event during the modal loop may clear
+  // the scenario, and then there is nothing left to write back to.
+  TCameraAction edited = *action;
   std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(this));
-  dialog->Execute(*action);
+  if (dialog->Execute(edited) && FActions.IndexOf(action) >= 0) *action = edited;
   dialog.reset();
   RefreshImage();
   RefreshData();

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeView>
+#include <cmath>
 #include <memory>
 
 #include "ModalDriver.h"
@@ -221,6 +222,20 @@ TEST_F(DialogTest, EditWritesBackOnOkOnlyAndTheListIsSortedWithoutSelection) {
   EXPECT_EQ(form->SelectedAction(), nullptr);
 }
 
+TEST_F(DialogTest, ScenarioClearedWhileTheEditDialogIsOpenIsLeftAlone) {
+  form->Actions().Add(MakeAction("A", 1000, 1));
+  form->RefreshData();
+  SelectRow(0);
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    form->Actions().Clear();  // as when the host loads another show meanwhile
+    Type(Edit(d, 1), "changed");
+    QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+  });
+  form->Action10()->trigger();
+  EXPECT_EQ(form->Actions().Count(), 0);
+  EXPECT_EQ(form->ListModel()->rowCount(), 0);
+}
+
 TEST_F(DialogTest, CurrentPositionThenCancelLeavesTheActionUnchanged) {
   form->Actions().Add(MakeAction("A", 1000, 1));
   form->RefreshData();
@@ -294,6 +309,35 @@ TEST_F(DialogTest, TypedTextsAreConvertedTolerantly) {
     }
     EXPECT_EQ(action.Caption, "A");
     EXPECT_EQ(action.Motion, cmLinear);
+  }
+}
+
+// Whatever is typed into any field, OK stores a value: times as the tolerant
+// parser reads them, coordinates finite, nothing rejected.
+TEST_F(DialogTest, OddTextsInEveryFieldAreStoredAsTheyConvert) {
+  const QString odd[] = {
+      QStringLiteral("99999999999999999999"), QStringLiteral("-99999999999"), QStringLiteral("1e309"),
+      QStringLiteral("-1e-309"), QStringLiteral("::::"), QStringLiteral("99:99:99:99:99"), QStringLiteral("1.2.3,4"),
+      QString::fromUtf8("\u0663\u0664"),  // digits of another script
+      QString::fromUtf8("\xF0\x9F\x8E\x86 12"), QString(5000, QLatin1Char('9')), QStringLiteral("nan"),
+      QStringLiteral("-inf"), QStringLiteral(" "), QStringLiteral("0x10"),
+  };
+  for (uint8_t format : {uint8_t(0), uint8_t(3), uint8_t(6)}) {
+    host->editor().SetTimeFormat(format);
+    for (const QString& text : odd) {
+      SCOPED_TRACE(testing::Message() << "format " << int(format) << " text " << text.left(20).toStdString());
+      TCameraAction action = *MakeAction("A", 1000, 1);
+      std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+      OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+        for (int field = 2; field <= 9; ++field) Edit(d, field)->setText(text);
+        QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+      });
+      ASSERT_TRUE(dialog->Execute(action));
+      EXPECT_EQ(action.Time, TextToTime(text));
+      EXPECT_EQ(action.Duration, TextToTime(text));
+      const float* pose = &action.Params.asSetPos.pxyz.x;
+      for (int k = 0; k < 6; ++k) EXPECT_TRUE(std::isfinite(pose[k])) << k;
+    }
   }
 }
 
