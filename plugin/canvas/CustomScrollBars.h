@@ -31,7 +31,7 @@ enum TScrollCode {
 };
 
 using TScrollBarInc = int32_t;
-using TNotifyEvent = std::function<void(QObject* sender)>;
+using TScrollBarNotifyEvent = std::function<void(QObject* sender)>;
 // The handler may change scrollPos; the bar then takes the changed value.
 using TScrollEvent = std::function<void(QObject* sender, TScrollCode code, int32_t& scrollPos)>;
 
@@ -53,8 +53,8 @@ class TCustomScrollBar : public QScrollBar {
   void SetSmallChange(TScrollBarInc value) { FSmallChange = value; }
   TScrollBarInc LargeChange() const { return FLargeChange; }
   void SetLargeChange(TScrollBarInc value) { FLargeChange = value; }
-  const TNotifyEvent& OnChange() const { return FOnChange; }
-  void SetOnChange(TNotifyEvent handler) { FOnChange = std::move(handler); }
+  const TScrollBarNotifyEvent& OnChange() const { return FOnChange; }
+  void SetOnChange(TScrollBarNotifyEvent handler) { FOnChange = std::move(handler); }
   const TScrollEvent& OnScroll() const { return FOnScroll; }
   void SetOnScroll(TScrollEvent handler) { FOnScroll = std::move(handler); }
 
@@ -96,7 +96,7 @@ class TCustomScrollBar : public QScrollBar {
   int32_t FRTLFactor = 1;
   TScrollBarInc FSmallChange = 1;
   TScrollBarInc FLargeChange = 1;
-  TNotifyEvent FOnChange;
+  TScrollBarNotifyEvent FOnChange;
   TScrollEvent FOnScroll;
 
   // The Qt bar is being updated from our state: its own signals are echoes.

@@ -1,0 +1,125 @@
+#include "canvas/ExtControlCanvas.h"
+
+#include "canvas/CanvasMath.h"
+#include "canvas/ExtCanvasMath.h"
+#include "canvas/ExtControlItems.h"
+#include "utils/BitmapRotation.h"
+#include "utils/SystemUtils.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+// ---------------------------------------------------------------------------
+// TExtControlCanvasItem
+
+TExtControlCanvasItem::TExtControlCanvasItem(TItemsCanvas* canvas) : TControlCanvasItem(canvas) {}
+
+// ---------------------------------------------------------------------------
+// TExtControlCanvas
+
+TExtControlCanvas::TExtControlCanvas(QWidget* owner) : TControlCanvas(owner) {}
+
+TExtControlCanvas::~TExtControlCanvas() = default;
+
+void TExtControlCanvas::Initialize() {
+  TControlCanvas::Initialize();
+  FBitmap = QImage();
+  FBitmapVisible = false;
+  FBitmapPosition = {0, 0};
+  FBitmapSizes = {100, 100};
+  FBitmapRotate = 0;
+  FBitmapChanged = true;
+  FBitmapTransparent = 0;
+}
+
+TItemsCanvasItemClass TExtControlCanvas::GetItemClass() { return ItemClassOf<TExtControlCanvasItem>(); }
+
+void TExtControlCanvas::PaintUnderlay(QPainter& canvas) {
+  TControlCanvas::PaintUnderlay(canvas);
+  PaintBitmap(canvas);
+}
+
+TExtControlGrid* TExtControlCanvas::AddGrid() { return CreateItem<TExtControlGrid>(); }
+
+TExtControlMarkerLine* TExtControlCanvas::AddMarkerLine() { return CreateItem<TExtControlMarkerLine>(); }
+
+void TExtControlCanvas::ChangeBitmap() { FBitmapChanged = true; }
+
+void TExtControlCanvas::PaintBitmap(QPainter& canvas) {
+  if (FBitmap.width() < 1 || FBitmap.height() < 1) return;
+  const double rotation = double(FRotate) + double(FBitmapRotate);
+  const int32_t degrees = WholeDegrees(rotation);
+  if (FPrevBitmap.isNull() || FBitmapChanged || degrees != FPrevBitmapRotation)
+    RebuildBitmapCache(rotation, degrees);
+  if (FBitmapVisible) BlendBitmapCache(canvas);
+}
+
+void TExtControlCanvas::RebuildBitmapCache(double rotation, int32_t degrees) {
+  FBitmapChanged = false;
+  FPrevBitmapRotation = degrees;
+  ++FBitmapCacheBuilds;
+  const QImage resampled =
+      FBitmap.scaled(BackgroundCacheSize(FBitmap.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  FPrevBitmap = RotateBitmap(resampled, Color(), rotation * double(FVector.Y));
+}
+
+void TExtControlCanvas::BlendBitmapCache(QPainter& canvas) {
+  if (FPrevBitmap.isNull()) return;
+  const TBackgroundPlacement placement = BackgroundPlacementFor(
+      BackgroundCacheSize(FBitmap.size()), FPrevBitmap.size(), QPointF(FBitmapSizes.X, FBitmapSizes.Y), FZoomX,
+      FZoomY, FVector.Y);
+  const TPointF offset{float(placement.CornerOffset.x()), float(placement.CornerOffset.y())};
+  const TPoint corner = PointToPixel(RotatePoint(offset, -double(FRotate)) + FBitmapPosition);
+  const double w = placement.ScreenSize.width(), h = placement.ScreenSize.height();
+  if (!std::isfinite(w) || !std::isfinite(h)) return;
+  const QRectF target(corner.X, corner.Y, double(RoundToInt64(w)), double(RoundToInt64(h)));
+  const QRectF clip(0, 0, canvas.device()->width(), canvas.device()->height());
+  // Only the part on screen is drawn: a picture zoomed far in stays cheap and
+  // its pixel coordinates stay within what the painter handles.
+  QRectF visible, source;
+  if (!VisiblePart(target, FPrevBitmap.size(), clip, visible, source)) return;
+  canvas.save();
+  canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
+  canvas.setOpacity(OpacityOfTransparency(FBitmapTransparent) / 255.0);
+  // In the picture's own screen pixels (origin at its top-left corner on
+  // screen), which a pan does not change.
+  const QRect wanted = visible.translated(-target.topLeft()).toAlignedRect();
+  if (UpdateScaledWindow(target.size(), wanted, clip.size())) {
+    canvas.drawImage(visible.topLeft(), FScaledBitmap, QRectF(wanted.translated(-FScaledWindow.topLeft())));
+  } else {
+    canvas.drawImage(visible, FPrevBitmap, source);
+  }
+  canvas.restore();
+}
+
+bool TExtControlCanvas::UpdateScaledWindow(QSizeF onScreen, QRect wanted, QSizeF view) {
+  const bool sameZoom = FScaledFrom == FPrevBitmap.cacheKey() && FScaledSize == onScreen;
+  if (sameZoom && FScaledWindow.contains(wanted)) return true;
+  // A pan gets a margin of a quarter view on each side, so that the next
+  // steps reuse the window; a new zoom (the zoom bar moving) only the view.
+  QRect window = wanted;
+  if (sameZoom) {
+    const int mx = RoundToInt(view.width() / 4), my = RoundToInt(view.height() / 4);
+    window = wanted.adjusted(-mx, -my, mx, my) & QRect(0, 0, RoundToInt(onScreen.width()), RoundToInt(onScreen.height()));
+  }
+  FScaledFrom = FPrevBitmap.cacheKey();
+  FScaledSize = onScreen;
+  FScaledWindow = QRect();
+  FScaledBitmap = QImage();
+  if (window.isEmpty() || !window.contains(wanted)) return false;
+  QImage scaled(window.size(), QImage::Format_RGB32);
+  if (scaled.isNull()) return false;
+  QRectF part, source;
+  if (!VisiblePart(QRectF(QPointF(-window.x(), -window.y()), onScreen), FPrevBitmap.size(),
+                   QRectF(QPointF(0, 0), window.size()), part, source))
+    return false;
+  scaled.fill(Qt::black);
+  QPainter painter(&scaled);
+  painter.drawImage(part, FPrevBitmap, source);
+  painter.end();
+  FScaledBitmap = std::move(scaled);
+  FScaledWindow = window;
+  return true;
+}

@@ -1,0 +1,101 @@
+#pragma once
+// TExtControlCanvas: the control canvas with a background picture placed in
+// the world (position, size, rotation, transparency), drawn under all items,
+// and the two ready-made items of ExtControlItems.h, the grid and the marker
+// line. The picture is resampled to 1 000 pixels wide and turned with the view
+// once per picture and whole-degree rotation; ordinary paints only blend that
+// cache, stretched, onto the frame.
+
+#include "canvas/ControlCanvas.h"
+
+#include <QImage>
+
+#include <functional>
+
+class TExtControlGrid;
+class TExtControlMarkerLine;
+
+// The base of every item of an extended canvas (adds nothing).
+class TExtControlCanvasItem : public TControlCanvasItem {
+ public:
+  explicit TExtControlCanvasItem(TItemsCanvas* canvas);
+};
+
+class TExtControlCanvas : public TControlCanvas {
+ public:
+  // Create canvases through TItemsCanvas::Create<T>(), which also runs Initialize.
+  explicit TExtControlCanvas(QWidget* owner);
+  ~TExtControlCanvas() override;
+
+  void Initialize() override;
+  // The base gives TExtControlCanvasItem.
+  TItemsCanvasItemClass GetItemClass() override;
+  // Paints the background picture after the inherited underlay.
+  void PaintUnderlay(QPainter& canvas) override;
+
+  // Called by PaintUnderlay under every item: rebuilds the picture's cache when
+  // it is stale, then blends it onto the frame when BitmapVisible.
+  virtual void PaintBitmap(QPainter& canvas);
+  // Creates a grid item on this canvas.
+  virtual TExtControlGrid* AddGrid();
+  // Creates a marker line item on this canvas.
+  virtual TExtControlMarkerLine* AddMarkerLine();
+  // Called by the owner after it changed Bitmap: the next paint rebuilds the cache.
+  virtual void ChangeBitmap();
+
+  // The picture as supplied by the owner: load or draw into it, then ChangeBitmap.
+  QImage& Bitmap() { return FBitmap; }
+  const QImage& Bitmap() const { return FBitmap; }
+  bool BitmapVisible() const { return FBitmapVisible; }
+  void SetBitmapVisible(bool value) { FBitmapVisible = value; }
+  TPointF BitmapPosition() const { return FBitmapPosition; }
+  void SetBitmapPosition(TPointF value) { FBitmapPosition = value; }
+  TPointF BitmapSizes() const { return FBitmapSizes; }
+  void SetBitmapSizes(TPointF value) { FBitmapSizes = value; }
+  float BitmapRotate() const { return FBitmapRotate; }
+  void SetBitmapRotate(float value) { FBitmapRotate = value; }
+  int32_t BitmapTransparent() const { return FBitmapTransparent; }
+  void SetBitmapTransparent(int32_t value) { FBitmapTransparent = value; }
+
+  // The cache as last built (null before the first paint with a picture).
+  const QImage& PrevBitmap() const { return FPrevBitmap; }
+  int32_t PrevBitmapRotation() const { return FPrevBitmapRotation; }
+  // How many times the cache was built: lets tests and benchmarks see rebuilds.
+  int64_t BitmapCacheBuilds() const { return FBitmapCacheBuilds; }
+
+  // The class reference of canvas class T, for scroll canvases.
+  template <class T>
+  static std::function<TExtControlCanvas*(QWidget*)> ClassOf() {
+    return [](QWidget* owner) -> TExtControlCanvas* { return TItemsCanvas::Create<T>(owner); };
+  }
+
+ protected:
+  QImage FBitmap;
+  bool FBitmapVisible = false;
+  TPointF FBitmapPosition;
+  TPointF FBitmapSizes{100, 100};
+  float FBitmapRotate = 0;
+  QImage FPrevBitmap;
+  int32_t FPrevBitmapRotation = 0;
+  bool FBitmapChanged = true;
+  int32_t FBitmapTransparent = 0;
+
+ private:
+  void RebuildBitmapCache(double rotation, int32_t degrees);
+  void BlendBitmapCache(QPainter& canvas);
+  // Makes FScaledBitmap hold at least the part `wanted` of the cache stretched
+  // to onScreen pixels (in those pixels); false when it cannot.
+  bool UpdateScaledWindow(QSizeF onScreen, QRect wanted, QSizeF view);
+
+  int64_t FBitmapCacheBuilds = 0;
+  // A window of the cache stretched to its size on screen, around the view:
+  // kept while the zoom and the cache stay, so that a paint, and a pan within
+  // the window, only blends it unscaled.
+  QImage FScaledBitmap;
+  qint64 FScaledFrom = 0;  // cacheKey of the FPrevBitmap it was made from
+  QSizeF FScaledSize;      // the whole cache's size on screen it was made for
+  QRect FScaledWindow;     // the part it holds, in those pixels
+};
+
+// The class reference of an extended canvas: makes the canvas, Initialize run.
+using TExtControlCanvasClass = std::function<TExtControlCanvas*(QWidget* owner)>;

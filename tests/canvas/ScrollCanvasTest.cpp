@@ -1,0 +1,256 @@
+#include "canvas/ScrollCanvas.h"
+
+#include "canvas/ExtCanvasMath.h"
+
+#include "utils/SystemUtils.h"
+
+#include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+class TTestScrollCanvas : public TScrollCanvas {
+ public:
+  explicit TTestScrollCanvas(QWidget* owner) : TScrollCanvas(owner) {}
+  TExtControlCanvasClass GetCanvasClass() override { return TExtControlCanvas::ClassOf<TExtControlCanvas>(); }
+};
+
+class ScrollCanvasTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    view.reset(TScrollCanvas::Create<TTestScrollCanvas>(nullptr));
+    // A 400 x 300 canvas beside and above the 17-pixel strips.
+    view->resize(417, 317);
+    view->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    canvas = view->Canvas();
+    ASSERT_EQ(canvas->size(), QSize(400, 300));
+    canvas->SetBounds({-1000, -1000, 1000, 1000});
+    h = view->HorizontalScroller();
+    v = view->VerticalScroller();
+  }
+
+  // Centre of the horizontal bar's thumb as the style lays it out.
+  QPoint ThumbCenter(TCustomScrollBar* bar) {
+    QStyleOptionSlider option;
+    option.initFrom(bar);
+    option.orientation = bar->orientation();
+    option.minimum = bar->minimum();
+    option.maximum = bar->maximum();
+    option.sliderPosition = bar->sliderPosition();
+    option.sliderValue = bar->value();
+    option.pageStep = bar->pageStep();
+    option.singleStep = bar->singleStep();
+    return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar).center();
+  }
+
+  std::unique_ptr<TScrollCanvas> view;
+  TExtControlCanvas* canvas = nullptr;
+  TCustomScrollBar* h = nullptr;
+  TCustomScrollBar* v = nullptr;
+};
+
+TEST_F(ScrollCanvasTest, LayoutAndDefaults) {
+  EXPECT_EQ(view->VerticalScrollPanel()->width(), 17);
+  EXPECT_EQ(view->VerticalScrollPanel()->height(), 300);
+  EXPECT_EQ(view->HorizontalScrollPanel()->height(), 17);
+  EXPECT_EQ(view->HorizontalScrollPanel()->width(), 417);
+  EXPECT_EQ(view->ZoomPanel()->width(), 185);
+  EXPECT_EQ(h->Kind(), sbHorizontal);
+  EXPECT_EQ(v->Kind(), sbVertical);
+  EXPECT_EQ(view->ZoomScroller()->minimum(), 1);
+  EXPECT_EQ(view->ZoomScroller()->maximum(), 100);
+  EXPECT_EQ(view->ZoomScroller()->toolTip(), QStringLiteral("Масштаб"));
+  EXPECT_FLOAT_EQ(view->ScrollZoomX(), 1);
+  EXPECT_FLOAT_EQ(view->ZoomMinX(), 2);
+  EXPECT_FLOAT_EQ(view->ZoomMaxY(), 100);
+  EXPECT_TRUE(view->ZoomScrollerX());
+  EXPECT_TRUE(view->ZoomScrollerY());
+}
+
+TEST_F(ScrollCanvasTest, UpwardYGivesTheVerticalBarTheNegatedTopEdge) {
+  canvas->SetBounds({-1000, 1000, 1000, -1000});
+  canvas->SetVector({1, -1});
+  canvas->SetCenter({0, 300});
+  canvas->Paint();
+  EXPECT_FLOAT_EQ(canvas->TopBorder(), 450);
+  EXPECT_EQ(v->Min(), -1000);
+  EXPECT_EQ(v->Max(), 1000);
+  EXPECT_EQ(v->Position(), -450);
+  EXPECT_EQ(v->PageSize(), 300);
+  EXPECT_EQ(h->Min(), -1000);
+  EXPECT_EQ(h->Position(), -200);
+  EXPECT_EQ(h->PageSize(), 400);
+}
+
+TEST_F(ScrollCanvasTest, ViewWiderThanTheWorldGetsALargerPage) {
+  canvas->SetBounds({-100, -1000, 100, 1000});
+  canvas->Paint();
+  EXPECT_EQ(h->Min(), -100);
+  EXPECT_EQ(h->Max(), 100);
+  EXPECT_EQ(h->PageSize(), 400);
+  EXPECT_EQ(h->Position(), -100);
+}
+
+TEST_F(ScrollCanvasTest, NewRangeWhollyBeyondTheOld) {
+  canvas->SetBounds({0, 0, 100, 100});
+  canvas->Paint();
+  canvas->SetBounds({5000, 5000, 9000, 9000});
+  canvas->SetCenter({7000, 7000});
+  canvas->Paint();
+  EXPECT_EQ(h->Min(), 5000);
+  EXPECT_EQ(h->Max(), 9000);
+  EXPECT_EQ(h->Position(), 6800);
+  canvas->SetBounds({-9000, -9000, -5000, -5000});
+  canvas->SetCenter({-7000, -7000});
+  canvas->Paint();
+  EXPECT_EQ(v->Min(), -9000);
+  EXPECT_EQ(v->Position(), -7150);
+}
+
+TEST_F(ScrollCanvasTest, UnorderedWorldLimitsStillGiveAValidBar) {
+  canvas->SetBounds({1000, -1000, -1000, 1000});  // left and right swapped
+  canvas->Paint();                                // must not throw out of the paint
+  EXPECT_LE(h->Min(), h->Max());
+}
+
+TEST_F(ScrollCanvasTest, ThumbDragMovesTheCentreFromTheDragStart) {
+  canvas->Paint();
+  const int32_t start = h->Position();
+  h->HandleScrollCode(scTrack, start + 20);
+  h->HandleScrollCode(scTrack, start + 50);
+  EXPECT_TRUE(view->IsScrollerChanging());
+  EXPECT_FLOAT_EQ(canvas->Center().X, 50);
+  EXPECT_FLOAT_EQ(canvas->Center().Y, 0);
+  EXPECT_EQ(h->Position(), start + 50);  // the bar is not fought during the drag
+  h->HandleScrollCode(scEndScroll);
+  EXPECT_FALSE(view->IsScrollerChanging());
+  EXPECT_FLOAT_EQ(canvas->Center().X, 50);
+}
+
+TEST_F(ScrollCanvasTest, ThumbDragOfATurnedViewMovesAlongWorldY) {
+  canvas->SetRotate(kPi / 2);
+  canvas->Paint();
+  const TPointF before = canvas->Center();
+  h->HandleScrollCode(scTrack, h->Position() + 50);
+  EXPECT_NEAR(canvas->Center().X, before.X, 1e-4);
+  EXPECT_NEAR(canvas->Center().Y, before.Y - 50, 1e-4);
+}
+
+TEST_F(ScrollCanvasTest, VerticalDragWithUpwardYAndScrollZoom) {
+  canvas->SetVector({1, -1});
+  canvas->SetBounds({-1000, 1000, 1000, -1000});
+  view->SetScrollZoomY(10);
+  canvas->Paint();
+  EXPECT_EQ(v->Min(), -10000);
+  const int32_t start = v->Position();
+  v->HandleScrollCode(scTrack, start + 100);  // down on screen: world Y falls
+  EXPECT_NEAR(canvas->Center().Y, -10, 1e-4);
+}
+
+TEST_F(ScrollCanvasTest, ReleaseLeavesTheBarWhereUpdateScrollersPutsIt) {
+  canvas->SetBounds({-1000, -1000, 1000, 1000});
+  canvas->Paint();
+  // Dragged to the very end: the centre goes beyond the limits and is pulled back.
+  h->HandleScrollCode(scTrack, 2000);
+  EXPECT_EQ(h->Position(), 1000);
+  h->HandleScrollCode(scEndScroll);
+  const TScrollerState expected = ScrollerStateFor(-1000, 1000, 1, 1, canvas->LeftBorder(), canvas->RightBorder());
+  EXPECT_EQ(h->Position(), expected.Position);
+  EXPECT_EQ(h->Position(), 600);
+  EXPECT_FLOAT_EQ(canvas->RightBorder(), 1000);
+  // And the next paint agrees.
+  canvas->Paint();
+  EXPECT_EQ(h->Position(), 600);
+}
+
+TEST_F(ScrollCanvasTest, RealThumbDragWithTheMouse) {
+  canvas->Paint();
+  const int32_t start = h->Position();
+  const QPoint thumb = ThumbCenter(h);
+  QTest::mousePress(h, Qt::LeftButton, Qt::NoModifier, thumb);
+  QTest::mouseMove(h, thumb + QPoint(20, 0));
+  QTest::mouseMove(h, thumb + QPoint(40, 0));
+  EXPECT_TRUE(view->IsScrollerChanging());
+  const int32_t dragged = h->Position() - start;
+  EXPECT_GT(dragged, 0);
+  EXPECT_FLOAT_EQ(canvas->Center().X, float(dragged));
+  QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, thumb + QPoint(40, 0));
+  EXPECT_FALSE(view->IsScrollerChanging());
+  EXPECT_EQ(h->Position(), RoundToInt(canvas->LeftBorder()));
+}
+
+TEST_F(ScrollCanvasTest, ZoomBarDrivesTheZoomAndFollowsIt) {
+  view->ZoomScroller()->setValue(50);
+  EXPECT_NEAR(canvas->ZoomX(), 50.5, 0.01);
+  view->ZoomScroller()->setValue(1);
+  EXPECT_FLOAT_EQ(canvas->ZoomX(), 2);
+  EXPECT_FLOAT_EQ(canvas->ZoomY(), 2);
+  view->ZoomScroller()->setValue(100);
+  EXPECT_FLOAT_EQ(canvas->ZoomX(), 100);
+  // A zoom set elsewhere shows on the bar after the next paint.
+  canvas->SetZoomX(1);
+  canvas->SetZoomY(1);
+  canvas->Paint();
+  EXPECT_EQ(view->ZoomScroller()->value(), 1);
+  EXPECT_FLOAT_EQ(canvas->ZoomX(), 1);  // the bar's echo did not zoom back
+  canvas->SetZoomX(51.5);
+  canvas->Paint();
+  EXPECT_EQ(view->ZoomScroller()->value(), 51);
+}
+
+TEST_F(ScrollCanvasTest, ZoomBarForOneAxisOnly) {
+  view->SetZoomScrollerY(false);
+  view->ZoomScroller()->setValue(50);
+  view->ZoomScroller()->setValue(1);
+  EXPECT_FLOAT_EQ(canvas->ZoomX(), 2);
+  EXPECT_FLOAT_EQ(canvas->ZoomY(), 1);
+}
+
+TEST_F(ScrollCanvasTest, ZoomingKeepsTheCentre) {
+  canvas->SetCenter({123, -45});
+  view->ZoomScroller()->setValue(30);
+  EXPECT_FLOAT_EQ(canvas->Center().X, 123);
+  EXPECT_FLOAT_EQ(canvas->Center().Y, -45);
+}
+
+TEST_F(ScrollCanvasTest, ScrollEventDuringARebuildIsIgnored) {
+  canvas->Paint();
+  bool fired = false;
+  h->SetOnChange([&](QObject*) {
+    if (!view->IsScrollerRebuilding() || fired) return;
+    fired = true;
+    h->HandleScrollCode(scTrack, h->Position() + 100);
+  });
+  canvas->SetCenter({300, 0});
+  canvas->Paint();
+  ASSERT_TRUE(fired);
+  EXPECT_FALSE(view->IsScrollerChanging());
+  EXPECT_FLOAT_EQ(canvas->Center().X, 300);
+}
+
+TEST_F(ScrollCanvasTest, HiddenPartsAreLeftAlone) {
+  canvas->Paint();
+  const int32_t position = v->Position(), page = v->PageSize(), zoomBar = view->ZoomScroller()->value();
+  view->VerticalScrollPanel()->hide();
+  view->ZoomPanel()->hide();
+  canvas->SetCenter({0, 500});
+  canvas->SetZoomX(10);
+  canvas->SetZoomY(10);
+  canvas->Paint();
+  EXPECT_EQ(v->Position(), position);
+  EXPECT_EQ(v->PageSize(), page);
+  EXPECT_EQ(view->ZoomScroller()->value(), zoomBar);
+  EXPECT_EQ(h->PageSize(), 40);  // the visible bar follows
+}
+
+}  // namespace
