@@ -40,14 +40,14 @@ void DrawDemoShape(QPainter& canvas, QPointF c, qreal r, qreal angle, const QSta
 }
 
 void TDemoCanvas::Initialize() {
-  TControlCanvas::Initialize();
+  TExtControlCanvas::Initialize();
   SetOptions(Options() | ccoSelectionFrame);
   SetColor(RGBColor(250, 250, 245));
   SetSelectionColor(RGBColor(0, 120, 215));
 }
 
 void TDemoCanvas::PaintBeforeItems(QPainter& canvas) {
-  TControlCanvas::PaintBeforeItems(canvas);
+  TExtControlCanvas::PaintBeforeItems(canvas);
   QFont font = canvas.font();
   font.setPixelSize(10);
   canvas.setFont(font);

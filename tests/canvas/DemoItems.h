@@ -20,9 +20,9 @@ class TDemoItem : public TControlCanvasItem {
   QStaticText FText;
 };
 
-class TDemoCanvas : public TControlCanvas {
+class TDemoCanvas : public TExtControlCanvas {
  public:
-  using TControlCanvas::TControlCanvas;
+  using TExtControlCanvas::TExtControlCanvas;
   void Initialize() override;
   void PaintBeforeItems(QPainter& canvas) override;
 };
