@@ -1,5 +1,6 @@
 #include "canvas/ExtControlCanvas.h"
 #include "canvas/ExtControlItems.h"
+#include "utils/SystemUtils.h"
 
 #include <QColor>
 #include <QImage>
@@ -246,6 +247,22 @@ TEST_F(GridTest, SpacingFollowsTheZoom) {
     SCOPED_TRACE(zoom);
     for (int x = 100; x < 160; ++x)
       EXPECT_EQ(qGray(image.pixel(x, 80)) < 100, (x - 100) % pixels == 0) << "column " << x;
+  }
+}
+
+TEST_F(GridTest, TurnedViewDrawsSlantedLinesThroughTheSamePoints) {
+  grid->SetHorizontal(false);
+  AllColours(clBlack);
+  grid->SetFontColor(clWhite);
+  canvas->SetRotate(30 * kPi / 180);
+  canvas->Paint();
+  const QImage& image = canvas->Image();
+  // The line Y = 0 runs through the centre at 30 degrees: pixels along it are dark.
+  for (int dx : {-40, -20, 20, 40}) {
+    const int y = 50 + RoundToInt(dx * std::tan(30 * kPi / 180));
+    bool dark = false;
+    for (int d = -1; d <= 1; ++d) dark = dark || qGray(image.pixel(100 + dx, y + d)) < 100;
+    EXPECT_TRUE(dark) << dx;
   }
 }
 
