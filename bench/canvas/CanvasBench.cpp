@@ -41,6 +41,7 @@ void BM_CanvasPaint5000(benchmark::State& state) {
   std::vector<TDemoItem*> items;
   auto canvas = MakeCanvas(items);
   SelectEvery(canvas.get(), items, 5);  // 1 000 selected
+  canvas->Paint();                      // fonts and glyph caches warm, as for the peer
   for (auto _ : state) {
     canvas->Paint();
     benchmark::DoNotOptimize(canvas->Image().constBits());
@@ -93,6 +94,11 @@ void BM_CanvasPaint5000_QGraphicsView(benchmark::State& state) {
   QImage image(kWidth, kHeight, QImage::Format_RGB32);
   QFont font;
   font.setPixelSize(10);
+  {
+    QPainter warm(&image);  // fonts and glyph caches warm, as for the canvas
+    warm.setFont(font);
+    view.render(&warm, QRectF(0, 0, kWidth, kHeight), QRect(0, 0, kWidth, kHeight));
+  }
   for (auto _ : state) {
     QPainter painter(&image);
     painter.setFont(font);
@@ -110,6 +116,7 @@ void BM_CanvasDragStep5000(benchmark::State& state) {
   SelectEvery(canvas.get(), items, 50);  // 100 selected
   const TRectF b = items[0]->Bounds();
   const TPoint at = canvas->PointToPixel({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+  canvas->Paint();
   canvas->MouseDown(mbLeft, ssLeft, at.X, at.Y);
   int32_t step = 0;
   for (auto _ : state) {

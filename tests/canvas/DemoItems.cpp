@@ -36,7 +36,9 @@ void DrawDemoShape(QPainter& canvas, QPointF c, qreal r, qreal angle, const QSta
   const QPointF e(-d.y(), d.x());
   canvas.drawLine(c - d, c + d);
   canvas.drawLine(c, c + e);
-  canvas.drawStaticText(c + QPointF(r + 2, -r), text);
+  // Whole pixels: the glyph cache then serves every label without sub-pixel variants.
+  const QPointF at = c + QPointF(r + 2, -r);
+  canvas.drawStaticText(QPointF(std::round(at.x()), std::round(at.y())), text);
 }
 
 void TDemoCanvas::Initialize() {
