@@ -1,0 +1,92 @@
+#include "siteviews/PlaceMath.h"
+
+#include "canvas/CanvasMath.h"
+#include "utils/SystemUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kBarbAngle = 0.5235987755982988731;  // pi / 6
+constexpr double kBarbPixels = 10;
+
+uint8_t MixChannel(uint8_t a, uint8_t b, float percent) {
+  // Limited as a real first, so that no percentage can overflow the sum.
+  const double shift = (double(b) - double(a)) / 100.0 * double(percent);
+  if (std::isnan(shift)) return a;
+  const double limited = std::clamp(shift, -512.0, 512.0);
+  return uint8_t(std::clamp(int32_t(a) + RoundToInt(limited), 0, 255));
+}
+
+bool IsFinite(TPointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+
+}  // namespace
+
+TColor MixColors(TColor a, TColor b, float percent) {
+  return RGBColor(MixChannel(RedOf(a), RedOf(b), percent), MixChannel(GreenOf(a), GreenOf(b), percent),
+                  MixChannel(BlueOf(a), BlueOf(b), percent));
+}
+
+int32_t TiltDegrees(double tilt) { return RoundToInt(tilt / kPi * 180.0); }
+
+double ArrowLengthPixels(int32_t degrees) {
+  const double d = std::fabs(double(degrees));
+  if (d > 45) return PlaceAngleMaxLength;
+  return d / 45.0 * (PlaceAngleMaxLength - PlaceAngleMinLength) + PlaceAngleMinLength;
+}
+
+TPlaceArrow PlaceArrow(TPointF w, double tilt, double angle, double zoomX) {
+  TPlaceArrow arrow;
+  const int32_t degrees = TiltDegrees(tilt);
+  if (degrees == 0 || !(zoomX != 0) || !std::isfinite(zoomX)) return arrow;
+  const double length = ArrowLengthPixels(degrees);
+  const double phi = tilt > 0 ? angle : angle + kPi;
+  arrow.Tip = w + RotatePoint({float(-length / zoomX), 0.0f}, phi);
+  const TPointF barb{float(kBarbPixels / zoomX), 0.0f};
+  arrow.Barb1 = arrow.Tip + RotatePoint(barb, phi + kBarbAngle);
+  arrow.Barb2 = arrow.Tip + RotatePoint(barb, phi - kBarbAngle);
+  arrow.Visible = IsFinite(w) && IsFinite(arrow.Tip) && IsFinite(arrow.Barb1) && IsFinite(arrow.Barb2);
+  return arrow;
+}
+
+bool WithinPixelRadius(TPointF c, TPointF p, double pixels, double zoomX) {
+  if (!IsFinite(c) || !IsFinite(p) || !(zoomX != 0) || !std::isfinite(zoomX)) return false;
+  const double dx = double(p.X) - c.X;
+  const double dy = double(p.Y) - c.Y;
+  // World points are 32-bit floats: a click that lies exactly on the radius
+  // in pixels may come back from the pixel conversion a float step further
+  // out. Allow that step (relative to the coordinates), nothing more.
+  const double radius = pixels / std::fabs(zoomX);
+  const double magnitude = std::max({std::fabs(double(c.X)), std::fabs(double(c.Y)), std::fabs(double(p.X)),
+                                     std::fabs(double(p.Y)), radius});
+  return std::sqrt(dx * dx + dy * dy) <= radius + magnitude * 2.5e-7;
+}
+
+bool PixelSquareTouches(TPoint center, int32_t half, const TRect& region) {
+  const TRect r = NormalizedRect(region);
+  const int64_t left = int64_t(center.X) - half;
+  const int64_t right = int64_t(center.X) + half;
+  const int64_t top = int64_t(center.Y) - half;
+  const int64_t bottom = int64_t(center.Y) + half;
+  return left <= r.Right && r.Left <= right && top <= r.Bottom && r.Top <= bottom;
+}
+
+bool MoveGateOpen(bool playing, bool editModeActive, bool refused) {
+  return !playing || (editModeActive && !refused);
+}
+
+bool TransformGateOpen(bool playing, bool editModeActive) { return !playing && !editModeActive; }
+
+TCameraGround CameraGround(TPointF position, TPointF target) {
+  TCameraGround g;
+  if (!IsFinite(position) || !IsFinite(target)) return g;
+  const TPointF d = target - position;
+  const double length = std::sqrt(double(d.X) * d.X + double(d.Y) * d.Y);
+  if (!std::isfinite(length)) return g;
+  g.Length = float(length);
+  // VectorAngle gives 0 for the zero vector: a camera looking straight down.
+  g.Rotate = VectorAngle(d);
+  return g;
+}

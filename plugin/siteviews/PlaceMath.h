@@ -1,0 +1,72 @@
+#pragma once
+// The arithmetic of the site plan as plain functions over values: colour
+// mixing, the firing-angle arrow, the hit radii of products and cameras, the
+// host's gates on moving and turning items, and the camera's ground direction.
+
+#include "utils/Colors.h"
+#include "utils/Geometry.h"
+
+#include <cstdint>
+
+// Size of a product mark in pixels; its integer half is the mark's radius, the
+// half side of its selection square and the vertical offset of captions.
+constexpr int32_t PlaceShellSize = 11;
+constexpr int32_t PlaceShellHalf = PlaceShellSize / 2;
+// Arrow length for a tilt of 0 degrees (the length grows linearly up to 45).
+constexpr int32_t PlaceAngleMinLength = 32;
+// Arrow length for a tilt of 45 degrees or more.
+constexpr int32_t PlaceAngleMaxLength = 64;
+// Radius in pixels within which a click hits the camera mark.
+constexpr int32_t PlaceCameraHitRadius = 7;
+
+// Channel by channel: a + round((b - a) / 100 * percent), halves to even,
+// limited to 0..255. A and B are plain RGB colours (red in the low byte); the
+// top byte of the result is 0.
+TColor MixColors(TColor a, TColor b, float percent);
+
+// A tilt in whole degrees, rounded halves to even; NaN gives 0.
+int32_t TiltDegrees(double tilt);
+
+// Arrow length in pixels for a tilt of `degrees` (sign ignored).
+double ArrowLengthPixels(int32_t degrees);
+
+// The firing-angle arrow in world units: from the product at W to Tip, with
+// two barbs 10 pixels long that open back towards the product.
+struct TPlaceArrow {
+  bool Visible = false;
+  TPointF Tip;
+  TPointF Barb1;
+  TPointF Barb2;
+};
+
+// The arrow of a product at W (world) with the given tilt and item angle (its
+// rotation plus the preview offset) at `zoomX` pixels per unit. Invisible
+// for a tilt that rounds to 0 degrees and for anything that is not finite.
+TPlaceArrow PlaceArrow(TPointF w, double tilt, double angle, double zoomX);
+
+// P lies within `pixels` pixels of C at `zoomX` pixels per unit: |P - C| <=
+// pixels / zoomX. Nothing that is not finite is hit.
+bool WithinPixelRadius(TPointF c, TPointF p, double pixels, double zoomX);
+
+// The square from -half to +half pixels around `center` touches `region`
+// (both normalized; touching counts).
+bool PixelSquareTouches(TPoint center, int32_t half, const TRect& region);
+
+// Whether a drag step of the shells canvas is carried out. While the editor
+// plays, a move needs the edit mode and no refusal from the host; otherwise a
+// move is always allowed.
+bool MoveGateOpen(bool playing, bool editModeActive, bool refused);
+
+// Whether a rotate or scale step of the shells canvas is carried out: never
+// while the editor plays, and only when the edit mode is not active.
+bool TransformGateOpen(bool playing, bool editModeActive);
+
+// The camera on the plan: ground distance and direction from its position to
+// its target. A target straight above or below the position (or anything not
+// finite) gives length 0 and direction 0, so the camera can still be drawn,
+// dragged and turned.
+struct TCameraGround {
+  float Length = 0;
+  float Rotate = 0;
+};
+TCameraGround CameraGround(TPointF position, TPointF target);

@@ -1,0 +1,170 @@
+#include "siteviews/PlaceMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+double Deg(double d) { return d / 180.0 * kPi; }
+double Dist(TPointF a, TPointF b) { return std::hypot(double(a.X) - b.X, double(a.Y) - b.Y); }
+
+TEST(MixColors, ChannelsMoveByThePercentRoundedHalvesToEven) {
+  struct Case {
+    TColor a, b;
+    float percent;
+    TColor expected;
+  } cases[] = {
+      {RGBColor(255, 0, 0), RGBColor(255, 255, 255), 30, RGBColor(255, 76, 76)},   // 76.5 -> 76
+      {RGBColor(0, 0, 0), RGBColor(5, 15, 25), 50, RGBColor(2, 8, 12)},            // 2.5, 7.5, 12.5
+      {RGBColor(10, 20, 30), RGBColor(200, 100, 0), 0, RGBColor(10, 20, 30)},
+      {RGBColor(10, 20, 30), RGBColor(200, 100, 0), 100, RGBColor(200, 100, 0)},
+      {RGBColor(100, 100, 100), RGBColor(200, 0, 255), 200, RGBColor(255, 0, 255)},  // limited
+      {RGBColor(100, 100, 100), RGBColor(200, 0, 255), -100, RGBColor(0, 200, 0)},
+      {RGBColor(0xE0, 0xE0, 0xE0), RGBColor(0xE0, 0xE0, 0xE0), 30, RGBColor(0xE0, 0xE0, 0xE0)},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MixColors(c.a, c.b, c.percent), c.expected) << std::hex << c.a << " " << c.b << " " << c.percent;
+}
+
+TEST(MixColors, NonFinitePercentsStayInTheChannelRange) {
+  EXPECT_EQ(MixColors(RGBColor(1, 2, 3), RGBColor(200, 200, 200), float(kNaN)), RGBColor(1, 2, 3));
+  // An infinite shift clamps at the channel's end instead of overflowing.
+  EXPECT_EQ(MixColors(RGBColor(1, 2, 3), RGBColor(200, 0, 3), float(kInf)), RGBColor(255, 0, 3));
+}
+
+TEST(PlaceArrow, TiltsRoundToWholeDegreesAndGiveTheirLength) {
+  struct Case {
+    double tiltDegrees;
+    int32_t degrees;
+    double length;
+  } cases[] = {
+      {0.4, 0, 0}, {0.5, 0, 0}, {1.5, 2, 32 + 2.0 / 45 * 32}, {1, 1, 32.71111},
+      {-30, -30, 53.33333}, {30, 30, 53.33333}, {45, 45, 64}, {60, 60, 64}, {-90, -90, 64},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(TiltDegrees(Deg(c.tiltDegrees)), c.degrees) << c.tiltDegrees;
+    if (c.degrees != 0) {
+      EXPECT_NEAR(ArrowLengthPixels(c.degrees), c.length, 1e-4) << c.tiltDegrees;
+    }
+  }
+  EXPECT_EQ(TiltDegrees(kNaN), 0);
+}
+
+TEST(PlaceArrow, PointsAwayFromTheProductAndTheOtherWayForNegativeTilts) {
+  const TPointF w{10, 20};
+  const double zoom = 5;
+  struct Case {
+    double tiltDegrees;
+    double angle;
+    bool visible;
+    TPointF tip;
+  } cases[] = {
+      {0.4, 0, false, {}},
+      {60, 0, true, {10 - 64 / 5.0f, 20}},                 // tip along -X for angle 0
+      {-30, 0, true, {10 + 53.333333f / 5.0f, 20}},        // opposite side
+      {30, 0, true, {10 - 53.333333f / 5.0f, 20}},
+      {60, kPi / 2, true, {10, 20 - 64 / 5.0f}},
+  };
+  for (const Case& c : cases) {
+    const TPlaceArrow a = PlaceArrow(w, Deg(c.tiltDegrees), c.angle, zoom);
+    ASSERT_EQ(a.Visible, c.visible) << c.tiltDegrees;
+    if (!c.visible) continue;
+    EXPECT_NEAR(a.Tip.X, c.tip.X, 1e-3) << c.tiltDegrees;
+    EXPECT_NEAR(a.Tip.Y, c.tip.Y, 1e-3) << c.tiltDegrees;
+    // Barbs 10 pixels long, opening back towards the product on both sides.
+    EXPECT_NEAR(Dist(a.Tip, a.Barb1) * zoom, 10, 1e-3);
+    EXPECT_NEAR(Dist(a.Tip, a.Barb2) * zoom, 10, 1e-3);
+    EXPECT_LT(Dist(a.Barb1, w), Dist(a.Tip, w));
+    EXPECT_LT(Dist(a.Barb2, w), Dist(a.Tip, w));
+    EXPECT_GT(Dist(a.Barb1, a.Barb2), 0.5 / zoom);
+  }
+}
+
+TEST(PlaceArrow, NothingThatIsNotFiniteIsDrawn) {
+  EXPECT_FALSE(PlaceArrow({0, 0}, kNaN, 0, 5).Visible);
+  EXPECT_FALSE(PlaceArrow({0, 0}, Deg(30), kNaN, 5).Visible);
+  EXPECT_FALSE(PlaceArrow({float(kInf), 0}, Deg(30), 0, 5).Visible);
+  EXPECT_FALSE(PlaceArrow({0, 0}, Deg(30), 0, 0).Visible);
+  EXPECT_TRUE(PlaceArrow({0, 0}, kInf, 0, 5).Visible);  // clamps to the longest arrow
+}
+
+TEST(HitRadius, ProductsAtFiveAndCamerasAtSevenPixels) {
+  struct Case {
+    double pixels;     // radius
+    double zoom;
+    double offsetPx;   // click distance in pixels
+    bool hit;
+  } cases[] = {
+      {5, 5, 5, true}, {5, 5, 6, false}, {5, 5, 0, true}, {5, 1, 5, true}, {5, 1, 5.01, false},
+      {7, 5, 7, true}, {7, 5, 8, false}, {7, 50, 7, true}, {7, 50, 7.1, false},
+  };
+  for (const Case& c : cases) {
+    const TPointF center{12.5f, -3.25f};
+    const TPointF p{center.X + float(c.offsetPx / c.zoom), center.Y};
+    EXPECT_EQ(WithinPixelRadius(center, p, c.pixels, c.zoom), c.hit) << c.pixels << " " << c.zoom << " " << c.offsetPx;
+  }
+  EXPECT_FALSE(WithinPixelRadius({float(kNaN), 0}, {0, 0}, 5, 5));
+  EXPECT_FALSE(WithinPixelRadius({0, 0}, {0, 0}, 5, 0));
+}
+
+TEST(HitRadius, SelectionSquareTouchingTheRegion) {
+  struct Case {
+    TRect region;
+    bool touches;
+  } cases[] = {
+      {{0, 0, 100, 100}, true},     {{56, 56, 60, 60}, false},  {{55, 55, 60, 60}, true},
+      {{60, 60, 55, 55}, true},     {{0, 0, 44, 44}, false},    {{0, 0, 45, 45}, true},
+      {{50, 50, 50, 50}, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(PixelSquareTouches({50, 50}, 5, c.region), c.touches)
+        << c.region.Left << "," << c.region.Top << "," << c.region.Right << "," << c.region.Bottom;
+  // Far-out pixels (clamped conversions) do not overflow.
+  EXPECT_FALSE(PixelSquareTouches({INT32_MAX, INT32_MIN}, 5, {0, 0, 100, 100}));
+}
+
+TEST(Gates, MoveAndTransformInAllFourStatesOfPlayingAndEditMode) {
+  struct Case {
+    bool playing, editMode;
+    bool moveWhenAccepted, moveWhenRefused, transform;
+  } cases[] = {
+      {false, false, true, true, true},
+      {false, true, true, true, false},
+      {true, false, false, false, false},
+      {true, true, true, false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(MoveGateOpen(c.playing, c.editMode, false), c.moveWhenAccepted) << c.playing << c.editMode;
+    EXPECT_EQ(MoveGateOpen(c.playing, c.editMode, true), c.moveWhenRefused) << c.playing << c.editMode;
+    EXPECT_EQ(TransformGateOpen(c.playing, c.editMode), c.transform) << c.playing << c.editMode;
+  }
+}
+
+TEST(CameraGround, LengthAndDirectionOnThePlan) {
+  struct Case {
+    TPointF position, target;
+    float length, rotate;
+  } cases[] = {
+      {{0, 0}, {10, 0}, 10, 0},
+      {{0, 0}, {0, 10}, 10, float(kPi / 2)},
+      {{0, 0}, {-10, 0}, 10, float(-kPi)},
+      {{5, 5}, {5, 0}, 5, float(-kPi / 2)},
+      {{3, 4}, {3, 4}, 0, 0},                     // straight up or down
+      {{float(kNaN), 0}, {1, 1}, 0, 0},
+      {{0, 0}, {float(kInf), 0}, 0, 0},
+      {{-1e30f, 0}, {1e30f, 0}, 2e30f, 0},
+  };
+  for (const Case& c : cases) {
+    const TCameraGround g = CameraGround(c.position, c.target);
+    EXPECT_FLOAT_EQ(g.Length, c.length);
+    EXPECT_NEAR(g.Rotate, c.rotate, 1e-6);
+  }
+}
+
+}  // namespace
