@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,6 +28,13 @@ bool IsFinite(TPointF p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
 TColor MixColors(TColor a, TColor b, float percent) {
   return RGBColor(MixChannel(RedOf(a), RedOf(b), percent), MixChannel(GreenOf(a), GreenOf(b), percent),
                   MixChannel(BlueOf(a), BlueOf(b), percent));
+}
+
+float PlanFloat(double value) {
+  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+  if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();
+  if (value < -std::numeric_limits<float>::max()) return -std::numeric_limits<float>::infinity();
+  return float(value);
 }
 
 int32_t TiltDegrees(double tilt) { return RoundToInt(tilt / kPi * 180.0); }

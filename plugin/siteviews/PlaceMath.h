@@ -24,6 +24,10 @@ constexpr int32_t PlaceCameraHitRadius = 7;
 // top byte of the result is 0.
 TColor MixColors(TColor a, TColor b, float percent);
 
+// A 64-bit host value as the plan keeps it: beyond the 32-bit range it
+// becomes an infinity explicitly rather than by an out-of-range conversion.
+float PlanFloat(double value);
+
 // A tilt in whole degrees, rounded halves to even; NaN gives 0.
 int32_t TiltDegrees(double tilt);
 

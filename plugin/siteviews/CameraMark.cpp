@@ -1,0 +1,10 @@
+#include "siteviews/CameraMark.h"
+
+QRect CameraMarkBody(TPoint p) { return QRect(QPoint(p.X - 8, p.Y - 3), QPoint(p.X + 2 - 1, p.Y + 3 - 1)); }
+
+TCameraMarkShape CameraMarkShape(TPoint p) {
+  TCameraMarkShape shape;
+  shape.Body = CameraMarkBody(p);
+  shape.Lens << QPoint(p.X + 3, p.Y) << QPoint(p.X + 7, p.Y - 3) << QPoint(p.X + 7, p.Y + 3);
+  return shape;
+}

@@ -1,0 +1,138 @@
+#include "siteviews/PlaceCamera.h"
+
+#include "canvas/CanvasMath.h"
+#include "host/EventsConst.h"
+#include "siteviews/CameraMark.h"
+#include "siteviews/PlaceMath.h"
+#include "siteviews/PlaceOptions.h"
+#include "siteviews/ShellsCanvas.h"
+#include "siteviews/SiteHost.h"
+#include "utils/VisualStyles.h"
+
+#include <QCursor>
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+constexpr double kConeHalfAngle = 0.5235988;  // the 32-bit value of pi / 6
+constexpr double kConePixels = 300;
+
+QString DescriptionText(const TCamera& camera) {
+  const uint8_t length = camera.Description[0];
+  return QString::fromUtf8(reinterpret_cast<const char*>(camera.Description + 1), length);
+}
+
+}  // namespace
+
+TPlaceCamera::TPlaceCamera(TItemsCanvas* canvas) : TExtControlCanvasItem(canvas) {
+  FLevel = 4;
+  FOptions |= cioAlwaysDraw | cioSelectionFrame;
+}
+
+void TPlaceCamera::SetPose(const TCamera& pose) {
+  FData = pose;
+  FPosition = {FData.Position.x, FData.Position.z};
+  const TCameraGround ground = CameraGround(FPosition, {FData.Target.x, FData.Target.z});
+  FLength = ground.Length;
+  FRotate = ground.Rotate;
+}
+
+TColor TPlaceCamera::DrawColor() const {
+  if (GetSelected()) return ColorToRGB(PlaceSelectedColor);
+  return MixColors(ColorToRGB(clRed), ColorToRGB(FCanvas->Color()), 30);
+}
+
+void TPlaceCamera::UpdateBounds() {
+  TExtControlCanvasItem::UpdateBounds();
+  FBounds = {FPosition.X, FPosition.Y, FPosition.X, FPosition.Y};
+  FRotateAngle = FRotate;
+}
+
+bool TPlaceCamera::ContainsPoint(TPointF p) {
+  UpdateBounds();
+  return (FOptions & cioCanSelected) && WithinPixelRadius(FPosition, p, PlaceCameraHitRadius, FCanvas->ZoomX());
+}
+
+bool TPlaceCamera::IntersectsRegion(const TRectF&, const TRect& pixelRegion) {
+  UpdateBounds();
+  if (!(FOptions & cioCanSelected)) return false;
+  return IsFinitePoint(FPosition) &&
+         PixelSquareTouches(FCanvas->PointToPixel(FPosition), PlaceCameraHitRadius, pixelRegion);
+}
+
+void TPlaceCamera::Draw(QPainter& canvas, uint8_t stage) {
+  TExtControlCanvasItem::Draw(canvas, stage);
+  const bool selected = GetSelected();
+  if ((stage == 1 && !selected) || (stage == 2 && selected)) DrawView(canvas);
+  if (stage == 2) DrawMark(canvas);
+}
+
+void TPlaceCamera::DrawView(QPainter& canvas) {
+  UpdateBounds();
+  const TPointF w{FBounds.Left + FBoundsOffset.X, FBounds.Top + FBoundsOffset.Y};
+  const double zoom = FCanvas->ZoomX();
+  if (!IsFinitePoint(w) || zoom == 0) return;
+  const QColor color = ToQColor(DrawColor());
+  const TPoint p = FCanvas->PointToPixel(w);
+  const TPointF d = RotatePoint({float(kConePixels / zoom), 0.0f}, double(FRotateAngle) + FRotateAngleOffset);
+  canvas.setBrush(Qt::NoBrush);
+  if (IsFinitePoint(d)) {
+    const TPoint ahead = FCanvas->PointToPixel(w + d);
+    const TPoint left = FCanvas->PointToPixel(w + RotatePoint(d, kConeHalfAngle));
+    const TPoint right = FCanvas->PointToPixel(w + RotatePoint(d, -kConeHalfAngle));
+    canvas.setPen(QPen(color, 1, Qt::DotLine));
+    canvas.drawLine(p.X, p.Y, ahead.X, ahead.Y);
+    canvas.setPen(QPen(color, 1, Qt::SolidLine));
+    canvas.drawLine(p.X, p.Y, left.X, left.Y);
+    canvas.drawLine(p.X, p.Y, right.X, right.Y);
+  }
+  const QString text = DescriptionText(FData);
+  if (!text.isEmpty()) {
+    canvas.setPen(QPen(color, 1, Qt::SolidLine));
+    const QFontMetrics metrics = canvas.fontMetrics();
+    const int32_t x = p.X - metrics.horizontalAdvance(text) / 2;
+    canvas.drawText(x, p.Y + 2 + metrics.ascent(), text);
+  }
+  canvas.setBrush(QBrush(Qt::SolidPattern));
+}
+
+void TPlaceCamera::DrawMark(QPainter& canvas) {
+  UpdateBounds();
+  const TPointF w{FBounds.Left + FBoundsOffset.X, FBounds.Top + FBoundsOffset.Y};
+  if (!IsFinitePoint(w)) return;
+  const QColor color = ToQColor(DrawColor());
+  const TCameraMarkShape shape = CameraMarkShape(FCanvas->PointToPixel(w));
+  canvas.setPen(QPen(color, 1, Qt::SolidLine));
+  canvas.setBrush(QBrush(color, Qt::SolidPattern));
+  canvas.drawRect(shape.Body);
+  canvas.drawPolygon(shape.Lens);
+}
+
+void TPlaceCamera::PlaceTarget() {
+  const TPointF d = RotatePoint({FLength, 0.0f}, double(FRotate) + FRotateAngleOffset);
+  FData.Target.x = FPosition.X + FBoundsOffset.X + d.X;
+  FData.Target.z = FPosition.Y + FBoundsOffset.Y + d.Y;
+}
+
+void TPlaceCamera::DoMoving() {
+  if (FBoundsOffset == TPointF{}) FPosition = {FBounds.Left, FBounds.Top};
+  FData.Position.x = FPosition.X + FBoundsOffset.X;
+  FData.Position.z = FPosition.Y + FBoundsOffset.Y;
+  PlaceTarget();
+  SiteSend(evSetCamera, &FData);
+}
+
+void TPlaceCamera::DoRotating() {
+  if (FRotateAngleOffset == 0) FRotate = FRotateAngle;
+  PlaceTarget();
+  SiteSend(evSetCamera, &FData);
+}
+
+void TPlaceCamera::DoMouseOver() {
+  TExtControlCanvasItem::DoMouseOver();
+  if (auto* canvas = ControlCanvas()) {
+    const QPoint at = QCursor::pos() + QPoint(16, 16);
+    canvas->ShowManualHint(QStringLiteral("Камера"), {at.x(), at.y()}, 320);
+  }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// TPlaceCanvas: the canvas of the site plan. Products (TPlaceItem) at their
+// site positions with firing-angle arrows, caption groups that count the
+// products of one model standing together, the grid labelled in whole metres
+// (TPlaceGrid) and the host's camera (TPlaceCamera). Selecting on the plan
+// tells the host; a double click on the camera sends its pose.
+
+#include "canvas/ExtControlItems.h"
+#include "siteviews/PlaceCaptions.h"
+#include "siteviews/ShellsCanvas.h"
+
+class TPlaceCamera;
+
+class TPlaceGrid : public TExtControlGrid {
+ public:
+  explicit TPlaceGrid(TItemsCanvas* canvas) : TExtControlGrid(canvas) {}
+  // Whole metres, rounded halves to even, on both axes.
+  void GetLabelText(uint8_t axis, QString& text, float value) override;
+};
+
+class TPlaceCanvas : public TShellsCanvas {
+ public:
+  // Create canvases through TItemsCanvas::Create<T>(), which also runs Initialize.
+  explicit TPlaceCanvas(QWidget* owner);
+  ~TPlaceCanvas() override;
+
+  // The base's defaults with the selection frame.
+  void Initialize() override;
+  // Frees the caption groups of the last paint and resolves the paint's
+  // colours, then the base.
+  void PaintBeforeItems(QPainter& canvas) override;
+  // Stage 0 of the items, then the caption groups are collected.
+  void PaintItemsUnder(QPainter& canvas) override;
+  // The captions are drawn, then the items' stages 1 to 3 over them.
+  void PaintItemsMain(QPainter& canvas) override;
+  // Stage 4 of the items (the captions have nothing for it).
+  void PaintItemsOver(QPainter& canvas) override;
+  // A double click on the camera sends its pose to the host.
+  void DoMouseDblClick() override;
+  // The base's selection, which the products carry into the editor's
+  // selection; then project-changed and editor-selection-changed, in that order.
+  void SelectItems(const std::vector<TControlCanvasItem*>& list) override;
+
+  // Called for the caption stages of each paint: 0 collects the groups, 2
+  // draws them; other stages do nothing.
+  virtual void PaintShellCaptions(QPainter& canvas, uint8_t stage);
+  // Creates the plan's grid on this canvas.
+  virtual TPlaceGrid* AddPlaceGrid();
+  // Creates a camera item on this canvas.
+  virtual TPlaceCamera* AddPlaceCamera();
+
+  // The caption groups of the current paint.
+  const TPlaceCaptionGroups& ShellsCaptions() const { return FShellsCaptions; }
+
+ protected:
+  TPlaceCaptionGroups FShellsCaptions;
+
+ private:
+  void CollectShellCaptions();
+  void DrawShellCaptions(QPainter& canvas);
+};

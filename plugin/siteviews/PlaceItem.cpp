@@ -1,0 +1,166 @@
+#include "siteviews/PlaceItem.h"
+
+#include "host/ProjectInterfaces.h"
+#include "host/ShellInterfaces.h"
+#include "siteviews/PlaceMath.h"
+#include "siteviews/PlaceOptions.h"
+#include "siteviews/ShellsCanvas.h"
+#include "siteviews/SiteHost.h"
+#include "utils/VisualStyles.h"
+
+#include <QCursor>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+const void* ModelRecord(IShell* shell) {
+  if (!shell) return nullptr;
+  ComPtr<IShellModel> model;
+  shell->GetModel(model.Receive());
+  return model ? model->GetData() : nullptr;
+}
+
+// The shell record keeps 64-bit values, the plan 32-bit ones: a stored value
+// that the plan shows unchanged is left as it is.
+bool SameAsStored(double stored, float value) {
+  const float shown = PlanFloat(stored);
+  return (std::isnan(shown) && std::isnan(value)) || shown == value;
+}
+
+}  // namespace
+
+TPlaceItem::TPlaceItem(TItemsCanvas* canvas)
+    : TExtControlCanvasItem(canvas), FShells(dynamic_cast<TShellsCanvas*>(canvas)) {
+  FLevel = 7;
+  FOptions |= cioSelectionFrame;
+}
+
+TPlaceItem::~TPlaceItem() {
+  if (FShells) FShells->UnbindShell(FData.Get(), this);
+}
+
+void TPlaceItem::SetData(IShell* shell) {
+  if (FShells) FShells->UnbindShell(FData.Get(), this);
+  FData = ComPtr<IShell>(shell);
+  if (FShells) FShells->BindShell(shell, this);
+}
+
+std::string_view TPlaceItem::ModelName() const {
+  const void* record = ModelRecord(FData.Get());
+  if (!record) return {};
+  const auto* p = static_cast<const unsigned char*>(record) + ShellModelRecord::OffsetName;
+  return std::string_view(reinterpret_cast<const char*>(p + 1), p[0]);
+}
+
+TColor TPlaceItem::ModelColor() const {
+  const void* record = ModelRecord(FData.Get());
+  return record ? ShellModelRecord::ReadColor(record) : clBlack;
+}
+
+void TPlaceItem::UpdateBounds() {
+  TExtControlCanvasItem::UpdateBounds();
+  FBounds = {FPosition.X, FPosition.Y, FPosition.X, FPosition.Y};
+  FRotateAngle = FRotate;
+}
+
+bool TPlaceItem::ContainsPoint(TPointF p) {
+  UpdateBounds();
+  return (FOptions & cioCanSelected) && WithinPixelRadius(FPosition, p, PlaceShellHalf, FCanvas->ZoomX());
+}
+
+bool TPlaceItem::IntersectsRegion(const TRectF&, const TRect& pixelRegion) {
+  UpdateBounds();
+  if (!(FOptions & cioCanSelected)) return false;
+  return IsFinitePoint(FPosition) && PixelSquareTouches(FCanvas->PointToPixel(FPosition), PlaceShellHalf, pixelRegion);
+}
+
+void TPlaceItem::Draw(QPainter& canvas, uint8_t stage) {
+  TExtControlCanvasItem::Draw(canvas, stage);
+  const bool selected = GetSelected();
+  if ((stage == 1 && !selected) || (stage == 2 && selected)) DrawArrow(canvas);
+  if (stage == 2) DrawMark(canvas);
+}
+
+void TPlaceItem::DrawArrow(QPainter& canvas) {
+  if (!FData) return;
+  UpdateBounds();
+  const bool selected = GetSelected();
+  if (!(PlaceAnglesAlways || (PlaceAnglesSelected && selected))) return;
+  const void* record = FData->GetData();
+  if (!record) return;
+  const double tilt = ShellRecord::ReadDouble(record, ShellRecord::OffsetTilt);
+  const TPointF w{FBounds.Left + FBoundsOffset.X, FBounds.Top + FBoundsOffset.Y};
+  const TPlaceArrow arrow = PlaceArrow(w, tilt, double(FRotateAngle) + FRotateAngleOffset, FCanvas->ZoomX());
+  if (!arrow.Visible) return;
+  const TColor model = ColorToRGB(ModelColor());
+  const TColor pen = selected ? model : MixColors(model, FShells ? FShells->Palette().Grid : model, 30);
+  canvas.setPen(QPen(ToQColor(pen), 1, Qt::SolidLine));
+  const TPoint p = FCanvas->PointToPixel(w);
+  const TPoint tip = FCanvas->PointToPixel(arrow.Tip);
+  const TPoint b1 = FCanvas->PointToPixel(arrow.Barb1);
+  const TPoint b2 = FCanvas->PointToPixel(arrow.Barb2);
+  canvas.drawLine(p.X, p.Y, tip.X, tip.Y);
+  canvas.drawLine(tip.X, tip.Y, b1.X, b1.Y);
+  canvas.drawLine(tip.X, tip.Y, b2.X, b2.Y);
+}
+
+void TPlaceItem::DrawMark(QPainter& canvas) {
+  UpdateBounds();
+  const TPointF w{FBounds.Left + FBoundsOffset.X, FBounds.Top + FBoundsOffset.Y};
+  if (!IsFinitePoint(w)) return;
+  const TPoint p = FCanvas->PointToPixel(w);
+  const TColor fill = GetSelected() && FShells ? FShells->Palette().SelectedMark : PlaceShellFillColor;
+  canvas.setPen(QPen(ToQColor(PlaceShellPenColor), 1, Qt::SolidLine));
+  canvas.setBrush(QBrush(ToQColor(fill), Qt::SolidPattern));
+  canvas.drawEllipse(QRect(p.X - PlaceShellHalf, p.Y - PlaceShellHalf, 2 * PlaceShellHalf, 2 * PlaceShellHalf));
+}
+
+void TPlaceItem::DoMoving() {
+  ComPtr<IProject> project = SiteProject();
+  if (!project || !project->IsEditable() || !FData) return;
+  if (FBoundsOffset == TPointF{}) FPosition = {FBounds.Left, FBounds.Top};
+  void* record = FData->GetData();
+  if (!record) return;
+  const float x = FPosition.X + FBoundsOffset.X;
+  const float y = FPosition.Y + FBoundsOffset.Y;
+  // A press without a move must not round the shell's 64-bit position to
+  // the plan's 32 bits: only a changed value is written.
+  if (!SameAsStored(ShellRecord::ReadDouble(record, ShellRecord::OffsetX), x))
+    ShellRecord::WriteDouble(record, ShellRecord::OffsetX, double(x));
+  if (!SameAsStored(ShellRecord::ReadDouble(record, ShellRecord::OffsetY), y))
+    ShellRecord::WriteDouble(record, ShellRecord::OffsetY, double(y));
+}
+
+void TPlaceItem::DoRotating() {
+  if (FRotateAngleOffset == 0) FRotate = FRotateAngle;
+  if (!FData) return;
+  void* record = FData->GetData();
+  if (!record) return;
+  const float rotation = FRotate + FRotateAngleOffset;
+  if (!SameAsStored(ShellRecord::ReadDouble(record, ShellRecord::OffsetRotation), rotation))
+    ShellRecord::WriteDouble(record, ShellRecord::OffsetRotation, double(rotation));
+}
+
+void TPlaceItem::DoMouseOver() {
+  TExtControlCanvasItem::DoMouseOver();
+  if (auto* canvas = ControlCanvas()) {
+    const QPoint at = QCursor::pos() + QPoint(16, 16);
+    canvas->ShowManualHint(QStringLiteral("Пиротехническое изделие"), {at.x(), at.y()}, 320);
+  }
+}
+
+void TPlaceItem::SetSelected(bool value) {
+  TExtControlCanvasItem::SetSelected(value);
+  ComPtr<IEditor> editor = SiteEditor();
+  if (!editor || !FData) return;
+  ComPtr<IShellList> selection;
+  editor->GetSelection(selection.Receive());
+  if (!selection) return;
+  const int32_t index = selection->IndexOf(FData.Get());
+  if (index == -1 && value)
+    selection->Add(FData.Get());
+  else if (index != -1 && !value)
+    selection->Remove(FData.Get());
+}

@@ -1,0 +1,61 @@
+#pragma once
+// TPlaceItem: one pyrotechnic product (a host shell) on the site plan: a small
+// circle at its ground position with an arrow that shows its firing angle.
+// Dragging it writes the shell's X and Y (in an editable project), turning it
+// writes the shell's rotation, and selecting it changes the editor's selection.
+
+#include "canvas/ExtControlCanvas.h"
+#include "host/ComBase.h"
+
+#include <string_view>
+
+class IShell;
+class TShellsCanvas;
+
+class TPlaceItem : public TExtControlCanvasItem {
+ public:
+  // Level 7, selectable, with the selection frame.
+  explicit TPlaceItem(TItemsCanvas* canvas);
+  ~TPlaceItem() override;
+
+  // Stage 1 (unselected) or 2 (selected): the firing-angle arrow; stage 2:
+  // the mark, over the arrow.
+  void Draw(QPainter& canvas, uint8_t stage) override;
+  // Stores the flag, then makes the editor's selection follow it.
+  void SetSelected(bool value) override;
+  // Within 5 pixels of the product.
+  bool ContainsPoint(TPointF p) override;
+  // The 11-pixel square around the product touches the pixel region.
+  bool IntersectsRegion(const TRectF& region, const TRect& pixelRegion) override;
+  // Bounds: the point at Position; RotateAngle: the shell's rotation.
+  void UpdateBounds() override;
+  // Writes the dragged position into the shell (editable projects only).
+  void DoMoving() override;
+  // The move cursor and the product's hint.
+  void DoMouseOver() override;
+  // Writes the turned rotation into the shell.
+  void DoRotating() override;
+
+  // The shell shown; the item holds a counted reference and registers the
+  // shell with its canvas so that the canvas finds the item by it.
+  IShell* Data() const { return FData.Get(); }
+  void SetData(IShell* shell);
+  TPointF Position() const { return FPosition; }
+  void SetPosition(TPointF value) { FPosition = value; }
+  float Rotate() const { return FRotate; }
+  void SetRotate(float value) { FRotate = value; }
+
+  // The model record's name bytes (valid until the next host call) and colour.
+  std::string_view ModelName() const;
+  TColor ModelColor() const;
+
+ protected:
+  ComPtr<IShell> FData;
+  TPointF FPosition;
+  float FRotate = 0;
+
+ private:
+  void DrawArrow(QPainter& canvas);
+  void DrawMark(QPainter& canvas);
+  TShellsCanvas* FShells;
+};

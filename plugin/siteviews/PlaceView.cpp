@@ -1,0 +1,125 @@
+#include "siteviews/PlaceView.h"
+
+#include "canvas/CanvasMath.h"
+#include "host/EventsConst.h"
+#include "host/ShellInterfaces.h"
+#include "siteviews/PlaceCamera.h"
+#include "siteviews/PlaceItem.h"
+#include "siteviews/PlaceMath.h"
+#include "siteviews/PlaceOptions.h"
+#include "siteviews/SiteHost.h"
+
+#include <QImage>
+#include <QPainter>
+
+TPlaceView::TPlaceView(QWidget* owner) : TShellsView(owner) {}
+
+TExtControlCanvasClass TPlaceView::GetCanvasClass() { return TExtControlCanvas::ClassOf<TPlaceCanvas>(); }
+
+void TPlaceView::InitializePlan() {
+  TPlaceCanvas* canvas = PlaceCanvas();
+  FGrid = canvas->AddPlaceGrid();
+  FGrid->Font().setPointSize(7);
+  FGrid->SetStep(5.0f);
+  FGrid->SetStepPixels(40);
+  canvas->SetVector({1, -1});
+  canvas->SetBounds({-1000, 1000, 1000, -1000});
+  canvas->SetZoomX(5);
+  canvas->SetZoomY(5);
+  canvas->SetBitmapVisible(true);
+  FGrid->SetAxisXColor(SiteAxisXColor());
+  FGrid->SetAxisYColor(SiteAxisYColor());
+  SetZoomMinX(1);
+  SetZoomMinY(1);
+  SetZoomMaxX(50);
+  SetZoomMaxY(50);
+}
+
+void TPlaceView::Refresh() {
+  RefreshPicture();
+  if (!PlaceCanvas()->IsMovingItems()) {
+    RefreshCamera();
+    RefreshProducts();
+  }
+  PlaceCanvas()->Paint();
+}
+
+void TPlaceView::RefreshPicture() {
+  ComPtr<IProject> project = SiteProject();
+  const TSitePlan* plan = project ? project->GetSitePlan() : nullptr;
+  if (!plan || !plan->Picture) return;
+  if (plan->Picture->GetHash() == FBitmapHash) return;
+  TPlaceCanvas* canvas = PlaceCanvas();
+  // The host's bitmap is only borrowed: it is copied, never kept or freed.
+  const auto* picture = static_cast<const QImage*>(plan->Picture->GetBitmapHandle());
+  if (picture && !picture->isNull() && picture->width() > 0 && picture->height() > 0) {
+    QImage copy(picture->size(), QImage::Format_RGB32);
+    copy.fill(Qt::white);
+    QPainter painter(&copy);
+    painter.drawImage(0, 0, *picture);
+    painter.end();
+    canvas->Bitmap() = copy;
+  } else {
+    canvas->Bitmap() = QImage();
+  }
+  const double rotation = plan->PictureRotation;
+  canvas->SetBitmapRotate(float(-rotation));
+  canvas->SetBitmapPosition(RotatePoint({plan->PictureX, -plan->PictureY}, -rotation));
+  canvas->SetBitmapSizes({float(plan->PictureWidth), float(plan->PictureHeight)});
+  canvas->ChangeBitmap();
+  FBitmapHash = plan->Picture->GetHash();
+}
+
+void TPlaceView::RefreshCamera() {
+  TPlaceCanvas* canvas = PlaceCanvas();
+  std::vector<TPlaceCamera*> cameras = canvas->ItemsOfClass<TPlaceCamera>();
+  while (cameras.size() > 1) {
+    canvas->DeleteItem(cameras.back());
+    cameras.pop_back();
+  }
+  if (cameras.empty()) cameras.push_back(canvas->AddPlaceCamera());
+  TPlaceCamera* camera = cameras.front();
+  TCamera pose = camera->Data();
+  SiteSend(evGetCamera, &pose);
+  camera->SetPose(pose);
+  camera->SetCurrent(true);
+  camera->SetLevel(4);
+  camera->SetIndex(0);
+}
+
+void TPlaceView::RefreshProducts() {
+  TPlaceCanvas* canvas = PlaceCanvas();
+  ComPtr<IProject> project = SiteProject();
+  ComPtr<IShellList> shells;
+  if (project) project->GetShells(shells.Receive());
+
+  std::vector<TItemsCanvasItem*> gone;
+  for (TPlaceItem* item : canvas->ItemsOfClass<TPlaceItem>())
+    if (!PlaceShowShells || !shells || shells->IndexOf(item->Data()) == -1) gone.push_back(item);
+  canvas->DeleteItems(gone);
+  if (!PlaceShowShells || !shells) return;
+
+  ComPtr<IEditor> editor = SiteEditor();
+  ComPtr<IShellList> selection;
+  if (editor) editor->GetSelection(selection.Receive());
+  const int32_t count = shells->Count();
+  for (int32_t i = 0; i < count; ++i) {
+    ComPtr<IShell> shell;
+    shells->Get(i, shell.Receive());
+    if (!shell) continue;
+    TPlaceItem* item = canvas->GetPlaceItemByData(shell.Get());
+    if (!item) {
+      item = canvas->AddPlaceItem();
+      item->SetData(shell.Get());
+    }
+    // The same as SetSelected(IsShellSelected(shell)), which changes
+    // nothing in the editor when the state already agrees.
+    const bool selected = selection && selection->IndexOf(shell.Get()) != -1;
+    if (item->GetSelected() != selected) item->SetSelected(selected);
+    if (const void* record = shell->GetData()) {
+      item->SetPosition({PlanFloat(ShellRecord::ReadDouble(record, ShellRecord::OffsetX)),
+                         PlanFloat(ShellRecord::ReadDouble(record, ShellRecord::OffsetY))});
+      item->SetRotate(PlanFloat(ShellRecord::ReadDouble(record, ShellRecord::OffsetRotation)));
+    }
+  }
+}

@@ -1,0 +1,74 @@
+#include "siteviews/ShellsCanvas.h"
+
+#include "host/EventsConst.h"
+#include "siteviews/PlaceItem.h"
+#include "siteviews/PlaceMath.h"
+#include "siteviews/PlaceOptions.h"
+#include "siteviews/SiteHost.h"
+#include "utils/VisualStyles.h"
+
+namespace {
+
+bool EditorPlaying() {
+  ComPtr<IEditor> editor = SiteEditor();
+  return editor && editor->IsPlaying();
+}
+
+bool EditModeActive() {
+  ComPtr<IProject> project = SiteProject();
+  if (!project) return false;
+  ComPtr<IEditMode> mode;
+  project->GetEditMode(mode.Receive());
+  return mode && mode->IsActive();
+}
+
+}  // namespace
+
+TShellsCanvas::TShellsCanvas(QWidget* owner) : TExtControlCanvas(owner) {}
+
+TShellsCanvas::~TShellsCanvas() {
+  // Products unbind their shells when they go: free them while the index lives.
+  FItems.clear();
+}
+
+void TShellsCanvas::Initialize() {
+  TExtControlCanvas::Initialize();
+  SetOptions(Options() & ~TControlCanvasOptions(ccoPaintOnMovingItems));
+  RefreshPalette();
+}
+
+void TShellsCanvas::MoveItems() {
+  bool refuse = false;
+  SiteSend(evMoveQuery, &refuse);
+  const bool playing = EditorPlaying();
+  // The edit mode and the host's answer count only while the editor plays.
+  if (!MoveGateOpen(playing, playing && EditModeActive(), refuse)) return;
+  TExtControlCanvas::MoveItems();
+  SiteSend(evProjectChanged, nullptr);
+}
+
+void TShellsCanvas::TransformItems() {
+  if (EditorPlaying()) return;
+  if (!TransformGateOpen(false, EditModeActive())) return;
+  TExtControlCanvas::TransformItems();
+  SiteSend(evProjectChanged, nullptr);
+}
+
+TPlaceItem* TShellsCanvas::AddPlaceItem() { return CreateItem<TPlaceItem>(); }
+
+TPlaceItem* TShellsCanvas::GetPlaceItemByData(IShell* data) const {
+  return FShellIndex.Find(data, [this](const TPlaceItem* item) { return IndexOfItem(item); });
+}
+
+int32_t TShellsCanvas::GetPlaceItemIndexByData(IShell* data) const {
+  TPlaceItem* item = GetPlaceItemByData(data);
+  return item ? IndexOfItem(item) : -1;
+}
+
+void TShellsCanvas::RefreshPalette() {
+  FPalette.Grid = ColorToRGB(VisualStyles().StyleColor(scGrid));
+  FPalette.Selected = ColorToRGB(PlaceSelectedColor);
+  FPalette.SelectedMark = MixColors(FPalette.Selected, FPalette.Grid, 30);
+  FPalette.Background = ColorToRGB(Color());
+  FPalette.Camera = MixColors(ColorToRGB(clRed), FPalette.Background, 30);
+}
