@@ -5,12 +5,16 @@
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
+#include "siteviews/PixelDrawing.h"
 #include "siteviews/SiteHost.h"
 #include "utils/SystemUtils.h"
 
 #include <QFont>
 #include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
+#include <vector>
 
 void TPlaceGrid::GetLabelText(uint8_t, QString& text, float value) { text = QString::number(RoundToInt(value)); }
 
@@ -63,35 +67,71 @@ void TPlaceCanvas::CollectShellCaptions() {
   }
 }
 
-void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
-  if (FShellsCaptions.Count() == 0) return;
-  canvas.save();
-  canvas.setBrush(Qt::NoBrush);
+namespace {
+
+QFont CaptionFont() {
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(7);
-  canvas.setFont(font);
-  const TColor color = Palette().Selected;
-  canvas.setPen(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
+  return font;
+}
+
+// Caption images kept at most; beyond it the cache starts again.
+constexpr qsizetype kMaxCaptionImages = 4096;
+
+}  // namespace
+
+const TPixelSprite& TPlaceCanvas::CaptionImage(const QString& text) {
+  auto it = FCaptionImages.constFind(text);
+  if (it != FCaptionImages.constEnd()) return *it;
+  if (FCaptionImages.size() >= kMaxCaptionImages) FCaptionImages.clear();
+  const QFont font = CaptionFont();
   const QFontMetrics metrics(font);
-  const int32_t lineHeight = metrics.height();
-  const int32_t ascent = metrics.ascent();
-  // Groups whose lines all lie outside the frame are not laid out at all.
+  QImage image(qMax(1, metrics.horizontalAdvance(text) + 2), qMax(1, metrics.height()),
+               QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setFont(font);
+  painter.setPen(ToQColor(FCaptionImagesColor));
+  painter.drawText(0, metrics.ascent(), text);
+  painter.end();
+  return *FCaptionImages.insert(text, MakePixelSprite(image));
+}
+
+void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
+  if (FShellsCaptions.Count() == 0) return;
+  if (FCaptionImagesColor != Palette().Selected) {
+    FCaptionImages.clear();
+    FCaptionImagesColor = Palette().Selected;
+  }
+  const int32_t lineHeight = QFontMetrics(CaptionFont()).height();
+  // Lines that lie wholly outside the frame are not written at all. The rest
+  // are written top to bottom rather than by group: all captions share one
+  // colour, so their order does not change the picture, and writing them by
+  // rows keeps the frame's memory in the cache.
+  struct Line {
+    int32_t Y;
+    int32_t X;
+    QString Text;
+  };
+  std::vector<Line> lines;
+  lines.reserve(size_t(FShellsCaptions.Count()));
   const int64_t w = width(), h = height();
   for (const auto& group : FShellsCaptions.Groups()) {
     const int64_t top = int64_t(group->Pos.Y) + PlaceShellHalf;
-    const int64_t bottom = top + int64_t(lineHeight) * group->Count;
-    if (group->Pos.X >= w || bottom < 0 || top >= h || int64_t(group->Pos.X) + 4000 < 0) continue;
+    if (group->Pos.X >= w || top >= h) continue;
     for (int32_t r = 0; r < group->Count; ++r) {
       const int64_t y = top + int64_t(r) * lineHeight;
       if (y >= h) break;
       if (y + lineHeight < 0) continue;
-      const QByteArray& name = group->Items[size_t(r)];
       const QString text = QString::number(group->ItemCounts[size_t(r)]) + QStringLiteral(" X ") +
-                           QString::fromUtf8(name);
-      canvas.drawText(group->Pos.X, int32_t(y) + ascent, text);
+                           QString::fromUtf8(group->Items[size_t(r)]);
+      lines.push_back({int32_t(y), group->Pos.X, text});
     }
   }
-  canvas.restore();
+  std::sort(lines.begin(), lines.end(),
+            [](const Line& a, const Line& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+  // Each image is used at once: a later insertion may move the cache's entries.
+  for (const Line& line : lines) DrawPixelSprite(canvas, line.X, line.Y, CaptionImage(line.Text));
 }
 
 TPlaceGrid* TPlaceCanvas::AddPlaceGrid() { return CreateItem<TPlaceGrid>(); }

@@ -9,6 +9,9 @@
 #include "siteviews/PlaceCaptions.h"
 #include "siteviews/ShellsCanvas.h"
 
+#include <QHash>
+#include <QImage>
+
 class TPlaceCamera;
 
 class TPlaceGrid : public TExtControlGrid {
@@ -58,4 +61,10 @@ class TPlaceCanvas : public TShellsCanvas {
  private:
   void CollectShellCaptions();
   void DrawShellCaptions(QPainter& canvas);
+  // A caption line written once onto a clear image and kept for later
+  // paints: thousands of captions share a few dozen texts.
+  const TPixelSprite& CaptionImage(const QString& text);
+
+  QHash<QString, TPixelSprite> FCaptionImages;
+  TColor FCaptionImagesColor = 0;
 };

@@ -4,6 +4,7 @@
 #include "host/ShellInterfaces.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
+#include "siteviews/PixelDrawing.h"
 #include "siteviews/ShellsCanvas.h"
 #include "siteviews/SiteHost.h"
 #include "utils/VisualStyles.h"
@@ -96,14 +97,13 @@ void TPlaceItem::DrawArrow(QPainter& canvas) {
   if (!arrow.Visible) return;
   const TColor model = ColorToRGB(ModelColor());
   const TColor pen = selected ? model : MixColors(model, FShells ? FShells->Palette().Grid : model, 30);
-  canvas.setPen(QPen(ToQColor(pen), 1, Qt::SolidLine));
-  const TPoint p = FCanvas->PointToPixel(w);
-  const TPoint tip = FCanvas->PointToPixel(arrow.Tip);
-  const TPoint b1 = FCanvas->PointToPixel(arrow.Barb1);
-  const TPoint b2 = FCanvas->PointToPixel(arrow.Barb2);
-  canvas.drawLine(p.X, p.Y, tip.X, tip.Y);
-  canvas.drawLine(tip.X, tip.Y, b1.X, b1.Y);
-  canvas.drawLine(tip.X, tip.Y, b2.X, b2.Y);
+  const TViewTransform view = FCanvas->Transform();
+  const TPoint p = view.PointToPixel(w);
+  const TPoint tip = view.PointToPixel(arrow.Tip);
+  const TPoint b1 = view.PointToPixel(arrow.Barb1);
+  const TPoint b2 = view.PointToPixel(arrow.Barb2);
+  const QLine lines[3] = {{p.X, p.Y, tip.X, tip.Y}, {tip.X, tip.Y, b1.X, b1.Y}, {tip.X, tip.Y, b2.X, b2.Y}};
+  DrawPixelLines(canvas, lines, 3, ToQColor(pen));
 }
 
 void TPlaceItem::DrawMark(QPainter& canvas) {
@@ -111,9 +111,14 @@ void TPlaceItem::DrawMark(QPainter& canvas) {
   const TPointF w{FBounds.Left + FBoundsOffset.X, FBounds.Top + FBoundsOffset.Y};
   if (!IsFinitePoint(w)) return;
   const TPoint p = FCanvas->PointToPixel(w);
-  const TColor fill = GetSelected() && FShells ? FShells->Palette().SelectedMark : PlaceShellFillColor;
+  if (FShells) {
+    const TPlacePalette& palette = FShells->Palette();
+    DrawPixelSprite(canvas, p.X - PlaceShellHalf, p.Y - PlaceShellHalf,
+                   GetSelected() ? palette.SelectedMarkImage : palette.Mark);
+    return;
+  }
   canvas.setPen(QPen(ToQColor(PlaceShellPenColor), 1, Qt::SolidLine));
-  canvas.setBrush(QBrush(ToQColor(fill), Qt::SolidPattern));
+  canvas.setBrush(QBrush(ToQColor(PlaceShellFillColor), Qt::SolidPattern));
   canvas.drawEllipse(QRect(p.X - PlaceShellHalf, p.Y - PlaceShellHalf, 2 * PlaceShellHalf, 2 * PlaceShellHalf));
 }
 

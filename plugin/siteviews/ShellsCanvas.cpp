@@ -7,7 +7,22 @@
 #include "siteviews/SiteHost.h"
 #include "utils/VisualStyles.h"
 
+#include <QPainter>
+
 namespace {
+
+// A product mark: an 11-pixel circle outlined in the pen colour, filled with
+// `fill`, centred at (PlaceShellHalf, PlaceShellHalf) on a clear image.
+TPixelSprite PlaceMarkImage(TColor fill) {
+  QImage image(PlaceShellSize + 1, PlaceShellSize + 1, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setPen(QPen(ToQColor(PlaceShellPenColor), 1, Qt::SolidLine));
+  painter.setBrush(QBrush(ToQColor(fill), Qt::SolidPattern));
+  painter.drawEllipse(QRect(0, 0, 2 * PlaceShellHalf, 2 * PlaceShellHalf));
+  painter.end();
+  return MakePixelSprite(image);
+}
 
 bool EditorPlaying() {
   ComPtr<IEditor> editor = SiteEditor();
@@ -66,9 +81,13 @@ int32_t TShellsCanvas::GetPlaceItemIndexByData(IShell* data) const {
 }
 
 void TShellsCanvas::RefreshPalette() {
+  const TColor selectedMark = FPalette.SelectedMark;
   FPalette.Grid = ColorToRGB(VisualStyles().StyleColor(scGrid));
   FPalette.Selected = ColorToRGB(PlaceSelectedColor);
   FPalette.SelectedMark = MixColors(FPalette.Selected, FPalette.Grid, 30);
+  if (FPalette.Mark.Image.isNull()) FPalette.Mark = PlaceMarkImage(PlaceShellFillColor);
+  if (FPalette.SelectedMarkImage.Image.isNull() || selectedMark != FPalette.SelectedMark)
+    FPalette.SelectedMarkImage = PlaceMarkImage(FPalette.SelectedMark);
   FPalette.Background = ColorToRGB(Color());
   FPalette.Camera = MixColors(ColorToRGB(clRed), FPalette.Background, 30);
 }

@@ -7,7 +7,10 @@
 
 #include "canvas/ExtControlCanvas.h"
 #include "canvas/ScrollCanvas.h"
+#include "siteviews/PixelDrawing.h"
 #include "siteviews/ShellIndex.h"
+
+#include <QImage>
 
 #include <cstdint>
 
@@ -21,6 +24,10 @@ struct TPlacePalette {
   TColor SelectedMark = 0;    // fill of a selected product mark
   TColor Background = 0;      // the canvas colour
   TColor Camera = 0;          // an unselected camera: red towards the background
+  // The product marks, drawn once per palette and copied onto the frame at
+  // each product (the same pixels as drawing each circle, a fraction of the cost).
+  TPixelSprite Mark;
+  TPixelSprite SelectedMarkImage;
 };
 
 class TShellsCanvas : public TExtControlCanvas {

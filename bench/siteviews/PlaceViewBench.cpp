@@ -1,0 +1,134 @@
+// The site plan on the host stand-in at show sizes: a refresh with its paint,
+// one step of a product drag as the user feels it (mouse move, the move, the
+// project-changed event through the host, the plug-in's refresh, the paint),
+// and one rubber band over every product.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+#include "core/Host.h"
+#include "host/EventsConst.h"
+#include "siteviews/ShellsCanvasClasses.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void EnsureApplication() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "siteviews_bench";
+  static char* argv[] = {name, nullptr};
+  new QApplication(argc, argv);
+}
+
+ISystem* gRoot = nullptr;
+
+// A plan of `products` shells of 20 models spread over the visible part of a
+// 1600 x 900 view, with captions, angles, the grid and a site picture. The
+// plug-in refreshes its plan on project-changed and selection-changed; here
+// the host's own subscriptions stand in for it.
+struct Plan {
+  explicit Plan(int products) {
+    EnsureApplication();
+    skylance::HostOptions options;
+    options.RootFolder = dir.path();
+    host = std::make_unique<skylance::Host>(options);
+    gRoot = &host->system();
+    TSiteViewsHost access;
+    access.Root = [] { return gRoot; };
+    SetSiteViewsHost(access);
+    std::vector<skylance::ShellModel*> models;
+    for (int m = 0; m < 20; ++m)
+      models.push_back(host->project().AddModel(QString("Model %1").arg(m), RGBColor(uint8_t(m * 12), 80, 160)));
+    uint32_t seed = 2024;
+    auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return double(seed >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < products; ++i)
+      host->project().AddShell(models[size_t(i) % models.size()], (next() - 0.5) * 300, (next() - 0.5) * 160,
+                               (next() - 0.5) * kPi / 1.5, next() * 2 * kPi);
+    skylance::SiteSettings site;
+    site.PictureWidth = 400;
+    site.PictureHeight = 300;
+    QImage picture(800, 600, QImage::Format_RGB32);
+    picture.fill(QColor(90, 140, 90));
+    host->project().SetSite(site, picture);
+    PlaceShowShells = true;
+    PlaceAnglesAlways = true;
+    PlaceCaptionsAlways = true;
+    view = TPlaceView::Create(nullptr);
+    view->resize(1600 + 17, 900 + 17);
+    view->show();
+    QApplication::processEvents();
+    view->Refresh();
+    auto refresh = [this](const TGUID&, void*) { view->Refresh(); };
+    host->events().SubscribeHost(evProjectChanged, refresh);
+    host->events().SubscribeHost(evEditorSelectionChanged, refresh);
+  }
+  ~Plan() {
+    delete view;
+    host.reset();
+    gRoot = nullptr;
+    SetSiteViewsHost({});
+  }
+  TPlaceCanvas* Canvas() const { return view->PlaceCanvas(); }
+
+  QTemporaryDir dir;
+  std::unique_ptr<skylance::Host> host;
+  TPlaceView* view = nullptr;
+};
+
+void BM_PlaceViewRefreshPaint(benchmark::State& state) {
+  Plan plan(int(state.range(0)));
+  for (auto _ : state) plan.view->Refresh();
+  state.counters["items"] = plan.Canvas()->ItemCount();
+}
+BENCHMARK(BM_PlaceViewRefreshPaint)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlaceViewDragStep(benchmark::State& state) {
+  Plan plan(int(state.range(0)));
+  TPlaceItem* item = plan.Canvas()->ItemsOfClass<TPlaceItem>().front();
+  const TPoint at = plan.Canvas()->PointToPixel(item->Position());
+  plan.Canvas()->MouseDown(mbLeft, {}, at.X, at.Y);
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    plan.Canvas()->MouseMove({}, at.X + (step % 40) - 20, at.Y + (step % 30) - 15);
+  }
+  plan.Canvas()->MouseUp(mbLeft, {}, at.X, at.Y);
+}
+BENCHMARK(BM_PlaceViewDragStep)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_PlaceViewSelectAll(benchmark::State& state) {
+  Plan plan(int(state.range(0)));
+  TPlaceCanvas* canvas = plan.Canvas();
+  for (auto _ : state) {
+    state.PauseTiming();
+    canvas->SelectItems({});
+    state.ResumeTiming();
+    canvas->MouseDown(mbLeft, {}, 1, 1);
+    canvas->MouseMove({}, 800, 450);
+    canvas->MouseUp(mbLeft, {}, canvas->width() - 2, canvas->height() - 2);
+  }
+  state.counters["selected"] = plan.host->editor().Selection()->Size();
+}
+BENCHMARK(BM_PlaceViewSelectAll)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  EnsureApplication();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

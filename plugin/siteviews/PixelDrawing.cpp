@@ -1,0 +1,173 @@
+#include "siteviews/PixelDrawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+QImage* DirectTarget(QPainter& painter) {
+  if (!CanDrawPixelsDirectly(painter)) return nullptr;
+  return static_cast<QImage*>(painter.device());
+}
+
+// Liang-Barsky: the part of the segment within [0, w-1] x [0, h-1], in reals.
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double w, double h) {
+  double t0 = 0, t1 = 1;
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0, w - 1 - x0, y0, h - 1 - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const double ax = x0 + t0 * dx, ay = y0 + t0 * dy;
+  const double bx = x0 + t1 * dx, by = y0 + t1 * dy;
+  x0 = ax;
+  y0 = ay;
+  x1 = bx;
+  y1 = by;
+  return true;
+}
+
+void PixelLine(QImage& target, const QLine& line, QRgb color) {
+  double x0 = line.x1(), y0 = line.y1(), x1 = line.x2(), y1 = line.y2();
+  const int w = target.width(), h = target.height();
+  if (!ClipSegment(x0, y0, x1, y1, w, h)) return;
+  int ax = int(std::lround(x0)), ay = int(std::lround(y0));
+  const int bx = int(std::lround(x1)), by = int(std::lround(y1));
+  const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
+  const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+  int err = dx + dy;
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  for (;;) {
+    if (ax >= 0 && ay >= 0 && ax < w && ay < h) reinterpret_cast<QRgb*>(bits + ay * stride)[ax] = color;
+    if (ax == bx && ay == by) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      ax += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      ay += sy;
+    }
+  }
+}
+
+// x / 255 for x in 0..255*255, rounded.
+inline uint32_t Div255(uint32_t x) {
+  x += 128;
+  return (x + (x >> 8)) >> 8;
+}
+
+// Premultiplied source over an opaque destination.
+inline QRgb BlendOver(QRgb src, QRgb dst) {
+  const uint32_t inv = 255 - qAlpha(src);
+  const uint32_t r = qRed(src) + Div255(qRed(dst) * inv);
+  const uint32_t g = qGreen(src) + Div255(qGreen(dst) * inv);
+  const uint32_t b = qBlue(src) + Div255(qBlue(dst) * inv);
+  return 0xFF000000u | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+}
+
+}  // namespace
+
+bool CanDrawPixelsDirectly(const QPainter& painter) {
+  QPaintDevice* device = painter.device();
+  if (!device || device->devType() != QInternal::Image) return false;
+  const auto* image = static_cast<const QImage*>(device);
+  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  return painter.worldTransform().isIdentity() && !painter.hasClipping() && painter.opacity() == 1.0 &&
+         painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color) {
+  for (int i = 0; i < count; ++i) PixelLine(target, lines[i], color | 0xFF000000u);
+}
+
+void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image) {
+  const QImage source = image.format() == QImage::Format_ARGB32_Premultiplied
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int64_t left = std::max<int64_t>(0, x), top = std::max<int64_t>(0, y);
+  const int64_t right = std::min<int64_t>(target.width(), int64_t(x) + source.width());
+  const int64_t bottom = std::min<int64_t>(target.height(), int64_t(y) + source.height());
+  if (left >= right || top >= bottom) return;
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  const uchar* sourceBits = source.constBits();
+  const qsizetype sourceStride = source.bytesPerLine();
+  for (int64_t ty = top; ty < bottom; ++ty) {
+    auto* dst = reinterpret_cast<QRgb*>(bits + ty * stride);
+    const auto* src = reinterpret_cast<const QRgb*>(sourceBits + (ty - y) * sourceStride) - x;
+    for (int64_t tx = left; tx < right; ++tx) {
+      const QRgb p = src[tx];
+      const uint32_t a = qAlpha(p);
+      if (a == 0) continue;
+      dst[tx] = a == 255 ? p : BlendOver(p, dst[tx]);
+    }
+  }
+}
+
+void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color) {
+  if (QImage* target = DirectTarget(painter)) {
+    DrawPixelLinesOnImage(*target, lines, count, color.rgb());
+    return;
+  }
+  painter.setPen(QPen(color, 1, Qt::SolidLine));
+  painter.drawLines(lines, count);
+}
+
+void DrawPixelImage(QPainter& painter, int x, int y, const QImage& image) {
+  if (QImage* target = DirectTarget(painter)) {
+    DrawPixelImageOnImage(*target, x, y, image);
+    return;
+  }
+  painter.drawImage(x, y, image);
+}
+
+TPixelSprite MakePixelSprite(const QImage& image) {
+  TPixelSprite sprite;
+  sprite.Image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int w = std::min(sprite.Image.width(), 32767), h = std::min(sprite.Image.height(), 32767);
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(sprite.Image.constScanLine(y));
+    for (int x = 0; x < w; ++x)
+      if (qAlpha(row[x]) != 0) sprite.Pixels.push_back({int16_t(x), int16_t(y), row[x]});
+  }
+  return sprite;
+}
+
+void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite) {
+  const int64_t w = target.width(), h = target.height();
+  if (int64_t(x) >= w || int64_t(y) >= h || int64_t(x) + sprite.Image.width() <= 0 ||
+      int64_t(y) + sprite.Image.height() <= 0)
+    return;
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  for (const TPixelSprite::Pixel& p : sprite.Pixels) {
+    const int64_t tx = int64_t(x) + p.X, ty = int64_t(y) + p.Y;
+    if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+    QRgb& dst = reinterpret_cast<QRgb*>(bits + ty * stride)[tx];
+    dst = qAlpha(p.Color) == 255 ? p.Color : BlendOver(p.Color, dst);
+  }
+}
+
+void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite) {
+  if (QImage* target = DirectTarget(painter)) {
+    DrawPixelSpriteOnImage(*target, x, y, sprite);
+    return;
+  }
+  painter.drawImage(x, y, sprite.Image);
+}

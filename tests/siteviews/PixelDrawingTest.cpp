@@ -1,0 +1,76 @@
+#include "siteviews/PixelDrawing.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+int CountColor(const QImage& image, QRgb color) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == (color | 0xFF000000u);
+  return n;
+}
+
+TEST(PixelDrawing, LinesIncludeBothEndsAndAreClippedToTheImage) {
+  struct Case {
+    QLine line;
+    int pixels;
+  } cases[] = {
+      {{2, 3, 12, 3}, 11},     {{5, 5, 5, 5}, 1},        {{0, 0, 19, 19}, 20},     {{-50, 4, 50, 4}, 20},
+      {{-100, -100, -5, -5}, 0}, {{INT_MIN, INT_MIN, INT_MAX, INT_MAX}, 20}, {{30, 30, 40, 40}, 0},
+  };
+  for (const Case& c : cases) {
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    DrawPixelLinesOnImage(image, &c.line, 1, qRgb(200, 0, 0));
+    EXPECT_EQ(CountColor(image, qRgb(200, 0, 0)), c.pixels)
+        << c.line.x1() << "," << c.line.y1() << " " << c.line.x2() << "," << c.line.y2();
+  }
+}
+
+TEST(PixelDrawing, SpritesBlendOnlyTheirVisiblePixelsAndAreClipped) {
+  QImage mark(4, 4, QImage::Format_ARGB32_Premultiplied);
+  mark.fill(Qt::transparent);
+  mark.setPixel(0, 0, qRgba(255, 0, 0, 255));
+  mark.setPixel(3, 3, qPremultiply(qRgba(0, 0, 255, 128)));
+  const TPixelSprite sprite = MakePixelSprite(mark);
+  EXPECT_EQ(sprite.Pixels.size(), 2u);
+  struct Case {
+    int x, y;
+    int red;
+  } cases[] = {{0, 0, 1}, {8, 8, 1}, {-3, -3, 0}, {9, 9, 1}, {10, 9, 0}, {INT_MIN, INT_MAX, 0}, {INT_MAX, 0, 0}};
+  for (const Case& c : cases) {
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    DrawPixelSpriteOnImage(image, c.x, c.y, sprite);
+    EXPECT_EQ(CountColor(image, qRgb(255, 0, 0)), c.red) << c.x << "," << c.y;
+  }
+  QImage image(10, 10, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  DrawPixelSpriteOnImage(image, 0, 0, sprite);
+  const QRgb blended = image.pixel(3, 3);
+  EXPECT_NEAR(qRed(blended), 127, 1);
+  EXPECT_NEAR(qBlue(blended), 255, 1);
+  EXPECT_EQ(image.pixel(1, 1), qRgb(255, 255, 255));
+}
+
+TEST(PixelDrawing, ThePainterIsUsedWhenItDoesNotDrawPlainly) {
+  QImage image(10, 10, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  QPainter painter(&image);
+  EXPECT_TRUE(CanDrawPixelsDirectly(painter));
+  painter.translate(2, 0);
+  EXPECT_FALSE(CanDrawPixelsDirectly(painter));
+  const QLine line(0, 0, 3, 0);
+  DrawPixelLines(painter, &line, 1, QColor(0, 200, 0));
+  painter.end();
+  EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+  EXPECT_EQ(image.pixel(2, 0), qRgb(0, 200, 0));
+  QImage argb(10, 10, QImage::Format_ARGB32);
+  QPainter other(&argb);
+  EXPECT_FALSE(CanDrawPixelsDirectly(other));
+}
+
+}  // namespace
