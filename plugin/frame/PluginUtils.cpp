@@ -1,5 +1,7 @@
 #include "frame/PluginUtils.h"
 
+#include "frame/PluginClasses.h"
+#include "siteviews/SiteHost.h"
 #include "utils/SystemUtils.h"
 
 namespace {
@@ -23,7 +25,18 @@ EditorTimeFormat CurrentTimeFormat() {
 
 ISystem* RootSystem() { return gRoot.Get(); }
 
-void SetRootSystem(ISystem* system) { gRoot = ComPtr<ISystem>(system); }
+void SetRootSystem(ISystem* system) {
+  gRoot = ComPtr<ISystem>(system);
+  // The site plan reaches the host through the same root and reads the
+  // axis colour settings as they stand.
+  TSiteViewsHost siteHost;
+  if (system) {
+    siteHost.Root = &RootSystem;
+    siteHost.AxisXColor = [] { return AxisXColor; };
+    siteHost.AxisYColor = [] { return AxisYColor; };
+  }
+  SetSiteViewsHost(siteHost);
+}
 
 THandle ApplicationHandle() { return gApplicationHandle; }
 
