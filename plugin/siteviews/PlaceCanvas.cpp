@@ -69,9 +69,12 @@ void TPlaceCanvas::CollectShellCaptions() {
 
 namespace {
 
+// Captions are written without smoothing: thousands of small texts, each
+// pixel either inked or not, copied without blending.
 QFont CaptionFont() {
   QFont font(QStringLiteral("Arial"));
   font.setPointSize(7);
+  font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }
 
