@@ -6,6 +6,9 @@ include(GoogleTest)
 function(lumivex_add_test)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
+  if(LUMIVEX_SANITIZE)
+    target_sources(${ARG_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/LsanSuppressions.cpp")
+  endif()
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_compile_definitions(${ARG_NAME} PRIVATE
     LUMIVEX_STAGE_DIR="${LUMIVEX_STAGE_DIR}"
