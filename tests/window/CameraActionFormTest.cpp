@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 
+#include "HostedFormTest.h"
 #include "ModalDriver.h"
 #include "core/DataFile.h"
 #include "core/Host.h"
@@ -59,23 +60,15 @@ std::unique_ptr<TCameraAction> MakeAction(const char* caption, int32_t time, flo
 
 bool SamePose(const TCameraPos& a, const TCameraPos& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public HostedFormTest {
  protected:
   void SetUp() override {
-    skylance::HostOptions options;
-    options.RootFolder = "/tmp/";
-    host = std::make_unique<skylance::Host>(options);
-    SetRootSystem(&host->system());
-    host->editor().SetTimeFormat(2);
+    HostedFormTest::SetUp();
     skylance::CameraPose pose;
     pose.Position = {10.5f, 2.0f, -45.25f};
     pose.Target = {1234.567f, 1.5f, -0.001f};
     host->SetCamera(pose);
-    form.reset(TPluginForm::Create());
-  }
-  void TearDown() override {
-    form.reset();
-    SetRootSystem(nullptr);
+    CreateForm();
   }
   void SelectRow(int row) {
     form->List()->setCurrentIndex(form->ListModel()->index(row, 0));
@@ -83,9 +76,6 @@ class DialogTest : public ::testing::Test {
   }
   QRect RowRect(int row) const { return form->List()->visualRect(form->ListModel()->index(row, 2)); }
   QString Cell(int row, int column) const { return form->ListModel()->index(row, column).data().toString(); }
-
-  std::unique_ptr<skylance::Host> host;
-  std::unique_ptr<TPluginForm> form;
 };
 
 TEST(CoordinateText, FiveSignificantDigitsThenTwoDecimals) {

@@ -19,6 +19,7 @@
 #include <QTest>
 #include <memory>
 
+#include "HostedFormTest.h"
 #include "ModalDriver.h"
 #include "core/Host.h"
 #include "frame/PluginUtils.h"
@@ -62,28 +63,21 @@ void SaveScreenshot(QWidget* widget, const QString& name) {
   EXPECT_TRUE(widget->grab().save(QDir(dir).filePath(name)));
 }
 
-class LanguageTest : public ::testing::Test {
+class LanguageTest : public HostedFormTest {
  protected:
   void SetUp() override {
-    skylance::HostOptions options;
-    options.RootFolder = "/tmp/";
-    host = std::make_unique<skylance::Host>(options);
-    SetRootSystem(&host->system());
-    host->editor().SetTimeFormat(2);
+    HostedFormTest::SetUp();
     host->editor().StoreCurrentTime(12340);
     LangManager().Reset();
     LangManager().SetDefaultLanguageID(LANG_RUSSIAN);
     ASSERT_EQ(LangManager().ScanForLangFiles(LUMIVEX_SOURCE_DIR "/plugin/resources", "lumivex*.lng", false), 1);
-    form.reset(TPluginForm::Create());
+    CreateForm();
   }
   void TearDown() override {
     form.reset();
     LangManager().Reset();
-    SetRootSystem(nullptr);
+    HostedFormTest::TearDown();
   }
-
-  std::unique_ptr<skylance::Host> host;
-  std::unique_ptr<TPluginForm> form;
 };
 
 TEST_F(LanguageTest, EnglishWindowHasNoRussianText) {

@@ -11,6 +11,7 @@
 #include <QTreeView>
 #include <memory>
 
+#include "HostedFormTest.h"
 #include "core/Host.h"
 #include "frame/PluginUtils.h"
 #include "host/EventsConst.h"
@@ -28,22 +29,14 @@ std::unique_ptr<TCameraAction> MakeAction(const char* caption, int32_t time, flo
   return a;
 }
 
-class PluginFormTest : public ::testing::Test {
+class PluginFormTest : public HostedFormTest {
  protected:
   void SetUp() override {
-    skylance::HostOptions options;
-    options.RootFolder = "/tmp/";
-    host = std::make_unique<skylance::Host>(options);
-    SetRootSystem(&host->system());
-    host->editor().SetTimeFormat(2);
-    form.reset(TPluginForm::Create());
+    HostedFormTest::SetUp();
+    CreateForm();
     host->events().SubscribeHost(evSetCamera, [this](const TGUID&, void* data) {
       sent.push_back(static_cast<TCamera*>(data)->Position);
     });
-  }
-  void TearDown() override {
-    form.reset();
-    SetRootSystem(nullptr);
   }
   QString Cell(int row, int column) const {
     return form->ListModel()->index(row, column).data().toString();
@@ -53,8 +46,6 @@ class PluginFormTest : public ::testing::Test {
     form->DoIdle();
   }
 
-  std::unique_ptr<skylance::Host> host;
-  std::unique_ptr<TPluginForm> form;
   std::vector<TD3DVectorCamera> sent;
 };
 
