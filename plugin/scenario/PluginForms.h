@@ -1,8 +1,11 @@
 #pragma once
 // The camera scenario module: the window, the camera actions and their
-// storage and playback.
+// storage and playback, the camera path on the plan.
 
 #include "scenario/CameraActions.h"
+#include "scenario/CameraMove.h"
+#include "scenario/CameraMoveCanvas.h"
+#include "scenario/CameraMoveView.h"
 #include "scenario/CameraPlayback.h"
 #include "scenario/PluginForm.h"
 #include "scenario/ScenarioStorage.h"

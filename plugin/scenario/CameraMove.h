@@ -1,0 +1,69 @@
+#pragma once
+// TCameraMove: one camera action on the plan. A camera mark at the action's
+// end position with its view direction, its 60-degree view cone, a dashed
+// path back to where the move starts and the numbered caption. Dragging the
+// mark moves the end position over the ground, turning it with the selection
+// frame turns the view about the position; both write straight into the
+// action (heights never change) and tell the host that the project changed.
+
+#include "canvas/ExtControlCanvas.h"
+#include "scenario/CameraActions.h"
+
+#include <cstdint>
+
+class TCameraMove : public TExtControlCanvasItem {
+ public:
+  // Level 4, selectable, always drawn, with the selection frame.
+  explicit TCameraMove(TItemsCanvas* canvas);
+
+  // Stage 1 (unselected) or 2 (selected): path, direction, cone and caption;
+  // stage 2: the mark.
+  void Draw(QPainter& canvas, uint8_t stage) override;
+  // Within 7 pixels of the end position.
+  bool ContainsPoint(TPointF p) override;
+  // The 15-pixel square around the end position touches the pixel region.
+  bool IntersectsRegion(const TRectF& region, const TRect& pixelRegion) override;
+  // Bounds: the point at Position; RotateAngle: the view direction.
+  void UpdateBounds() override;
+  // Writes the end position and the target of the drag step into the action.
+  void DoMoving() override;
+  // The move cursor and the hint "Позиция n: caption".
+  void DoMouseOver() override;
+  // Writes the turned target into the action; the position stays.
+  void DoRotating() override;
+
+  // Shows `action` as the `index`-th of the scenario: position, ground
+  // distance and direction from its end pose.
+  void Bind(TCameraAction* action, int32_t index);
+
+  TCameraAction* Data() const { return FData; }
+  TPointF Position() const { return FPosition; }
+  float Length() const { return FLength; }
+  float RotateValue() const { return FRotate; }
+  int32_t Index() const { return FIndex; }
+
+  // The colour of the whole drawing: the highlight colour when selected,
+  // otherwise yellow moved 30 % towards the canvas colour.
+  TColor DrawColor() const;
+  // The caption drawn under the mark: "n. caption".
+  QString CaptionText() const;
+  // The hint: "Позиция n: caption".
+  QString HintText() const;
+
+ protected:
+  TCameraAction* FData = nullptr;
+  TPointF FPosition;
+  float FLength = 0;
+  float FRotate = 0;
+  int32_t FIndex = 0;
+
+ private:
+  // Position including the drag preview, in world units.
+  TPointF DrawPosition() const;
+  // The colour resolved by the canvas for this paint.
+  TColor PaintColor() const;
+  void DrawPath(QPainter& canvas);
+  void DrawCaption(QPainter& canvas, TPoint p, const QColor& color);
+  void DrawMark(QPainter& canvas);
+  void SendProjectChanged();
+};

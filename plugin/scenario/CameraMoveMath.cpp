@@ -1,0 +1,121 @@
+#include "scenario/CameraMoveMath.h"
+
+#include "canvas/CanvasMath.h"
+#include "siteviews/PlaceMath.h"
+#include "siteviews/PlaceOptions.h"
+#include "utils/SystemUtils.h"
+#include "utils/VisualStyles.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+TCameraPos ActionEndPose(const TCameraAction& action) {
+  // The parameter bytes are read raw: the active member depends on the kind.
+  TCameraPos pose;
+  std::memcpy(&pose, &action.Params, sizeof pose);
+  return pose;
+}
+
+TCameraMoveGround CameraMoveGround(const TCameraPos& end) {
+  TCameraMoveGround g;
+  g.Position = {end.pxyz.x, end.pxyz.z};
+  const TCameraGround ground = CameraGround(g.Position, {end.txyz.x, end.txyz.z});
+  g.Length = ground.Length;
+  g.Rotate = ground.Rotate;
+  return g;
+}
+
+namespace {
+
+// A sum as a float, or nothing when it is not a finite float.
+std::optional<float> FiniteSum(double a, double b, double c = 0) {
+  const double sum = a + b + c;
+  if (!std::isfinite(sum) || std::fabs(sum) > double(std::numeric_limits<float>::max())) return std::nullopt;
+  return float(sum);
+}
+
+// The target at `length` along `angle` from the ground point (x, z); the
+// point itself when that would not be finite.
+void PlaceTarget(TCameraPos& pose, float x, float z, float length, double angle) {
+  const TPointF d = RotatePoint({length, 0.0f}, angle);
+  const std::optional<float> tx = FiniteSum(x, d.X);
+  const std::optional<float> tz = FiniteSum(z, d.Y);
+  if (tx && tz) {
+    pose.txyz.x = *tx;
+    pose.txyz.z = *tz;
+  } else {
+    pose.txyz.x = x;
+    pose.txyz.z = z;
+  }
+}
+
+}  // namespace
+
+TCameraPos MovedEndPose(const TCameraPos& pose, TPointF position, TPointF offset, float length, double angle) {
+  const std::optional<float> x = FiniteSum(position.X, offset.X);
+  const std::optional<float> z = FiniteSum(position.Y, offset.Y);
+  if (!x || !z) return pose;
+  TCameraPos moved = pose;
+  moved.pxyz.x = *x;
+  moved.pxyz.z = *z;
+  PlaceTarget(moved, *x, *z, length, angle);
+  return moved;
+}
+
+TCameraPos TurnedEndPose(const TCameraPos& pose, TPointF position, TPointF offset, float length, double angle) {
+  const std::optional<float> x = FiniteSum(position.X, offset.X);
+  const std::optional<float> z = FiniteSum(position.Y, offset.Y);
+  if (!x || !z) return pose;
+  TCameraPos turned = pose;
+  PlaceTarget(turned, *x, *z, length, angle);
+  return turned;
+}
+
+QString LimitedText(const QString& text, qsizetype maxChars) {
+  if (text.size() <= maxChars) return text;
+  qsizetype n = maxChars < 0 ? 0 : maxChars;
+  if (n > 0 && text.at(n - 1).isHighSurrogate()) --n;
+  return text.left(n) + QChar(0x2026);
+}
+
+QString CameraMoveCaption(int32_t index, const QString& caption) {
+  return IntToText(int64_t(index) + 1) + QStringLiteral(". ") + LimitedText(caption, CameraMoveCaptionMaxChars);
+}
+
+QString CameraMoveHint(int32_t index, const QString& caption) {
+  return QStringLiteral("Позиция ") + IntToText(int64_t(index) + 1) + QStringLiteral(": ") +
+         LimitedText(caption, CameraMoveHintMaxChars);
+}
+
+std::optional<TPixelSegment> ClipSegment(TPoint a, TPoint b, const TRect& box) {
+  const TRect r = NormalizedRect(box);
+  // Liang-Barsky: the parameter range of A + t (B - A) inside the box.
+  const double x0 = a.X, y0 = a.Y, dx = double(b.X) - a.X, dy = double(b.Y) - a.Y;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - r.Left, r.Right - x0, y0 - r.Top, r.Bottom - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return std::nullopt;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0) {
+      if (t > t1) return std::nullopt;
+      if (t > t0) t0 = t;
+    } else {
+      if (t < t0) return std::nullopt;
+      if (t < t1) t1 = t;
+    }
+  }
+  TPixelSegment s;
+  s.A = t0 == 0 ? a : TPoint{RoundToInt(x0 + t0 * dx), RoundToInt(y0 + t0 * dy)};
+  s.B = t1 == 1 ? b : TPoint{RoundToInt(x0 + t1 * dx), RoundToInt(y0 + t1 * dy)};
+  return s;
+}
+
+TColor CameraMoveColor(bool selected, TColor canvasColor) {
+  if (selected) return ColorToRGB(PlaceSelectedColor);
+  return MixColors(RGBColor(255, 255, 0), ColorToRGB(canvasColor), 30);
+}

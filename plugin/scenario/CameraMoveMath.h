@@ -1,0 +1,71 @@
+#pragma once
+// The arithmetic of the camera path on the plan as plain functions over
+// values: the ground pose of an action, the end pose written by a drag or a
+// turn, the texts of a mark, and the clipping that keeps the drawing of far
+// or absurd poses cheap.
+
+#include "scenario/CameraActions.h"
+#include "utils/Colors.h"
+#include "utils/Geometry.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Radius in pixels within which a click hits a mark; also the half side of
+// its selection square.
+constexpr int32_t CameraMoveHitRadius = 7;
+// Length of the view direction in pixels.
+constexpr double CameraMoveDirectionPixels = 300;
+// Half the view cone: the 32-bit value of pi / 6.
+constexpr double CameraMoveConeHalfAngle = 0.5235988;
+// Characters of a caption drawn on the plan at most; the rest is never visible.
+constexpr qsizetype CameraMoveCaptionMaxChars = 200;
+// Characters of a caption shown in the hint at most.
+constexpr qsizetype CameraMoveHintMaxChars = 1000;
+
+// The raw end pose of an action (Params read as asSetPos, whatever the kind).
+TCameraPos ActionEndPose(const TCameraAction& action);
+
+// An action as its mark shows it: ground position (x, z) of the end pose,
+// ground distance to the target and the direction to it. A target straight
+// above or below the position (or anything not finite) gives length 0 and
+// direction 0, so the mark can still be drawn, dragged and turned.
+struct TCameraMoveGround {
+  TPointF Position;
+  float Length = 0;
+  float Rotate = 0;
+};
+TCameraMoveGround CameraMoveGround(const TCameraPos& end);
+
+// The end pose after a drag step: the position goes to `position` + `offset`,
+// the target to that point plus `length` along `angle`. Heights stay. Only
+// finite values are written: a position that would not be finite leaves the
+// pose as it was, a target that would not be finite goes onto the position.
+TCameraPos MovedEndPose(const TCameraPos& pose, TPointF position, TPointF offset, float length, double angle);
+
+// The end pose after a turn step: only the target moves, to `position` +
+// `offset` plus `length` along `angle`, with the same guard as above.
+TCameraPos TurnedEndPose(const TCameraPos& pose, TPointF position, TPointF offset, float length, double angle);
+
+// At most `maxChars` characters of `text` (never splitting a surrogate pair),
+// with "…" when something was cut.
+QString LimitedText(const QString& text, qsizetype maxChars);
+
+// "n. caption" with n = index + 1: the mark's caption.
+QString CameraMoveCaption(int32_t index, const QString& caption);
+// "Позиция n: caption": the mark's hint.
+QString CameraMoveHint(int32_t index, const QString& caption);
+
+// The part of segment A-B inside `box` (normalized, in pixels), computed in
+// doubles and rounded; nothing when the segment misses the box.
+struct TPixelSegment {
+  TPoint A;
+  TPoint B;
+};
+std::optional<TPixelSegment> ClipSegment(TPoint a, TPoint b, const TRect& box);
+
+// The colour of a mark and its drawing: the highlight colour (as RGB) when
+// selected, otherwise yellow moved 30 % towards the canvas colour (as RGB).
+TColor CameraMoveColor(bool selected, TColor canvasColor);

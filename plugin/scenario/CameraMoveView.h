@@ -1,0 +1,32 @@
+#pragma once
+// TCameraMoveView: the site plan of the plug-in window, with one camera path
+// item per action of the scenario, reused by index so that an item's
+// selection survives a refresh that keeps its index.
+
+#include "scenario/CameraMoveCanvas.h"
+#include "siteviews/PlaceView.h"
+
+class TCameraActionList;
+
+class TCameraMoveView : public TPlaceView {
+ public:
+  // Use TPlaceView::Create<TCameraMoveView>: the canvas comes after construction.
+  explicit TCameraMoveView(QWidget* owner);
+
+  // The camera path canvas.
+  TExtControlCanvasClass GetCanvasClass() override;
+  // Binds one item to each action (not while items are being dragged), then
+  // the place view's refresh, which paints.
+  void Refresh() override;
+
+  // The scenario shown; not owned, null for none. Refresh before the next paint.
+  void SetActions(TCameraActionList* actions) { FActions = actions; }
+  TCameraActionList* Actions() const { return FActions; }
+
+  TCameraMoveCanvas* CameraMoveCanvas() const { return static_cast<TCameraMoveCanvas*>(FCanvas); }
+
+ private:
+  void RefreshCameraMoves();
+
+  TCameraActionList* FActions = nullptr;
+};
