@@ -26,6 +26,14 @@ void DrawClippedLine(QPainter& canvas, TPoint a, TPoint b, const TRect& box) {
   if (const auto s = ClipSegment(a, b, box)) canvas.drawLine(s->A.X, s->A.Y, s->B.X, s->B.Y);
 }
 
+// Captions in the canvas's font, each pixel inked in the pen colour or left
+// alone: the same colour as the mark, and cheap to write a thousand times.
+QFont CaptionFont(const QWidget* canvas) {
+  QFont font = canvas->font();
+  font.setStyleStrategy(QFont::NoAntialias);
+  return font;
+}
+
 }  // namespace
 
 TCameraMove::TCameraMove(TItemsCanvas* canvas) : TExtControlCanvasItem(canvas) {
@@ -106,6 +114,8 @@ void TCameraMove::DrawPath(QPainter& canvas) {
 }
 
 void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QColor& color) {
+  const QFont font = CaptionFont(FCanvas);
+  if (canvas.font() != font) canvas.setFont(font);
   const QFontMetrics metrics = canvas.fontMetrics();
   const int64_t top = int64_t(p.Y) + 2;
   // Captions wholly outside the frame are not even measured.

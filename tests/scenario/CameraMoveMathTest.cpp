@@ -1,12 +1,186 @@
 #include "scenario/CameraMoveMath.h"
 
+#include "siteviews/PlaceOptions.h"
+#include "utils/VisualStyles.h"
+
 #include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
-TEST(CameraMoveMathTest, CaptionAndHintNumberFromOne) {
+constexpr double kPi = 3.14159265358979323846;
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kMax = std::numeric_limits<float>::max();
+
+TCameraPos Pose(TD3DVectorCamera p, TD3DVectorCamera t) {
+  TCameraPos pose;
+  pose.pxyz = p;
+  pose.txyz = t;
+  return pose;
+}
+
+bool AllFinite(const TCameraPos& p) {
+  for (float v : {p.pxyz.x, p.pxyz.y, p.pxyz.z, p.txyz.x, p.txyz.y, p.txyz.z})
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+TEST(CameraMoveMathTest, GroundPoseIsPositionDistanceAndDirectionOnThePlan) {
+  const struct {
+    TCameraPos end;
+    TPointF position;
+    float length, rotate;
+  } cases[] = {
+      {Pose({1, 9, 2}, {4, 0, 6}), {1, 2}, 5, float(std::atan2(4.0, 3.0))},
+      {Pose({0, 5, 0}, {-10, 5, 0}), {0, 0}, 10, float(-kPi)},
+      {Pose({0, 5, 0}, {0, 5, -3}), {0, 0}, 3, float(-kPi / 2)},
+      // Straight above or below: direction 0.
+      {Pose({2, 30, 2}, {2, 0, 2}), {2, 2}, 0, 0},
+      // Nothing that is not finite gives a length or a direction.
+      {Pose({0, 5, 0}, {kNaN, 5, 0}), {0, 0}, 0, 0},
+      {Pose({0, 5, 0}, {kInf, 5, 0}), {0, 0}, 0, 0},
+      {Pose({kMax, 5, 0}, {-kMax, 5, 0}), {kMax, 0}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const TCameraMoveGround g = CameraMoveGround(c.end);
+    EXPECT_EQ(g.Position, c.position);
+    EXPECT_FLOAT_EQ(g.Length, c.length) << c.end.txyz.x;
+    EXPECT_FLOAT_EQ(g.Rotate, c.rotate) << c.end.txyz.x;
+  }
+  // A position that is not finite is kept as it is (the mark is not drawn).
+  EXPECT_TRUE(std::isnan(CameraMoveGround(Pose({kNaN, 0, 1}, {0, 0, 0})).Position.X));
+}
+
+TEST(CameraMoveMathTest, ADragMovesPositionAndTargetOverTheGroundKeepingHeights) {
+  const TCameraPos start = Pose({5, 8, 5}, {5, 3, 15});
+  const TCameraPos moved = MovedEndPose(start, {5, 5}, {10, -2}, 10, kPi / 2);
+  EXPECT_FLOAT_EQ(moved.pxyz.x, 15);
+  EXPECT_FLOAT_EQ(moved.pxyz.z, 3);
+  EXPECT_FLOAT_EQ(moved.txyz.x, 15);
+  EXPECT_FLOAT_EQ(moved.txyz.z, 13);
+  EXPECT_EQ(moved.pxyz.y, 8);
+  EXPECT_EQ(moved.txyz.y, 3);
+  // The angle includes the turn of the preview.
+  const TCameraPos turned = MovedEndPose(start, {5, 5}, {0, 0}, 10, 0);
+  EXPECT_FLOAT_EQ(turned.txyz.x, 15);
+  EXPECT_FLOAT_EQ(turned.txyz.z, 5);
+}
+
+TEST(CameraMoveMathTest, ATurnMovesOnlyTheTargetAboutThePosition) {
+  const TCameraPos start = Pose({-5, 4, 10}, {5, 2, 10});
+  const struct {
+    double angle;
+    float tx, tz;
+  } cases[] = {{0, 5, 10}, {kPi / 2, -5, 20}, {kPi, -15, 10}, {-kPi / 2, -5, 0}};
+  for (const auto& c : cases) {
+    const TCameraPos t = TurnedEndPose(start, {-5, 10}, {}, 10, c.angle);
+    EXPECT_EQ(t.pxyz.x, -5);
+    EXPECT_EQ(t.pxyz.z, 10);
+    EXPECT_EQ(t.pxyz.y, 4);
+    EXPECT_EQ(t.txyz.y, 2);
+    EXPECT_NEAR(t.txyz.x, c.tx, 1e-5) << c.angle;
+    EXPECT_NEAR(t.txyz.z, c.tz, 1e-5) << c.angle;
+  }
+}
+
+TEST(CameraMoveMathTest, DragsAndTurnsWriteOnlyFiniteValues) {
+  const struct {
+    const char* name;
+    TPointF position, offset;
+    float length;
+    double angle;
+    bool positionWritten;
+  } cases[] = {
+      {"beyond the float range", {kMax, 0}, {kMax, 0}, 1, 0, false},
+      {"NaN position", {kNaN, 0}, {1, 0}, 1, 0, false},
+      {"infinite offset", {0, 0}, {0, -kInf}, 1, 0, false},
+      {"target beyond the range", {kMax, 0}, {0, 0}, kMax, 0, true},
+      {"NaN angle", {1, 2}, {1, 0}, 5, std::nan(""), true},
+      {"huge but finite", {1e30f, -1e30f}, {1e30f, 0}, 1e30f, 1, true},
+  };
+  const TCameraPos start = Pose({7, 1, 7}, {8, 2, 8});
+  for (const auto& c : cases) {
+    const TCameraPos moved = MovedEndPose(start, c.position, c.offset, c.length, c.angle);
+    EXPECT_TRUE(AllFinite(moved)) << c.name;
+    EXPECT_EQ(moved.pxyz.x != 7, c.positionWritten) << c.name;
+    const TCameraPos turned = TurnedEndPose(start, c.position, c.offset, c.length, c.angle);
+    EXPECT_TRUE(AllFinite(turned)) << c.name;
+    EXPECT_EQ(turned.pxyz.x, 7) << c.name;
+  }
+  // A target that cannot be placed goes onto the position: straight down.
+  const TCameraPos down = MovedEndPose(start, {kMax, 0}, {0, 0}, kMax, 0);
+  EXPECT_EQ(down.txyz.x, kMax);
+  EXPECT_EQ(down.txyz.z, 0);
+}
+
+TEST(CameraMoveMathTest, CaptionAndHintNumberFromOneAndStayShort) {
   EXPECT_EQ(CameraMoveCaption(0, "Обзор"), "1. Обзор");
+  EXPECT_EQ(CameraMoveCaption(41, ""), "42. ");
   EXPECT_EQ(CameraMoveHint(0, "Обзор"), "Позиция 1: Обзор");
+  EXPECT_EQ(CameraMoveHint(2147483647, "x"), "Позиция 2147483648: x");
+  const QString huge(1 << 20, QChar('W'));
+  EXPECT_EQ(CameraMoveCaption(0, huge).size(), 3 + CameraMoveCaptionMaxChars + 1);
+  EXPECT_EQ(CameraMoveHint(0, huge).size(), 11 + CameraMoveHintMaxChars + 1);
+  EXPECT_TRUE(CameraMoveCaption(0, huge).endsWith(QChar(0x2026)));
+}
+
+TEST(CameraMoveMathTest, LimitedTextNeverSplitsASurrogatePair) {
+  const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");  // one character, two code units
+  const struct {
+    QString text;
+    qsizetype max;
+    QString expected;
+  } cases[] = {
+      {"abc", 3, "abc"},
+      {"abcd", 3, QString("abc") + QChar(0x2026)},
+      {"ab" + smile, 3, QString("ab") + QChar(0x2026)},
+      {"a" + smile + "b", 3, "a" + smile + QChar(0x2026)},
+      {"abc", 0, QString(QChar(0x2026))},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LimitedText(c.text, c.max), c.expected) << c.text.toStdString();
+}
+
+TEST(CameraMoveMathTest, SegmentsAreClippedToTheFrame) {
+  const TRect box{0, 0, 100, 50};
+  const struct {
+    TPoint a, b;
+    bool visible;
+    TPoint ca, cb;
+  } cases[] = {
+      {{10, 10}, {20, 20}, true, {10, 10}, {20, 20}},                  // inside: unchanged
+      {{50, 25}, {250, 25}, true, {50, 25}, {100, 25}},                // one end outside
+      {{-100, 25}, {200, 25}, true, {0, 25}, {100, 25}},               // across
+      {{-10, -10}, {-20, 40}, false, {}, {}},                          // beside
+      {{50, 25}, {50, 2147483647}, true, {50, 25}, {50, 50}},          // to the end of the range
+      {{-2147483647 - 1, -2147483647 - 1}, {2147483647, 2147483647}, true, {0, 0}, {50, 50}},
+      {{200, 0}, {0, 200}, false, {}, {}},                             // misses the corner
+      {{7, 7}, {7, 7}, true, {7, 7}, {7, 7}},                          // a point
+  };
+  for (const auto& c : cases) {
+    const auto s = ClipSegment(c.a, c.b, box);
+    ASSERT_EQ(s.has_value(), c.visible) << c.a.X << "," << c.a.Y << " " << c.b.X << "," << c.b.Y;
+    if (!s) continue;
+    EXPECT_EQ(s->A, c.ca) << c.a.X << "," << c.a.Y;
+    EXPECT_EQ(s->B, c.cb) << c.b.X << "," << c.b.Y;
+  }
+}
+
+TEST(CameraMoveMathTest, ColourIsTheHighlightOrYellowThirtyPercentTowardTheCanvas) {
+  if (!QApplication::instance()) {
+    static int argc = 1;
+    static char name[] = "scenario_path_tests";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+  EXPECT_EQ(CameraMoveColor(true, clWhite), ColorToRGB(PlaceSelectedColor));
+  EXPECT_EQ(CameraMoveColor(false, clWhite), RGBColor(255, 255, 76));  // 76.5 halves to even
+  EXPECT_EQ(CameraMoveColor(false, clBlack), RGBColor(179, 179, 0));   // 255 + (-76.5 -> -76)
+  EXPECT_EQ(CameraMoveColor(false, RGBColor(0, 0, 255)), RGBColor(179, 179, 76));
 }
 
 }  // namespace

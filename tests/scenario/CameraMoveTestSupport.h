@@ -55,7 +55,16 @@ struct CameraMoveHostFixture {
     TSiteViewsHost access;
     access.Root = [] { return CurrentRoot(); };
     SetSiteViewsHost(access);
-    host->events().SubscribeHost(evProjectChanged, [this](const TGUID&, void*) { ++changed; });
+    // The host's camera stands far off the plan's view, out of the way of the marks.
+    skylance::CameraPose pose;
+    pose.Position = {-300, 10, -300};
+    pose.Target = {-300, 0, -290};
+    host->SetCamera(pose);
+    host->events().SubscribeHost(evProjectChanged, [this](const TGUID&, void*) {
+      ++changed;
+      // As the plug-in does: its handler refreshes the scenario and the plan.
+      if (followChanges) RefreshScenario();
+    });
     view = TPlaceView::Create<TCameraMoveView>(nullptr);
     view->SetActions(&actions);
     view->resize(width + 17, height + 17);
@@ -82,6 +91,9 @@ struct CameraMoveHostFixture {
     view->Refresh();
   }
 
+  // The colour of the frame's pixel at P after a paint.
+  QColor PixelAt(QPoint p) const { return Canvas()->Image().pixelColor(p); }
+
   // The pixel of a world point.
   QPoint Pixel(TPointF p) const {
     const TPoint t = Canvas()->PointToPixel(p);
@@ -93,6 +105,7 @@ struct CameraMoveHostFixture {
   TCameraActionList actions;
   TCameraMoveView* view = nullptr;
   int changed = 0;
+  bool followChanges = false;
 };
 
 }  // namespace camera_move_test
