@@ -90,6 +90,17 @@ constexpr std::array<Entry, size_t(Txt::Count_)> kTexts{{
     {Txt::ColorDialogTitle, "Выбор цвета: %1", "Choose a colour: %1"},
     {Txt::StyleStatus, "Оформление: %1", "Visual style: %1"},
     {Txt::ShowModified, "В шоу есть несохранённые изменения", "The show has unsaved changes"},
+    {Txt::MenuEdit, "&Правка", "&Edit"},
+    {Txt::EditMode, "&Режим редактирования", "&Edit mode"},
+    {Txt::EditModeOn, "Режим редактирования включён", "Edit mode on"},
+    {Txt::EditModeOff, "Режим редактирования выключен", "Edit mode off"},
+    {Txt::SettingsRefuseMoves, "Запрещать перемещение изделий во время воспроизведения",
+     "Refuse moving shells while the show plays"},
+    {Txt::SettingsRefuseMovesTip,
+     "Во время воспроизведения изделия на плане модулей можно перемещать, только если включён режим "
+     "редактирования и этот флажок снят",
+     "While the show plays, shells can be moved on a plug-in's plan only in the edit mode and with this box "
+     "cleared"},
 }};
 
 constexpr bool InOrder() {

@@ -74,6 +74,12 @@ enum class Txt {
   ColorDialogTitle,
   StyleStatus,
   ShowModified,
+  MenuEdit,
+  EditMode,
+  EditModeOn,
+  EditModeOff,
+  SettingsRefuseMoves,
+  SettingsRefuseMovesTip,
   Count_
 };
 

@@ -24,6 +24,7 @@
 #include <cmath>
 
 #include "AppTexts.h"
+#include "DockLayout.h"
 #include "PreviewView.h"
 #include "SettingsDialog.h"
 #include "TimeLinePanel.h"
@@ -47,7 +48,8 @@ class DockContainerFactory final : public ContainerFactory {
   QWidget* CreateContainer(const QString& id) override {
     auto* container = new QWidget;
     container->setObjectName(id);
-    container->setMinimumSize(260, 220);
+    // Room for a plug-in's lists; its plan takes what the dock gives beyond.
+    container->setMinimumSize(280, 220);
     if (!window_->AddPluginDock(id, container)) {
       delete container;
       return nullptr;
@@ -123,6 +125,10 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   setObjectName(QStringLiteral("mainWindow"));
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks);
   setDockNestingEnabled(true);
+  // Plug-in windows on the right take the whole height: their plans need it
+  // more than the shell table below the preview.
+  setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+  setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
 
   // Central area: the preview above the time line.
   auto* central = new QWidget(this);
@@ -146,6 +152,9 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   shellTable_->setAlternatingRowColors(true);
   shellTable_->setUniformRowHeights(true);
   shellTable_->header()->setStretchLastSection(false);
+  shellTable_->setColumnCount(5);
+  shellTable_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+  for (int c = 1; c <= 4; ++c) shellTable_->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   shellDock_->setWidget(shellTable_);
   addDockWidget(Qt::BottomDockWidgetArea, shellDock_);
   connect(shellTable_, &QTreeWidget::itemSelectionChanged, this, &MainWindow::OnShellTableSelection);
@@ -161,14 +170,20 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   host_.windows().SetCommandsChangedCallback([this] { RebuildPluginsMenu(); });
   host_.SetCameraChangedCallback([this] { preview_->update(); });
 
+  // Both only schedule: the preview paints and the table is rebuilt once the
+  // events of this turn of the event loop are through.
   auto refresh = [this](const TGUID&, void*) {
     preview_->update();
-    RefreshShellTable();
+    ScheduleShellTableRefresh();
   };
   EventManager& events = host_.events();
-  subscriptions_.push_back(events.SubscribeHost(evProjectClear, refresh));
+  subscriptions_.push_back(events.SubscribeHost(evProjectClear, [this, refresh](const TGUID& id, void* data) {
+    refresh(id, data);
+    SyncEditModeAction();
+  }));
   subscriptions_.push_back(events.SubscribeHost(evProjectLoaded, [this, refresh](const TGUID& id, void* data) {
     refresh(id, data);
+    SyncEditModeAction();
     timeLine_->SyncFromEditor();
     RebuildTimeFormatMenu();
     UpdateTitle();
@@ -183,8 +198,11 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   connect(&idleTimer_, &QTimer::timeout, this, [this] {
     if (host_.IsShutDown()) return;
     host_.Idle();
-    // A check costs a save into memory: at most about a twentieth of the time.
-    if (checkSoon_ || sinceCheck_.elapsed() >= std::max<qint64>(1000, 20 * checkCost_)) CheckModified();
+    // A check costs a save into memory: at most about a twentieth of the time,
+    // also while a drag on a plug-in's plan changes the show at every step.
+    const qint64 gap = 20 * checkCost_;
+    if ((checkSoon_ && sinceCheck_.elapsed() >= gap) || sinceCheck_.elapsed() >= std::max<qint64>(1000, gap))
+      CheckModified();
   });
   sinceCheck_.start();
 
@@ -229,6 +247,13 @@ void MainWindow::BuildMenus() {
   exitAction_ = fileMenu_->addAction(QString(), this, &QWidget::close);
   exitAction_->setShortcut(QKeySequence::Quit);
 
+  editMenu_ = menuBar()->addMenu(QString());
+  editMenu_->setObjectName(QStringLiteral("editMenu"));
+  editModeAction_ = editMenu_->addAction(QString());
+  editModeAction_->setObjectName(QStringLiteral("editModeAction"));
+  editModeAction_->setCheckable(true);
+  connect(editModeAction_, &QAction::triggered, this, [this](bool checked) { SetEditMode(checked); });
+
   viewMenu_ = menuBar()->addMenu(QString());
   timeFormatMenu_ = viewMenu_->addMenu(QString());
   timeFormatMenu_->setObjectName(QStringLiteral("timeFormatMenu"));
@@ -272,6 +297,8 @@ void MainWindow::Retranslate() {
   saveAction_->setText(Text(Txt::FileSave, l));
   saveAsAction_->setText(Text(Txt::FileSaveAs, l));
   exitAction_->setText(Text(Txt::FileExit, l));
+  editMenu_->setTitle(Text(Txt::MenuEdit, l));
+  editModeAction_->setText(Text(Txt::EditMode, l));
   viewMenu_->setTitle(Text(Txt::MenuView, l));
   stylesMenu_->setTitle(Text(Txt::ViewStyle, l));
   timeFormatMenu_->setTitle(Text(Txt::ViewTimeFormat, l));
@@ -556,36 +583,86 @@ void MainWindow::UpdateTitle() {
                                                   Text(Txt::AppTitle, languageId_)));
 }
 
+void MainWindow::ScheduleShellTableRefresh() {
+  if (tableRefreshPending_) return;
+  tableRefreshPending_ = true;
+  // Dropped with the window when it goes first.
+  QMetaObject::invokeMethod(
+      this, [this] { if (tableRefreshPending_) RefreshShellTable(); }, Qt::QueuedConnection);
+}
+
+QIcon MainWindow::ColorIcon(TColor color) {
+  auto it = colorIcons_.constFind(color);
+  if (it != colorIcons_.constEnd()) return *it;
+  QPixmap swatch(10, 10);
+  swatch.fill(ToQColor(color));
+  return *colorIcons_.insert(color, QIcon(swatch));
+}
+
+namespace {
+
+// Only what differs is set: every set text repaints and re-measures its row.
+void SetText(QTreeWidgetItem* item, int column, const QString& text) {
+  if (item->text(column) != text) item->setText(column, text);
+}
+
+}  // namespace
+
 void MainWindow::RefreshShellTable() {
+  tableRefreshPending_ = false;
+  ++tableRefreshes_;
   syncingSelection_ = true;
   ShellList* shells = host_.project().Shells();
   ShellList* selection = host_.editor().Selection();
   const int count = shells->Size();
   // Rows are reused: a refresh after every move must not reset the scroll position.
   while (shellTable_->topLevelItemCount() > count) delete shellTable_->takeTopLevelItem(count);
-  while (shellTable_->topLevelItemCount() < count) new QTreeWidgetItem(shellTable_);
+  if (shellTable_->topLevelItemCount() < count) {
+    QList<QTreeWidgetItem*> rows;
+    for (int i = shellTable_->topLevelItemCount(); i < count; ++i) {
+      auto* item = new QTreeWidgetItem;
+      for (int c = 1; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
+      rows << item;
+    }
+    shellTable_->addTopLevelItems(rows);
+  }
+  QAbstractItemModel* model = shellTable_->model();
+  QItemSelection wanted;
+  int runStart = -1;  // selected rows go in as ranges
+  auto closeRun = [&](int end) {
+    if (runStart >= 0) wanted.select(model->index(runStart, 0), model->index(end - 1, 4));
+    runStart = -1;
+  };
   for (int i = 0; i < count; ++i) {
     auto* shell = static_cast<Shell*>(shells->At(i));
     QTreeWidgetItem* item = shellTable_->topLevelItem(i);
-    if (!shell) continue;
-    const ShellModel* model = shell->Model();
-    item->setText(0, model ? model->Name() : QString());
-    if (model) item->setIcon(0, [&] {
-        QPixmap swatch(10, 10);
-        swatch.fill(ToQColor(model->Color()));
-        return QIcon(swatch);
-      }());
-    item->setText(1, QString::number(shell->X(), 'f', 1));
-    item->setText(2, QString::number(shell->Y(), 'f', 1));
-    item->setText(3, QString::number(shell->Tilt() * RadToDeg, 'f', 0));
-    item->setText(4, QString::number(shell->Rotation() * RadToDeg, 'f', 0));
-    for (int c = 1; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-    item->setSelected(selection->IndexOf(shell) >= 0);
+    const ShellModel* shellModel = shell ? shell->Model() : nullptr;
+    SetText(item, 0, shellModel ? shellModel->Name() : QString());
+    const QVariant color = shellModel ? QVariant(uint(shellModel->Color())) : QVariant();
+    if (item->data(0, Qt::UserRole) != color) {
+      item->setData(0, Qt::UserRole, color);
+      item->setIcon(0, shellModel ? ColorIcon(shellModel->Color()) : QIcon());
+    }
+    SetText(item, 1, shell ? QString::number(shell->X(), 'f', 1) : QString());
+    SetText(item, 2, shell ? QString::number(shell->Y(), 'f', 1) : QString());
+    SetText(item, 3, shell ? QString::number(shell->Tilt() * RadToDeg, 'f', 0) : QString());
+    SetText(item, 4, shell ? QString::number(shell->Rotation() * RadToDeg, 'f', 0) : QString());
+    const bool selected = shell && selection->IndexOf(shell) >= 0;
+    if (selected && runStart < 0) runStart = i;
+    if (!selected) closeRun(i);
   }
-  shellTable_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  for (int c = 1; c <= 4; ++c) shellTable_->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  closeRun(count);
+  shellTable_->selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   syncingSelection_ = false;
 }
+
+void MainWindow::SetEditMode(bool active) {
+  host_.project().SetEditModeActive(active);
+  SyncEditModeAction();
+  ShowStatus(Text(active ? Txt::EditModeOn : Txt::EditModeOff, languageId_));
+}
+
+void MainWindow::SyncEditModeAction() { editModeAction_->setChecked(host_.project().EditModeActive()); }
 
 void MainWindow::OnShellTableSelection() {
   if (syncingSelection_) return;
@@ -603,7 +680,7 @@ QDockWidget* MainWindow::AddPluginDock(const QString& id, QWidget* container) {
   dock->setWindowTitle(id);
   dock->setWidget(container);
   addDockWidget(Qt::RightDockWidgetArea, dock);
-  resizeDocks({dock}, {std::clamp(width() * 2 / 5, 300, 640)}, Qt::Horizontal);
+  resizeDocks({dock}, {PluginDockWidth(width(), dock->minimumSizeHint().width())}, Qt::Horizontal);
   connect(dock, &QDockWidget::topLevelChanged, this, [this, container](bool) { NotifyDockMoved(container); });
   viewMenu_->addAction(dock->toggleViewAction());
   pluginDocks_.push_back(dock);
@@ -655,8 +732,7 @@ void MainWindow::ShareDockSpace() {
   for (QDockWidget* dock : PluginDocks()) {
     if (dock->isFloating() || dockWidgetArea(dock) != Qt::RightDockWidgetArea) continue;
     docks << dock;
-    // About two fifths of the window, leaving the preview its minimum.
-    widths << std::clamp(width() * 2 / 5, dock->minimumSizeHint().width(), std::max(300, width() - 420));
+    widths << PluginDockWidth(width(), dock->minimumSizeHint().width());
   }
   if (!docks.isEmpty()) resizeDocks(docks, widths, Qt::Horizontal);
 }

@@ -3,6 +3,8 @@
 // at the bottom, the shell table and the plug-in windows as dock widgets.
 
 #include <QElapsedTimer>
+#include <QHash>
+#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -48,6 +50,8 @@ class MainWindow final : public QMainWindow {
   QMenu* LanguageMenu() const { return languageMenu_; }
   QMenu* TimeFormatMenu() const { return timeFormatMenu_; }
   QMenu* FileMenu() const { return fileMenu_; }
+  QMenu* EditMenu() const { return editMenu_; }
+  QAction* EditModeAction() const { return editModeAction_; }
   QDockWidget* DockFor(const QString& windowId) const;
   std::vector<QDockWidget*> PluginDocks() const;
   QTimer& IdleTimer() { return idleTimer_; }
@@ -67,6 +71,16 @@ class MainWindow final : public QMainWindow {
   bool ApplyStyle(const QString& fileName, QString* error = nullptr, bool remember = true);
   // The style remembered in the settings file, if it is still there.
   void RestoreStyle();
+
+  // The project's edit mode, switched in the Edit menu. A new or loaded show
+  // starts with it off; the menu follows.
+  void SetEditMode(bool active);
+
+  // The shell table follows project, selection and load events, rebuilt once
+  // per turn of the event loop however many events came: a drag on a
+  // plug-in's plan sends one at every step.
+  int ShellTableRefreshCount() const { return tableRefreshes_; }
+  bool IsShellTableRefreshPending() const { return tableRefreshPending_; }
 
   // Settings dialog: entering and leaving the plug-ins' setup.
   SettingsDialog* CreateSettingsDialog();
@@ -121,7 +135,10 @@ class MainWindow final : public QMainWindow {
   void Retranslate();
   void RebuildPluginsMenu();
   void RebuildStylesMenu();
+  void ScheduleShellTableRefresh();
   void RefreshShellTable();
+  QIcon ColorIcon(TColor color);
+  void SyncEditModeAction();
   void OnShellTableSelection();
   void ReadAxisColors();
   void RebuildTimeFormatMenu();
@@ -141,6 +158,8 @@ class MainWindow final : public QMainWindow {
   QString statusText_;
 
   QMenu* fileMenu_ = nullptr;
+  QMenu* editMenu_ = nullptr;
+  QAction* editModeAction_ = nullptr;
   QMenu* viewMenu_ = nullptr;
   QMenu* stylesMenu_ = nullptr;
   QMenu* languageMenu_ = nullptr;
@@ -162,6 +181,9 @@ class MainWindow final : public QMainWindow {
   std::vector<SubscriptionId> subscriptions_;
   QTimer idleTimer_;
   bool syncingSelection_ = false;
+  bool tableRefreshPending_ = false;
+  int tableRefreshes_ = 0;
+  QHash<TColor, QIcon> colorIcons_;  // swatches of the model colours
   bool modified_ = false;
   bool checkSoon_ = false;        // a project event came: check at the next idle time
   QElapsedTimer sinceCheck_;

@@ -1,5 +1,6 @@
 #include "SettingsDialog.h"
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
@@ -69,6 +70,12 @@ SettingsDialog::SettingsDialog(Host& host, int32_t languageId, QWidget* parent)
   connect(list_, &QTreeWidget::itemDoubleClicked, this,
           [this](QTreeWidgetItem* item) { PickColor(list_->indexOfTopLevelItem(item)); });
 
+  refuseMoves_ = new QCheckBox(Text(Txt::SettingsRefuseMoves, languageId_), this);
+  refuseMoves_->setObjectName(QStringLiteral("refuseMovesWhilePlaying"));
+  refuseMoves_->setToolTip(Text(Txt::SettingsRefuseMovesTip, languageId_));
+  refuseMoves_->setChecked(host_.RefuseMovesWhilePlaying());
+  layout->addWidget(refuseMoves_);
+
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -126,6 +133,8 @@ bool SettingsDialog::ApplyChanges(QString* error) {
     if (!host_.styles().SetColor(r.Setting.Section, r.Setting.Ident, r.Value, error)) return false;
     r.Changed = false;
   }
+  const bool refuse = refuseMoves_->isChecked();
+  if (refuse != host_.RefuseMovesWhilePlaying() && !host_.StoreRefuseMovesWhilePlaying(refuse, error)) return false;
   return true;
 }
 

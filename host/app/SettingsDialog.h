@@ -2,7 +2,8 @@
 // The host's settings dialog: every registered colour setting with its
 // caption, current colour and a picker. Opening it enters the plug-ins'
 // setup; closing it (either way) leaves it, which raises the setup-leave
-// event. Accepting writes the changed colours to the settings file first.
+// event. Below the colours, the host's own switches. Accepting writes what
+// changed to the settings file first.
 
 #include <QColor>
 #include <QDialog>
@@ -10,6 +11,7 @@
 
 #include "core/Host.h"
 
+class QCheckBox;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -28,6 +30,8 @@ class SettingsDialog final : public QDialog {
   void SetRowColor(int row, const QColor& color);
   void ResetRow(int row);
   QTreeWidget* List() const { return list_; }
+  // "Refuse moving shells while the show plays", as the host has it when the dialog opens.
+  QCheckBox* RefuseMovesBox() const { return refuseMoves_; }
 
   void done(int result) override;
 
@@ -45,6 +49,7 @@ class SettingsDialog final : public QDialog {
   Host& host_;
   int32_t languageId_;
   QTreeWidget* list_;
+  QCheckBox* refuseMoves_;
   std::vector<Row> rows_;
   bool left_ = false;
 };

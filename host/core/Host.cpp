@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 #include <cmath>
 
+#include "core/HostSettings.h"
 #include "core/ProjectFile.h"
 #include "host/EventsConst.h"
 #include "host/ProjectInterfaces.h"
@@ -47,6 +48,7 @@ Host::Host(const HostOptions& options)
   styles_->Register(QStringLiteral("3D вид"), QStringLiteral("AxisY"),
                     russian ? QStringLiteral("Ось Y") : QStringLiteral("Y axis"), clBlue);
   if (mode_ == HostModeNoWindow) windows_->SetRefuseWindows(true);
+  ReadHostSettings();
 
   // Subscribed first, so the host has answered before any plug-in hears the message.
   events_->SubscribeHost(evGetCamera, [this](const TGUID&, void* data) { OnGetCamera(data); });
@@ -69,6 +71,7 @@ bool Host::EnterSetup() { return loader_->InitializeSetup(setup_.Get()); }
 
 void Host::LeaveSetup(bool saved) {
   loader_->FinalizeSetup(saved ? 1 : 0);
+  ReadHostSettings();
   events_->Send(evSystemSetupLeave, nullptr);
 }
 
@@ -202,8 +205,16 @@ void Host::OnSetCamera(void* data) {
 
 void Host::OnMoveQuery(void* data) {
   if (!data) return;
-  // Moves are refused while the show plays; otherwise the sender's answer stands.
-  if (editor_->Playing()) *static_cast<bool*>(data) = true;
+  // Only ever set: the sender's byte is not read, whatever it holds.
+  if (HostRefusesMove(editor_->Playing(), refuseMovesWhilePlaying_)) *static_cast<bool*>(data) = true;
+}
+
+void Host::ReadHostSettings() { refuseMovesWhilePlaying_ = ReadRefuseMovesWhilePlaying(settingsFileName_); }
+
+bool Host::StoreRefuseMovesWhilePlaying(bool refuse, QString* error) {
+  if (!WriteRefuseMovesWhilePlaying(settingsFileName_, refuse, error)) return false;
+  refuseMovesWhilePlaying_ = refuse;
+  return true;
 }
 
 void Host::Shutdown() {

@@ -114,6 +114,14 @@ class Host {
   void SetCameraTrackSink(CameraTrackSink sink) { trackSink_ = std::move(sink); }
   void SetCameraChangedCallback(std::function<void()> callback) { onCameraChanged_ = std::move(callback); }
 
+  // The answer to the move query: refuse moves while the show plays. Read
+  // from the settings file at the start and whenever the settings dialog
+  // closes; Store writes the file first and keeps the old value on failure.
+  bool RefuseMovesWhilePlaying() const { return refuseMovesWhilePlaying_; }
+  void SetRefuseMovesWhilePlaying(bool refuse) { refuseMovesWhilePlaying_ = refuse; }
+  bool StoreRefuseMovesWhilePlaying(bool refuse, QString* error = nullptr);
+  void ReadHostSettings();
+
   // evSystemFinalizing, then the plug-ins are finalized in reverse order.
   void Shutdown();
   bool IsShutDown() const { return shutDown_; }
@@ -130,6 +138,7 @@ class Host {
   bool suspended_ = false;
   THandle applicationHandle_ = 0;
   bool shutDown_ = false;
+  bool refuseMovesWhilePlaying_ = true;
   QString projectFileName_;
   nlohmann::json savedImage_;
 

@@ -480,6 +480,7 @@ TEST_F(MainWindowTest, SitePictureLiesOnTheGroundNorthAwayFromASouthernCamera) {
 TEST_F(MainWindowTest, ShellTableAndEditorSelectionFollowEachOther) {
   AddShell(0x000000FF, -10, 5);
   AddShell(0x0000FF00, 10, 5);
+  QApplication::processEvents();  // the table follows once the events are through
   QTreeWidget* table = window_->ShellTable();
   ASSERT_EQ(table->topLevelItemCount(), 2);
   EXPECT_EQ(table->topLevelItem(1)->text(1), QStringLiteral("10.0"));
@@ -495,6 +496,7 @@ TEST_F(MainWindowTest, ShellTableAndEditorSelectionFollowEachOther) {
   host_->editor().Selection()->Add(host_->project().Shells()->At(0));
   const int before = selection.count;
   host_->SelectionChanged();
+  QApplication::processEvents();
   EXPECT_EQ(selection.count, before + 1);  // following does not send again
   EXPECT_TRUE(table->topLevelItem(0)->isSelected());
   EXPECT_FALSE(table->topLevelItem(1)->isSelected());
@@ -502,6 +504,7 @@ TEST_F(MainWindowTest, ShellTableAndEditorSelectionFollowEachOther) {
   // A shell moved by the plan shows its new place.
   static_cast<Shell*>(host_->project().Shells()->At(0))->SetX(-42.5);
   host_->ProjectChanged();
+  QApplication::processEvents();
   EXPECT_EQ(table->topLevelItem(0)->text(1), QStringLiteral("-42.5"));
 }
 

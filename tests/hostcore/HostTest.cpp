@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "TestSupport.h"
+#include "core/HostSettings.h"
 #include "host/EventsConst.h"
 #include "host/Scene3DInterfaces.h"
 
@@ -167,18 +168,71 @@ TEST_F(HostTest, CameraTrackWriterWritesTheHeaderAndNineDigitLines) {
   EXPECT_FALSE(writer.Open(dir.path() + "/no/such/track.csv", &error));
 }
 
-TEST_F(HostTest, MoveQueryIsRefusedOnlyWhilePlaying) {
+TEST_F(HostTest, MoveQueryIsRefusedWhilePlayingOnlyWhenTheSettingAsks) {
+  // The host sets the sender's Boolean to refuse and never clears it.
   struct Case {
+    bool setting;
     bool playing;
     bool before;
     bool after;
-  } cases[] = {{false, false, false}, {false, true, true}, {true, false, true}, {true, true, true}};
+  } cases[] = {
+      {true, false, false, false}, {true, false, true, true}, {true, true, false, true},  {true, true, true, true},
+      {false, false, false, false}, {false, false, true, true}, {false, true, false, false}, {false, true, true, true},
+  };
   for (const Case& c : cases) {
+    host->SetRefuseMovesWhilePlaying(c.setting);
     host->editor().SetPlaying(c.playing);
     bool refuse = c.before;
     host->events().Send(evMoveQuery, &refuse);
-    EXPECT_EQ(refuse, c.after) << c.playing << c.before;
+    EXPECT_EQ(refuse, c.after) << c.setting << c.playing << c.before;
   }
+  host->events().Send(evMoveQuery, nullptr);  // no Boolean: nothing to answer, no fault
+}
+
+TEST_F(HostTest, RefuseMovesSettingIsReadFromTheSettingsFileAndStoredThere) {
+  const QString ini = Root() + "skylance.ini";
+  // No file, no key: refused, as the host always did.
+  EXPECT_TRUE(host->RefuseMovesWhilePlaying());
+  struct Case {
+    const char* text;
+    bool expected;
+  } cases[] = {{"[Skylance]\nRefuseMovesWhilePlaying=0\n", false},
+               {"[skylance]\nrefusemoveswhileplaying = 1 \n", true},
+               {"[Skylance]\nRefuseMovesWhilePlaying=false\n", false},
+               {"[Skylance]\nRefuseMovesWhilePlaying=maybe\n", true},
+               {"[Skylance]\nRefuseMovesWhilePlaying=\n", true},
+               {"[Other]\nRefuseMovesWhilePlaying=0\n", true}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteText(ini, c.text));
+    // Read at the start and again whenever the settings dialog closes.
+    skylance::Host fresh({0, 1049, dir.path(), QString()});
+    EXPECT_EQ(fresh.RefuseMovesWhilePlaying(), c.expected) << c.text;
+    host->SetRefuseMovesWhilePlaying(!c.expected);
+    host->LeaveSetup(false);
+    EXPECT_EQ(host->RefuseMovesWhilePlaying(), c.expected) << c.text;
+  }
+
+  ASSERT_TRUE(WriteText(ini, "; mine\n[Skylance]\nStyle=dark.qss\n"));
+  QString error;
+  ASSERT_TRUE(host->StoreRefuseMovesWhilePlaying(false, &error)) << error.toStdString();
+  EXPECT_FALSE(host->RefuseMovesWhilePlaying());
+  EXPECT_EQ(ReadText(ini), "; mine\n[Skylance]\nStyle=dark.qss\nRefuseMovesWhilePlaying=0\n");
+  ASSERT_TRUE(host->StoreRefuseMovesWhilePlaying(true, &error));
+  EXPECT_TRUE(skylance::ReadRefuseMovesWhilePlaying(ini));
+
+  // A settings file that cannot be written keeps the value in force.
+  skylance::Host blocked({0, 1049, dir.path(), dir.path() + "/no/such/folder/skylance.ini"});
+  EXPECT_FALSE(blocked.StoreRefuseMovesWhilePlaying(false, &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_TRUE(blocked.RefuseMovesWhilePlaying());
+}
+
+TEST(HostSettingsTest, InstalledSettingsFileRefusesMovesWhilePlaying) {
+  EXPECT_TRUE(skylance::ReadRefuseMovesWhilePlaying(QStringLiteral(LUMIVEX_SOURCE_DIR "/host/app/skylance.ini")));
+  EXPECT_TRUE(skylance::ParseSwitchValue(" 2 ", false));
+  EXPECT_FALSE(skylance::ParseSwitchValue("0", true));
+  EXPECT_FALSE(skylance::ParseSwitchValue("Off", true));
+  EXPECT_TRUE(skylance::ParseSwitchValue("", true));
 }
 
 TEST_F(HostTest, SettingTheTimeRaisesTheTimeLineEventWithTheTime) {
