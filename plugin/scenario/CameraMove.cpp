@@ -3,8 +3,10 @@
 #include "canvas/CanvasMath.h"
 #include "host/EventsConst.h"
 #include "scenario/CameraMoveCanvas.h"
+#include "scenario/CameraMoveDrawing.h"
 #include "scenario/CameraMoveMath.h"
 #include "siteviews/CameraMark.h"
+#include "siteviews/PixelDrawing.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/SiteHost.h"
 
@@ -17,14 +19,9 @@
 namespace {
 
 // Pixels beyond the frame that lines are still drawn into, so that clipping
-// never shows at the edge.
+// never shows at the edge. Far ends are cut to the frame first: a line
+// thousands of frames long would otherwise cost the painter every pixel of it.
 constexpr int32_t kClipMargin = 4;
-
-void DrawClippedLine(QPainter& canvas, TPoint a, TPoint b, const TRect& box) {
-  // Far ends are cut to the frame first: a dashed line thousands of frames
-  // long would otherwise cost the painter every dash of it.
-  if (const auto s = ClipSegment(a, b, box)) canvas.drawLine(s->A.X, s->A.Y, s->B.X, s->B.Y);
-}
 
 // Captions in the canvas's font, each pixel inked in the pen colour or left
 // alone: the same colour as the mark, and cheap to write a thousand times.
@@ -96,34 +93,43 @@ void TCameraMove::DrawPath(QPainter& canvas) {
   canvas.setBrush(Qt::NoBrush);
 
   const TPointF start{FData->StartPos.pxyz.x, FData->StartPos.pxyz.z};
-  if (IsFinitePoint(start)) {
-    canvas.setPen(QPen(color, 1, Qt::DashLine));
-    DrawClippedLine(canvas, p, FCanvas->PointToPixel(start), box);
-  }
+  if (IsFinitePoint(start)) DrawPatternLine(canvas, p, FCanvas->PointToPixel(start), color, Qt::DashLine, box);
   const TPointF d =
       RotatePoint({float(CameraMoveDirectionPixels / zoom), 0.0f}, double(FRotateAngle) + FRotateAngleOffset);
   if (IsFinitePoint(d)) {
-    canvas.setPen(QPen(color, 1, Qt::DotLine));
-    DrawClippedLine(canvas, p, FCanvas->PointToPixel(w + d), box);
-    canvas.setPen(QPen(color, 1, Qt::SolidLine));
-    DrawClippedLine(canvas, p, FCanvas->PointToPixel(w + RotatePoint(d, CameraMoveConeHalfAngle)), box);
-    DrawClippedLine(canvas, p, FCanvas->PointToPixel(w + RotatePoint(d, -CameraMoveConeHalfAngle)), box);
+    DrawPatternLine(canvas, p, FCanvas->PointToPixel(w + d), color, Qt::DotLine, box);
+    QLine cone[2];
+    int count = 0;
+    for (const double side : {CameraMoveConeHalfAngle, -CameraMoveConeHalfAngle})
+      if (const auto s = ClipSegment(p, FCanvas->PointToPixel(w + RotatePoint(d, side)), box))
+        cone[count++] = QLine(s->A.X, s->A.Y, s->B.X, s->B.Y);
+    DrawPixelLines(canvas, cone, count, color);
   }
   DrawCaption(canvas, p, color);
   canvas.setBrush(QBrush(Qt::SolidPattern));
 }
 
 void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QColor& color) {
-  const QFont font = CaptionFont(FCanvas);
-  if (canvas.font() != font) canvas.setFont(font);
-  const QFontMetrics metrics = canvas.fontMetrics();
   const int64_t top = int64_t(p.Y) + 2;
+  auto* owner = dynamic_cast<TCameraMoveCanvas*>(FCanvas);
+  const QFont font = owner ? owner->MoveCaptionFont() : CaptionFont(FCanvas);
+  const QFontMetrics metrics(font);
   // Captions wholly outside the frame are not even measured.
   if (top >= FCanvas->height() || top + metrics.height() <= 0) return;
   const QString text = CaptionText();
+  if (owner) {
+    // Written once, copied at every later paint.
+    const TPixelSprite& image = owner->MoveCaptionImage(text, GetSelected());
+    const int32_t width = image.Image.width() - 2;
+    const int64_t left = int64_t(p.X) - width / 2;
+    if (left >= FCanvas->width() || left + width <= 0) return;
+    DrawPixelSprite(canvas, int32_t(left), int32_t(top), image);
+    return;
+  }
   const int32_t width = metrics.horizontalAdvance(text);
   const int64_t left = int64_t(p.X) - width / 2;
   if (left >= FCanvas->width() || left + width <= 0) return;
+  canvas.setFont(font);
   canvas.setPen(QPen(color, 1, Qt::SolidLine));
   canvas.drawText(int32_t(left), int32_t(top + metrics.ascent()), text);
 }

@@ -2,6 +2,11 @@
 // TCameraMoveCanvas: the site plan with the camera scenario on top of it.
 
 #include "siteviews/PlaceCanvas.h"
+#include "siteviews/PixelDrawing.h"
+
+#include <QFont>
+#include <QHash>
+#include <QString>
 
 class TCameraMove;
 
@@ -20,7 +25,20 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   TColor MoveSelectedColor() const { return FMoveSelectedColor; }
   TColor MoveColor() const { return FMoveColor; }
 
+  // The font of the marks' captions: the canvas's own, without smoothing.
+  const QFont& MoveCaptionFont() const { return FMoveCaptionFont; }
+  // A caption written once in the colour of a selected or an unselected
+  // mark and kept for later paints (two pixels wider than the text).
+  const TPixelSprite& MoveCaptionImage(const QString& text, bool selected);
+
  private:
+  struct TCaptionImages {
+    TColor Color = 0;
+    QHash<QString, TPixelSprite> Images;
+  };
+
   TColor FMoveSelectedColor = 0;
   TColor FMoveColor = 0;
+  QFont FMoveCaptionFont;
+  TCaptionImages FMoveCaptions[2];  // unselected, selected
 };
