@@ -1,0 +1,259 @@
+// The host's main window with the real plug-in loaded follows what is done on
+// a site plan: a product dragged or turned, the camera dragged, moves while
+// the show plays under the edit mode and the host's setting. The plan is the
+// plug-in's own site plan code driving the host through its interfaces, as
+// it does inside the plug-in window; the host's preview and shell table
+// follow once the event loop has run, not at every step.
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+
+#include "HostHarness.h"
+#include "MainWindow.h"
+#include "PreviewView.h"
+#include "core/HostSettings.h"
+#include "host/EventsConst.h"
+#include "host/Scene3DInterfaces.h"
+#include "siteviews/ShellsCanvasClasses.h"
+
+using namespace skylance;
+using namespace skylance::app;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+ISystem*& PlanRoot() {
+  static ISystem* root = nullptr;
+  return root;
+}
+
+class PaintCounter final : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+class PlanFollowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    HarnessOptions options;
+    options.privateRoot = true;  // the test may write the host settings file
+    harness_ = std::make_unique<HostHarness>(options);
+    window_ = std::make_unique<MainWindow>(host(), LanguageRussian);
+    harness_->Start();
+    ASSERT_NE(harness_->pluginWindow(), nullptr);
+    host().events().SubscribeHost(evProjectChanged, [this](const TGUID&, void*) { ++projectChanged_; });
+
+    // A red product 30 m in front of the host's camera.
+    model_ = host().project().AddModel(QStringLiteral("Фонтан"), 0x000000FF);
+    shell_ = host().project().AddShell(model_, 0, -60, 0.3, 0);
+    host().ProjectChanged();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    Settle();
+
+    PlanRoot() = &host().system();
+    TSiteViewsHost access;
+    access.Root = [] { return PlanRoot(); };
+    SetSiteViewsHost(access);
+    plan_ = TPlaceView::Create(nullptr);
+    plan_->resize(517, 417);
+    plan_->show();
+    plan_->Refresh();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    delete plan_;
+    SetSiteViewsHost({});
+    PlanRoot() = nullptr;
+    window_.reset();
+    harness_.reset();
+  }
+
+  Host& host() { return harness_->host(); }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+
+  TPlaceCanvas* Canvas() const { return plan_->PlaceCanvas(); }
+  QPoint Pixel(TPointF p) const {
+    const TPoint t = Canvas()->PointToPixel(p);
+    return {t.X, t.Y};
+  }
+  void Drag(QPoint from, QPoint to, int steps) {
+    Canvas()->MouseDown(mbLeft, {}, from.x(), from.y());
+    for (int i = 1; i <= steps; ++i) {
+      const QPoint p = from + (to - from) * i / steps;
+      Canvas()->MouseMove({}, p.x(), p.y());
+    }
+    Canvas()->MouseUp(mbLeft, {}, to.x(), to.y());
+  }
+
+  // The middle of the preview's pure red pixels (the product's stand), x only.
+  double RedCentreX() {
+    const QImage image = window_->Preview()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QRgb p = image.pixel(x, y);
+        if (qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60) {
+          sum += x;
+          ++count;
+        }
+      }
+    return count ? sum / count : -1;
+  }
+
+  QString TableText(int row, int column) const {
+    return window_->ShellTable()->topLevelItem(row)->text(column);
+  }
+
+  std::unique_ptr<HostHarness> harness_;
+  std::unique_ptr<MainWindow> window_;
+  TPlaceView* plan_ = nullptr;
+  ShellModel* model_ = nullptr;
+  Shell* shell_ = nullptr;
+  int projectChanged_ = 0;
+};
+
+TEST_F(PlanFollowTest, AProductDraggedOnThePlanMovesInTheTableAndThePreview) {
+  const double before = RedCentreX();
+  ASSERT_GT(before, 0);
+  EXPECT_EQ(TableText(0, 1), QStringLiteral("0.0"));
+  PaintCounter paints(window_->Preview());
+  const int rebuilds = window_->ShellTableRefreshCount();
+  projectChanged_ = 0;
+
+  Drag(Pixel({0, -60}), Pixel({8, -60}), 5);
+  // The plan wrote the shell and said so at every step; the host only took note.
+  EXPECT_NEAR(shell_->X(), 8, 0.2);
+  EXPECT_GE(projectChanged_, 7);
+  EXPECT_EQ(paints.count, 0);
+  EXPECT_EQ(window_->ShellTableRefreshCount(), rebuilds);
+
+  Settle();
+  EXPECT_EQ(window_->ShellTableRefreshCount(), rebuilds + 1);
+  EXPECT_EQ(paints.count, 1);
+  EXPECT_EQ(TableText(0, 1), QString::number(shell_->X(), 'f', 1));
+  EXPECT_EQ(TableText(0, 2), QStringLiteral("-60.0"));
+  EXPECT_GT(RedCentreX(), before + 60) << "the product moved right in the preview";
+  // The press selected the product on the plan: the table shows it selected.
+  EXPECT_TRUE(window_->ShellTable()->topLevelItem(0)->isSelected());
+}
+
+TEST_F(PlanFollowTest, AProductTurnedWithTheFrameShowsItsRotationInTheTable) {
+  Canvas()->MouseDown(mbLeft, {}, Pixel({0, -60}).x(), Pixel({0, -60}).y());
+  Canvas()->MouseUp(mbLeft, {}, Pixel({0, -60}).x(), Pixel({0, -60}).y());
+  Canvas()->Paint();
+  ASSERT_TRUE(Canvas()->SelectedRegionFramePainted());
+  const TRect frame = Canvas()->SelectedRegionFrame();
+  const QPoint centre = Pixel({0, -60});
+  const QPoint handle(frame.Right, frame.Bottom);
+  const QPoint d = handle - centre;
+  Drag(handle, centre + QPoint(d.y(), -d.x()), 4);  // a quarter turn
+  EXPECT_NEAR(shell_->Rotation(), kPi / 2, 0.05);
+  Settle();
+  EXPECT_EQ(TableText(0, 4), QString::number(shell_->Rotation() * 180 / kPi, 'f', 0));
+  EXPECT_EQ(TableText(0, 4), QStringLiteral("90"));
+}
+
+TEST_F(PlanFollowTest, TheCameraDraggedOnThePlanMovesThePreviewCamera) {
+  const CameraPose start = host().Camera();  // (0, 2, -90) looking at (0, 2, 0)
+  const QImage before = window_->Preview()->grab().toImage();
+  PaintCounter paints(window_->Preview());
+  const int messages = harness_->setCameraCount();
+
+  const QPoint from = Pixel({start.Position.x, start.Position.z});
+  Drag(from, from + QPoint(50, 0), 5);  // 10 m along the plan's X at 5 pixels a metre
+  EXPECT_GE(harness_->setCameraCount() - messages, 5);
+  EXPECT_NEAR(host().Camera().Position.x, start.Position.x + 10, 1e-3);
+  EXPECT_NEAR(host().Camera().Target.x, start.Target.x + 10, 1e-3);
+  EXPECT_EQ(host().Camera().Position.y, start.Position.y);
+  EXPECT_EQ(host().Camera().Position.z, start.Position.z);
+  EXPECT_EQ(paints.count, 0);
+
+  Settle();
+  EXPECT_EQ(paints.count, 1);
+  EXPECT_NE(window_->Preview()->grab().toImage(), before);
+}
+
+TEST_F(PlanFollowTest, ThePluginsPlaybackMovesThePreviewCamera) {
+  QString error;
+  ASSERT_TRUE(window_->OpenProject(QStringLiteral(LUMIVEX_STAGE_DIR "/examples/demo.skyshow"), &error))
+      << error.toStdString();
+  Settle();
+  PaintCounter paints(window_->Preview());
+  const CameraPose before = host().Camera();
+  const int messages = harness_->setCameraCount();
+  host().SetCurrentTime(2500);  // the plug-in sets the camera for its scenario
+  EXPECT_GT(harness_->setCameraCount(), messages);
+  const CameraPose after = host().Camera();
+  EXPECT_TRUE(after.Position.x != before.Position.x || after.Position.y != before.Position.y ||
+              after.Position.z != before.Position.z);
+  Settle();
+  EXPECT_GE(paints.count, 1);
+}
+
+TEST_F(PlanFollowTest, MovesWhileThePlayingFollowTheEditModeMenuAndTheHostSetting) {
+  struct Case {
+    bool playing, editMode, refuseSetting;
+    bool moves;
+  } cases[] = {
+      {false, false, true, true},  {false, true, true, true},  {true, false, true, false},
+      {true, false, false, false}, {true, true, true, false},  {true, true, false, true},
+  };
+  for (const Case& c : cases) {
+    shell_->SetX(0);
+    shell_->SetY(-60);
+    host().ProjectChanged();
+    plan_->Refresh();
+    if (window_->EditModeAction()->isChecked() != c.editMode) window_->EditModeAction()->trigger();
+    ASSERT_EQ(host().project().EditModeActive(), c.editMode);
+    QString error;
+    ASSERT_TRUE(host().StoreRefuseMovesWhilePlaying(c.refuseSetting, &error)) << error.toStdString();
+    host().editor().SetPlaying(c.playing);
+    Drag(Pixel({0, -60}), Pixel({20, -60}), 3);
+    host().editor().SetPlaying(false);
+    EXPECT_EQ(std::fabs(shell_->X() - 20) < 0.2, c.moves) << c.playing << c.editMode << c.refuseSetting;
+    Settle();
+    EXPECT_EQ(TableText(0, 1), QString::number(shell_->X(), 'f', 1));
+  }
+}
+
+TEST_F(PlanFollowTest, AShellWrittenThroughTheHostInterfacesAsThePluginDoes) {
+  // The plug-in's way without a plan: the record in place, then event 10.
+  ComPtr<IProject> project = ComPtr<IProject>::Adopt(host().system().GetProject());
+  IShellList* shells = nullptr;
+  project->GetShells(&shells);
+  ASSERT_NE(shells, nullptr);
+  IShell* shell = nullptr;
+  shells->Get(0, &shell);
+  ASSERT_NE(shell, nullptr);
+  ComPtr<IEventManager> events = ComPtr<IEventManager>::Adopt(host().system().GetEventManager());
+  const int rebuilds = window_->ShellTableRefreshCount();
+  for (int step = 1; step <= 100; ++step) {
+    ShellRecord::WriteDouble(static_cast<unsigned char*>(shell->GetData()), ShellRecord::OffsetX, step * 0.25);
+    ShellRecord::WriteDouble(static_cast<unsigned char*>(shell->GetData()), ShellRecord::OffsetRotation, -kPi / 4);
+    events->Send(evProjectChanged, nullptr);
+  }
+  shell->Release();
+  shells->Release();
+  Settle();
+  EXPECT_EQ(window_->ShellTableRefreshCount(), rebuilds + 1);
+  EXPECT_EQ(TableText(0, 1), QStringLiteral("25.0"));
+  EXPECT_EQ(TableText(0, 4), QStringLiteral("-45"));
+}
+
+}  // namespace
