@@ -1,6 +1,8 @@
 #include "frame/PluginClasses.h"
 
+#include "frame/PlanBounds.h"
 #include "frame/PluginUtils.h"
+#include "scenario/CameraMoveView.h"
 #include "scenario/PluginForm.h"
 #include "scenario/ScenarioStorage.h"
 #include "utils/VisualStyles.h"
@@ -43,6 +45,22 @@ void TPlugin::FullRefresh() {
   PluginForm->RefreshPlaceView();
 }
 
+void TPlugin::SetPlanBoundsFromSite() {
+  ComPtr<IProject> project = HostProject();
+  const TSitePlan* site = project ? project->GetSitePlan() : nullptr;
+  if (site) PluginForm->PlaceView()->Canvas()->SetBounds(SitePlanBounds(site->Size));
+}
+
+void TPlugin::ResetPlan() {
+  const TPlanReset reset;
+  TExtControlCanvas* canvas = PluginForm->PlaceView()->Canvas();
+  canvas->SetRotate(reset.Rotation);
+  canvas->SetZoomX(reset.Zoom);
+  canvas->SetZoomY(reset.Zoom);
+  canvas->SetCenter(reset.Center);
+  canvas->SetBounds(reset.Bounds);
+}
+
 void TPlugin::ReadColorSettings() {
   GridColor = ReadHostColor(kPlanSection, kGridColorKey);
   AxisXColor = ReadHostColor(k3DSection, "AxisX");
@@ -81,14 +99,17 @@ void TPlugin::DoSystemIdle() {
 void TPlugin::DoWindowBecomeVisible() {
   TBasePluginClass::DoWindowBecomeVisible();
   if (IsHostWindowless()) return;
+  SetPlanBoundsFromSite();
   FullRefresh();
 }
 
 void TPlugin::DoProjectClear() {
   TBasePluginClass::DoProjectClear();
+  const bool windowless = IsHostWindowless();
+  if (!windowless) ResetPlan();
   PluginForm->Actions().Clear();
   PluginForm->RefreshData();
-  if (IsHostWindowless()) return;
+  if (windowless) return;
   PluginForm->RefreshImage();
   PluginForm->RefreshPlaceView();
 }
@@ -96,6 +117,7 @@ void TPlugin::DoProjectClear() {
 void TPlugin::DoProjectChanged() {
   TBasePluginClass::DoProjectChanged();
   if (IsHostWindowless() || !WindowShown()) return;
+  SetPlanBoundsFromSite();
   FullRefresh();
 }
 

@@ -25,6 +25,10 @@ class TPlugin : public TBasePluginClass {
 
  private:
   void FullRefresh();
+  // The plan may be scrolled over the project's site.
+  void SetPlanBoundsFromSite();
+  // The plan of a cleared project.
+  void ResetPlan();
   void ReadColorSettings();
   bool WindowShown() const;
 };

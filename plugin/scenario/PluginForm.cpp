@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QSlider>
 #include <QStyle>
 #include <QMenu>
 #include <QMessageBox>
@@ -16,15 +17,22 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "frame/PluginUtils.h"
+#include "canvas/ExtControlItems.h"
 #include "scenario/ActionListModel.h"
+#include "scenario/AxisBox.h"
 #include "scenario/CameraActionForms.h"
+#include "scenario/CameraMoveView.h"
 #include "scenario/CameraPlayback.h"
+#include "scenario/PaintBox.h"
 #include "scenario/ToolIcons.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
+#include "frame/PluginClasses.h"
+#include "siteviews/PlaceOptions.h"
 
 namespace {
 
@@ -48,6 +56,14 @@ QFrame* MakePanel(QWidget* parent, const char* name) {
 constexpr int kTimeColumnWidth = 70;
 constexpr int kInitialWidth = 889;
 constexpr int kInitialHeight = 647;
+// The view command "half-transparent picture" blends the site picture with this.
+constexpr int32_t kHalfTransparent = 150;
+constexpr int kAxisPanelSize = 84;
+constexpr int kAxisPanelTop = 40;
+constexpr int kAxisPanelRight = 25;
+
+// The active style's grid colour, the plan's background.
+TColor StyleGridColor() { return ColorToRGB(VisualStyles().StyleColor(QString::fromLatin1(scGrid))); }
 
 }  // namespace
 
@@ -59,14 +75,25 @@ TPluginForm* TPluginForm::Create() {
 
 TPluginForm::TPluginForm() : QWidget(nullptr) {}
 
-TPluginForm::~TPluginForm() { FActions.Clear(); }
+TPluginForm::~TPluginForm() {
+  // The scenario goes first, then the plan; the plan must not reach the freed
+  // actions in between.
+  if (FPlaceView) FPlaceView->SetActions(nullptr);
+  FActions.Clear();
+  delete std::exchange(FPlaceView, nullptr);
+}
 
 void TPluginForm::Initialize() {
   setObjectName(QStringLiteral("PluginForm"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   resize(kInitialWidth, kInitialHeight);
+  // Products start hidden, as the view command Action3 starts unchecked.
+  PlaceShowShells = false;
   CreateActions();
   CreateLayout();
+  CreatePlan();
+  CreateAxisBox();
+  ConnectViewCommands();
   FLanguageController = new TLanguageController(this, QStringLiteral("PluginForm"));
   FLanguageController->Apply();
   VisualStyles().Follow(this);
@@ -135,14 +162,21 @@ void TPluginForm::CreateLayout() {
   FPopupMenu1->addSeparator();
   FPopupMenu1->addAction(FAction7);
   FPopupMenu1->addAction(FAction8);
-  FButton1 = new QToolButton(panel2);
+  QFrame* panel3 = MakePanel(panel2, "Panel3");
+  panel3->setFixedWidth(57);
+  auto* viewBox = new QHBoxLayout(panel3);
+  viewBox->setContentsMargins(0, 0, 0, 0);
+  FButton1 = new QToolButton(panel3);
   FButton1->setObjectName(QStringLiteral("Button1"));
   FButton1->setText(Ru("Вид"));
   FButton1->setFixedSize(56, 22);
   FButton1->setMenu(FPopupMenu1);
   FButton1->setPopupMode(QToolButton::MenuButtonPopup);
-  connect(FButton1, &QToolButton::clicked, FButton1, &QToolButton::showMenu);
-  top->addWidget(FButton1);
+  connect(FButton1, &QToolButton::clicked, this, [this] { ExecuteViewMenu(); });
+  // The arrow opens the menu itself; the keyboard then goes to the plan too.
+  connect(FPopupMenu1, &QMenu::aboutToShow, this, [this] { FocusZoomBar(); });
+  viewBox->addWidget(FButton1, 0, Qt::AlignLeft | Qt::AlignVCenter);
+  top->addWidget(panel3);
   root->addWidget(panel2);
 
   auto* body = new QHBoxLayout();
@@ -218,11 +252,145 @@ TCameraAction* TPluginForm::SelectedAction() const {
   return FListModel->ActionAt(current.row());
 }
 
-void TPluginForm::RefreshImage() {
-  if (FAxisBox) FAxisBox->update();
+void TPluginForm::CreatePlan() {
+  auto* fill = new QVBoxLayout(FImagePanel);
+  fill->setContentsMargins(0, 0, 0, 0);
+  FPlaceView = TPlaceView::Create<TCameraMoveView>(FImagePanel);
+  FPlaceView->setObjectName(QStringLiteral("PlaceView"));
+  // Named, so that the language files reach its hint.
+  FPlaceView->ZoomScroller()->setObjectName(QStringLiteral("ZoomScroller"));
+  FPlaceView->SetActions(&FActions);
+  FPlaceView->Canvas()->SetBitmapTransparent(kHalfTransparent);
+  fill->addWidget(FPlaceView);
+  TExtControlCanvas* canvas = FPlaceView->Canvas();
+  canvas->SetOnMouseDown([this](TItemsCanvas*, TMouseButton, TShiftState, int32_t, int32_t) { PlanMouseDown(); });
+  canvas->SetOnMouseMove([this](TItemsCanvas*, TShiftState, int32_t, int32_t) { PlanMouseMove(); });
 }
 
-void TPluginForm::Reinitialize() { RefreshPlaceView(); }
+void TPluginForm::CreateAxisBox() {
+  FPanel5 = MakePanel(FImagePanel, "Panel5");
+  FPanel5->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  FPanel5->setLineWidth(1);
+  FPanel5->setFixedSize(kAxisPanelSize, kAxisPanelSize);
+  auto* fill = new QVBoxLayout(FPanel5);
+  fill->setContentsMargins(0, 0, 0, 0);
+  FAxisBox = new TPaintBox(FPanel5);
+  FAxisBox->setObjectName(QStringLiteral("AxisBox"));
+  FAxisBox->setCursor(Qt::SizeAllCursor);
+  FAxisBox->setToolTip(Ru("Поворот вокруг вертикальной оси"));
+  fill->addWidget(FAxisBox);
+  FAxisBox->SetOnPaint([this] { DrawAxisBoxImage(); });
+  FAxisBox->SetOnMouseDown([this](int32_t x, int32_t y) { AxisBoxMouseDown(x, y); });
+  FAxisBox->SetOnMouseMove([this](int32_t x, int32_t y) { AxisBoxMouseMove(x, y); });
+  FAxisBox->SetOnMouseUp([this](int32_t, int32_t) { AxisBoxMouseUp(); });
+  FAxisBox->SetOnMouseLeave([this] { AxisBoxMouseUp(); });
+  // Anchored to the top-right corner of the plan, over it.
+  FImagePanel->installEventFilter(this);
+  PlaceAxisPanel();
+  FPanel5->raise();
+}
+
+void TPluginForm::PlaceAxisPanel() {
+  FPanel5->move(FImagePanel->width() - kAxisPanelRight - kAxisPanelSize, kAxisPanelTop);
+}
+
+void TPluginForm::ConnectViewCommands() {
+  connect(FAction1, &QAction::triggered, this, [this] {
+    FPlaceView->Canvas()->SetBitmapVisible(FAction1->isChecked());
+    RefreshPlaceView();
+  });
+  connect(FAction2, &QAction::triggered, this, [this] {
+    FPlaceView->Canvas()->SetBitmapTransparent(FAction2->isChecked() ? kHalfTransparent : 0);
+    RefreshPlaceView();
+  });
+  connect(FAction3, &QAction::triggered, this, [this] {
+    PlaceShowShells = FAction3->isChecked();
+    RefreshPlaceView();
+  });
+  for (QAction* angles : {FAction5, FAction6})
+    connect(angles, &QAction::triggered, this, [this] {
+      PlaceAnglesAlways = FAction5->isChecked();
+      PlaceAnglesSelected = FAction6->isChecked();
+      RefreshPlaceView();
+    });
+  for (QAction* captions : {FAction7, FAction8})
+    connect(captions, &QAction::triggered, this, [this] {
+      PlaceCaptionsAlways = FAction7->isChecked();
+      PlaceCaptionsSelected = FAction8->isChecked();
+      RefreshPlaceView();
+    });
+}
+
+void TPluginForm::ExecuteViewMenu() {
+  FPopupMenu1->popup(FButton1->mapToGlobal(QPoint(0, FButton1->height())));
+  FocusZoomBar();
+}
+
+void TPluginForm::FocusZoomBar() {
+  QSlider* zoom = FPlaceView->ZoomScroller();
+  if (zoom && !zoom->hasFocus()) zoom->setFocus();
+}
+
+void TPluginForm::PlanMouseDown() { FocusZoomBar(); }
+
+void TPluginForm::PlanMouseMove() {
+  // The plan has no menu of its own, and a right-button pan must not end in
+  // the menu of the window it is docked in.
+  FPlaceView->Canvas()->setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
+void TPluginForm::RefreshPlaceView() { FPlaceView->Refresh(); }
+
+void TPluginForm::RefreshImage() { RefreshAxisBox(); }
+
+void TPluginForm::RefreshAxisBox() {
+  DrawAxisBoxImage();
+  FAxisBox->Repaint();
+}
+
+void TPluginForm::DrawAxisBoxImage() {
+  QImage& image = FAxisBox->Image();
+  if (image.size() != FAxisBox->size()) image = QImage(FAxisBox->size(), QImage::Format_RGB32);
+  DrawAxisBox(image, StyleGridColor(), FPlaceView->Canvas()->Rotate());
+}
+
+void TPluginForm::AxisBoxMouseDown(int32_t x, int32_t y) {
+  FAxisMouseDown = true;
+  FAxisMouseDownPos = {x, y};
+  FAxisMouseDownRotation = AxisDragStartRotation(FPlaceView->Canvas()->Rotate());
+}
+
+void TPluginForm::AxisBoxMouseMove(int32_t x, int32_t y) {
+  if (!FAxisMouseDown) return;
+  // Under a held button the box keeps the mouse: leaving it shows as a move
+  // outside, which ends the turn as leaving does.
+  if (!AxisBoxContains({x, y}, FAxisBox->width(), FAxisBox->height())) {
+    AxisBoxMouseUp();
+    return;
+  }
+  FPlaceView->Canvas()->SetRotate(
+      AxisDragRotation(FAxisMouseDownPos, {x, y}, FAxisBox->width(), FAxisBox->height(), FAxisMouseDownRotation));
+  RefreshImage();
+  RefreshPlaceView();
+}
+
+void TPluginForm::AxisBoxMouseUp() { FAxisMouseDown = false; }
+
+void TPluginForm::Reinitialize() {
+  const TColor background = StyleGridColor();
+  QPalette palette = FPlaceView->palette();
+  palette.setColor(QPalette::Window, ToQColor(background));
+  FPlaceView->setPalette(palette);
+  FPlaceView->setAutoFillBackground(true);
+  FPlaceView->Canvas()->SetColor(background);
+  TPlaceGrid* grid = FPlaceView->PlaceGrid();
+  grid->SetFontColor(GridColor);
+  grid->SetHorizontalColor(GridColor);
+  grid->SetVerticalColor(GridColor);
+  grid->SetAxisXColor(AxisXColor);
+  grid->SetAxisYColor(AxisYColor);
+  RefreshPlaceView();
+}
 
 void TPluginForm::DoIdle() { UpdateCommands(); }
 
@@ -260,6 +428,7 @@ QAction* TPluginForm::ListKeyCommand(int key) const {
 }
 
 bool TPluginForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FImagePanel && event->type() == QEvent::Resize) PlaceAxisPanel();
   if (watched != FList || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
     return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);

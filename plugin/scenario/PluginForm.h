@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "scenario/CameraActions.h"
+#include "utils/Geometry.h"
 
 class QAction;
 class QActionGroup;
@@ -18,7 +19,9 @@ class QToolBar;
 class QToolButton;
 class QTreeView;
 class TActionListModel;
+class TCameraMoveView;
 class TLanguageController;
+class TPaintBox;
 
 class TPluginForm : public QWidget {
  public:
@@ -30,15 +33,18 @@ class TPluginForm : public QWidget {
   virtual void RefreshData();
   // Repaints the axis box.
   virtual void RefreshImage();
-  // Applies the host colours to the plan.
+  // Applies the style's grid colour and the host colour settings to the plan,
+  // then refreshes it.
   virtual void Reinitialize();
   // Updates the enabled state of the commands.
   virtual void DoIdle();
   // One playback step at the editor's current time.
   virtual void CheckActions();
 
-  // The plan view is refreshed with the window; it keeps no state of its own yet.
-  void RefreshPlaceView() {}
+  // Rebuilds and repaints the plan from the project and the scenario.
+  void RefreshPlaceView();
+  // Draws the axis box at the plan's rotation and shows it.
+  void RefreshAxisBox();
 
   TCameraActionList& Actions() { return FActions; }
   const TCameraActionList& Actions() const { return FActions; }
@@ -47,6 +53,22 @@ class TPluginForm : public QWidget {
 
   QTreeView* List() const { return FList; }
   TActionListModel* ListModel() const { return FListModel; }
+  TCameraMoveView* PlaceView() const { return FPlaceView; }
+  TPaintBox* AxisBox() const { return FAxisBox; }
+  QFrame* ImagePanel() const { return FImagePanel; }
+  QToolButton* Button1() const { return FButton1; }
+  QMenu* PopupMenu1() const { return FPopupMenu1; }
+  bool AxisMouseDown() const { return FAxisMouseDown; }
+  TPoint AxisMouseDownPos() const { return FAxisMouseDownPos; }
+  int32_t AxisMouseDownRotation() const { return FAxisMouseDownRotation; }
+
+  QAction* Action1() const { return FAction1; }
+  QAction* Action2() const { return FAction2; }
+  QAction* Action3() const { return FAction3; }
+  QAction* Action5() const { return FAction5; }
+  QAction* Action6() const { return FAction6; }
+  QAction* Action7() const { return FAction7; }
+  QAction* Action8() const { return FAction8; }
   QAction* Action4() const { return FAction4; }
   QAction* Action9() const { return FAction9; }
   QAction* Action10() const { return FAction10; }
@@ -57,6 +79,8 @@ class TPluginForm : public QWidget {
   void ExecuteEditAction();
   void ExecuteDeleteAction();
   void ExecuteRunAction();
+  // The view menu below Button1, then the keyboard to the zoom bar.
+  void ExecuteViewMenu();
 
  protected:
   TPluginForm();
@@ -65,6 +89,20 @@ class TPluginForm : public QWidget {
  private:
   void CreateActions();
   void CreateLayout();
+  void CreatePlan();
+  void CreateAxisBox();
+  // Keeps the axis box 40 pixels from the top and 25 from the right of the plan.
+  void PlaceAxisPanel();
+  void ConnectViewCommands();
+  // The plan keeps the keyboard on its zoom bar.
+  void FocusZoomBar();
+  void PlanMouseDown();
+  void PlanMouseMove();
+  void AxisBoxMouseDown(int32_t x, int32_t y);
+  void AxisBoxMouseMove(int32_t x, int32_t y);
+  void AxisBoxMouseUp();
+  // Draws the axis box into its image (the paint event shows it).
+  void DrawAxisBoxImage();
   void UpdateCommands();
   // Runs a scenario command only while its updated state enables it.
   void TriggerIfEnabled(QAction* command);
@@ -80,8 +118,12 @@ class TPluginForm : public QWidget {
   QTreeView* FList = nullptr;
   TActionListModel* FListModel = nullptr;
   QFrame* FImagePanel = nullptr;
+  TCameraMoveView* FPlaceView = nullptr;
   QFrame* FPanel5 = nullptr;
-  QWidget* FAxisBox = nullptr;
+  TPaintBox* FAxisBox = nullptr;
+  bool FAxisMouseDown = false;
+  TPoint FAxisMouseDownPos;
+  int32_t FAxisMouseDownRotation = 0;
   QToolBar* FToolBar2 = nullptr;
   QToolButton* FButton1 = nullptr;
   QMenu* FPopupMenu1 = nullptr;
