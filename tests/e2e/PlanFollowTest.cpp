@@ -71,7 +71,7 @@ class PlanFollowTest : public ::testing::Test {
     plan_->resize(517, 417);
     plan_->show();
     plan_->Refresh();
-    QApplication::processEvents();
+    Settle();
   }
   void TearDown() override {
     delete plan_;
