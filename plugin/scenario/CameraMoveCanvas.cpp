@@ -9,8 +9,10 @@
 
 namespace {
 
-// Caption images kept at most per colour; beyond it the cache starts again.
+// Caption images kept at most per colour, and their pixels at most (16 MB):
+// beyond either the cache starts again.
 constexpr qsizetype kMaxCaptionImages = 4096;
+constexpr int64_t kMaxCaptionPixels = int64_t(4) << 20;
 
 }  // namespace
 
@@ -28,6 +30,7 @@ void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
   for (int i = 0; i < 2; ++i)
     if (fontChanged || FMoveCaptions[i].Color != colors[i]) {
       FMoveCaptions[i].Images.clear();
+      FMoveCaptions[i].Pixels = 0;
       FMoveCaptions[i].Color = colors[i];
     }
   TPlaceCanvas::PaintBeforeItems(canvas);
@@ -39,10 +42,15 @@ const TPixelSprite& TCameraMoveCanvas::MoveCaptionImage(const QString& text, boo
   TCaptionImages& cache = FMoveCaptions[selected ? 1 : 0];
   auto it = cache.Images.constFind(text);
   if (it != cache.Images.constEnd()) return *it;
-  if (cache.Images.size() >= kMaxCaptionImages) cache.Images.clear();
   const QFontMetrics metrics(FMoveCaptionFont);
   QImage image(qMax(1, metrics.horizontalAdvance(text) + 2), qMax(1, metrics.height()),
                QImage::Format_ARGB32_Premultiplied);
+  const int64_t pixels = int64_t(image.width()) * image.height();
+  if (cache.Images.size() >= kMaxCaptionImages || cache.Pixels + pixels > kMaxCaptionPixels) {
+    cache.Images.clear();
+    cache.Pixels = 0;
+  }
+  cache.Pixels += pixels;
   image.fill(Qt::transparent);
   QPainter painter(&image);
   painter.setFont(FMoveCaptionFont);

@@ -8,6 +8,8 @@
 #include <QHash>
 #include <QString>
 
+#include <cstdint>
+
 class TCameraMove;
 
 class TCameraMoveCanvas : public TPlaceCanvas {
@@ -35,6 +37,7 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   struct TCaptionImages {
     TColor Color = 0;
     QHash<QString, TPixelSprite> Images;
+    int64_t Pixels = 0;  // of all the images
   };
 
   TColor FMoveSelectedColor = 0;

@@ -274,6 +274,20 @@ TEST_F(CameraMoveViewTest, MarksAreHighlightedWhenSelectedElseYellowTowardTheBac
   for (int y = p.y() + 5; y < p.y() + 18; ++y)
     for (int x = p.x() - 10; x < p.x() + 10; ++x) inked += PixelAt({x, y}) == yellow;
   EXPECT_GT(inked, 3);
+  // Selected, or over another background, the caption follows the mark.
+  const auto captionPixels = [&](const QColor& color) {
+    int n = 0;
+    for (int y = p.y() + 5; y < p.y() + 18; ++y)
+      for (int x = p.x() - 10; x < p.x() + 10; ++x) n += PixelAt({x, y}) == color;
+    return n;
+  };
+  Moves()[1]->SetSelected(true);
+  Canvas()->Paint();
+  EXPECT_GE(captionPixels(highlight), inked);  // the selection frame may add its own
+  Moves()[1]->SetSelected(false);
+  Canvas()->SetColor(clBlack);
+  Canvas()->Paint();
+  EXPECT_EQ(captionPixels(QColor(179, 179, 0)), inked);
 }
 
 TEST_F(CameraMoveViewTest, AMarkLookingStraightDownCanBeDrawnDraggedAndTurned) {
