@@ -3,6 +3,7 @@
 #include "scenario/CameraActions.h"
 #include "scenario/CameraMove.h"
 
+#include <unordered_set>
 #include <vector>
 
 TCameraMoveView::TCameraMoveView(QWidget* owner) : TPlaceView(owner) {}
@@ -11,9 +12,22 @@ TExtControlCanvasClass TCameraMoveView::GetCanvasClass() { return TExtControlCan
 
 void TCameraMoveView::Refresh() {
   // The items are bound before the place view paints: an item never draws an
-  // action that the scenario has already freed.
-  if (!CameraMoveCanvas()->IsMovingItems()) RefreshCameraMoves();
+  // action that the scenario has already freed. During a drag the items stay
+  // as they are, so the dragged one is not rebuilt under the mouse; only an
+  // item whose action left the scenario meanwhile lets it go.
+  if (CameraMoveCanvas()->IsMovingItems())
+    ReleaseVanishedActions();
+  else
+    RefreshCameraMoves();
   TPlaceView::Refresh();
+}
+
+void TCameraMoveView::ReleaseVanishedActions() {
+  std::unordered_set<const TCameraAction*> present;
+  if (FActions)
+    for (const TCameraAction& action : *FActions) present.insert(&action);
+  for (TCameraMove* move : CameraMoveCanvas()->ItemsOfClass<TCameraMove>())
+    if (move->Data() && !present.contains(move->Data())) move->Bind(nullptr, move->Index());
 }
 
 void TCameraMoveView::RefreshCameraMoves() {

@@ -15,8 +15,8 @@ class TCameraMoveView : public TPlaceView {
 
   // The camera path canvas.
   TExtControlCanvasClass GetCanvasClass() override;
-  // Binds one item to each action (not while items are being dragged), then
-  // the place view's refresh, which paints.
+  // Binds one item to each action (while items are being dragged, only
+  // unbinds items whose action is gone), then the place view's refresh, which paints.
   void Refresh() override;
 
   // The scenario shown; not owned, null for none. Refresh before the next paint.
@@ -27,6 +27,7 @@ class TCameraMoveView : public TPlaceView {
 
  private:
   void RefreshCameraMoves();
+  void ReleaseVanishedActions();
 
   TCameraActionList* FActions = nullptr;
 };

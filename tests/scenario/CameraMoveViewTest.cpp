@@ -141,10 +141,14 @@ TEST_F(CameraMoveViewTest, ARefreshDuringADragLeavesTheItemsAlone) {
   QTest::mouseMove(Widget(), from + QPoint(20, 0));
   ASSERT_TRUE(Canvas()->IsMovingItems());
   actions.Delete(2);
+  view->Refresh();
+  ASSERT_EQ(Moves().size(), 3u);
+  EXPECT_EQ(Moves()[2]->Data(), nullptr);  // its action is gone: it lets go rather than dangle
   actions.Add(MakeAction("new", 500, {1, 1, 1}, {2, 1, 1}));
   view->Refresh();
   ASSERT_EQ(Moves().size(), 3u);
   EXPECT_EQ(Moves()[1]->Data()->Caption, "second");
+  QTest::mouseMove(Widget(), from + QPoint(30, 0));
   QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, from + QPoint(20, 0));
   RefreshScenario();
   EXPECT_EQ(Moves()[0]->Data()->Caption, "new");
