@@ -1,0 +1,160 @@
+// The plan steps of the host event handlers, with the plug-in object itself
+// on the in-process host: the plan's limits follow the site when the window
+// becomes visible and when the project changes while it is visible; a cleared
+// project puts the plan back to its start; the windowless host touches no plan.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <limits>
+#include <memory>
+
+#include "core/Host.h"
+#include "frame/BasePluginClasses.h"
+#include "frame/PluginClasses.h"
+#include "frame/PluginUtils.h"
+#include "host/EventsConst.h"
+#include "scenario/CameraMove.h"
+#include "scenario/CameraMoveView.h"
+#include "scenario/PluginForm.h"
+#include "siteviews/PlaceCamera.h"
+#include "siteviews/PlaceOptions.h"
+
+namespace {
+
+constexpr skylance::OwnerToken kPluginOwner = 77;
+
+class PlanEventsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Start(0); }
+  void TearDown() override { Stop(); }
+
+  // The plug-in as the host loads it: root, descriptor, initialization,
+  // the system-initialized event.
+  void Start(int32_t mode) {
+    ResetPluginModuleState();
+    QFile descriptor(dir.filePath("lumivex.ini"));
+    ASSERT_TRUE(descriptor.open(QIODevice::WriteOnly));
+    descriptor.write("[plugin]\nlibrary=lumivex.so\n");
+    descriptor.close();
+    skylance::HostOptions options;
+    options.Mode = mode;
+    options.RootFolder = dir.path();
+    host = std::make_unique<skylance::Host>(options);
+    SetRootSystem(&host->system());
+    {
+      skylance::EventManager::OwnerScope owner(host->events(), kPluginOwner);
+      plugin = std::make_unique<TPlugin>(descriptor.fileName());
+      ASSERT_TRUE(plugin->Initialize());
+    }
+    host->SystemInitialized();
+    ASSERT_NE(PluginForm, nullptr);
+  }
+  void Stop() {
+    if (!plugin) return;
+    host->Shutdown();
+    plugin->Finalize();
+    host->events().RemoveOwner(kPluginOwner);
+    plugin.reset();
+    host.reset();
+    SetRootSystem(nullptr);
+    ResetPluginModuleState();
+    options.Restore();
+  }
+  void ShowWindow() {
+    PluginWindow->Show();
+    host->events().Send(evWindowsChanged, nullptr);
+  }
+
+  TExtControlCanvas* Canvas() const { return PluginForm->PlaceView()->Canvas(); }
+
+  // Moves the plan away from every value a reset or the site gives it.
+  void DisturbPlan() {
+    Canvas()->SetRotate(1.25);
+    Canvas()->SetZoomX(17);
+    Canvas()->SetZoomY(23);
+    Canvas()->SetCenter({30, -40});
+    Canvas()->SetBounds({-7, 7, 7, -7});
+  }
+
+  struct Options {
+    bool show = PlaceShowShells;
+    void Restore() const { PlaceShowShells = show; }
+  } options;
+  QTemporaryDir dir;
+  std::unique_ptr<skylance::Host> host;
+  std::unique_ptr<TPlugin> plugin;
+};
+
+TEST_F(PlanEventsTest, PlanLimitsFollowTheSiteSize) {
+  const struct {
+    int32_t size;
+    TRectF bounds;
+  } cases[] = {
+      {200, {-100, 100, 100, -100}},
+      {0, {0, 0, 0, 0}},  // no limit
+      {1, {-0.5f, 0.5f, 0.5f, -0.5f}},
+      {1001, {-500.5f, 500.5f, 500.5f, -500.5f}},
+      {std::numeric_limits<int32_t>::max(), {-1073741824.0f, 1073741824.0f, 1073741824.0f, -1073741824.0f}},
+  };
+  ShowWindow();
+  for (const auto& c : cases) {
+    host->project().SetSiteSize(c.size);
+    Canvas()->SetBounds({-7, 7, 7, -7});
+    host->ProjectChanged();
+    SCOPED_TRACE(c.size);
+    EXPECT_EQ(Canvas()->Bounds(), c.bounds);
+  }
+}
+
+TEST_F(PlanEventsTest, LimitsAreSetWhenTheWindowBecomesVisibleAndNotWhileItIsHidden) {
+  host->project().SetSiteSize(300);
+  Canvas()->SetBounds({-7, 7, 7, -7});
+  host->ProjectChanged();  // hidden: nothing
+  EXPECT_EQ(Canvas()->Bounds(), (TRectF{-7, 7, 7, -7}));
+  ShowWindow();
+  EXPECT_EQ(Canvas()->Bounds(), (TRectF{-150, 150, 150, -150}));
+}
+
+TEST_F(PlanEventsTest, ClearedProjectPutsThePlanBackToItsStart) {
+  ShowWindow();
+  DisturbPlan();
+  host->NewProject();
+  EXPECT_EQ(Canvas()->Rotate(), 0.0f);
+  EXPECT_EQ(Canvas()->ZoomX(), 5.0f);
+  EXPECT_EQ(Canvas()->ZoomY(), 5.0f);
+  EXPECT_EQ(Canvas()->Center(), (TPointF{0, 0}));
+  EXPECT_EQ(Canvas()->Bounds(), (TRectF{-1000, 1000, 1000, -1000}));
+}
+
+TEST_F(PlanEventsTest, ClearedProjectLeavesNoPathItemsBehind) {
+  ShowWindow();
+  auto action = std::make_unique<TCameraAction>();
+  action->Params.asSetPos = {{1, 2, 3}, {4, 5, 6}};
+  PluginForm->Actions().Add(std::move(action));
+  PluginForm->RefreshPlaceView();
+  ASSERT_EQ(Canvas()->ItemsOfClass<TCameraMove>().size(), 1u);
+  host->NewProject();
+  EXPECT_EQ(PluginForm->Actions().Count(), 0);
+  EXPECT_TRUE(Canvas()->ItemsOfClass<TCameraMove>().empty());
+}
+
+TEST_F(PlanEventsTest, WindowlessHostTouchesNoPlan) {
+  Stop();
+  Start(HostModeNoWindow);
+  DisturbPlan();
+  const TRectF disturbed = Canvas()->Bounds();
+  host->project().SetSiteSize(300);
+  host->ProjectChanged();
+  host->events().Send(evWindowsChanged, nullptr);
+  host->NewProject();
+  EXPECT_EQ(Canvas()->Rotate(), 1.25f);
+  EXPECT_EQ(Canvas()->ZoomX(), 17.0f);
+  EXPECT_EQ(Canvas()->Center(), (TPointF{30, -40}));
+  EXPECT_EQ(Canvas()->Bounds(), disturbed);
+  EXPECT_TRUE(Canvas()->ItemsOfClass<TPlaceCamera>().empty()) << "the plan was never refreshed";
+}
+
+}  // namespace
