@@ -19,7 +19,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -27,6 +27,7 @@
 #include "DockLayout.h"
 #include "PreviewView.h"
 #include "SettingsDialog.h"
+#include "ShellTableModel.h"
 #include "TimeLinePanel.h"
 #include "UserSettings.h"
 #include "core/IniSettings.h"
@@ -35,8 +36,6 @@
 namespace skylance::app {
 
 namespace {
-
-constexpr double RadToDeg = 57.29577951308232;
 
 QColor ToQColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
@@ -145,19 +144,25 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   // The shell table follows the editor selection and sets it.
   shellDock_ = new QDockWidget(this);
   shellDock_->setObjectName(QStringLiteral("shellsDock"));
-  shellTable_ = new QTreeWidget(shellDock_);
+  shellTable_ = new QTreeView(shellDock_);
   shellTable_->setObjectName(QStringLiteral("shellTable"));
+  shellRows_ = new ShellTableModel(host_.project(), languageId_, shellTable_);
+  shellTable_->setModel(shellRows_);
   shellTable_->setRootIsDecorated(false);
   shellTable_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  shellTable_->setSelectionBehavior(QAbstractItemView::SelectRows);
   shellTable_->setAlternatingRowColors(true);
   shellTable_->setUniformRowHeights(true);
   shellTable_->header()->setStretchLastSection(false);
-  shellTable_->setColumnCount(5);
-  shellTable_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-  for (int c = 1; c <= 4; ++c) shellTable_->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+  // Columns fit the rows on screen, not every row of a large show.
+  shellTable_->header()->setResizeContentsPrecision(0);
+  shellTable_->header()->setSectionResizeMode(ShellColumnModel, QHeaderView::Stretch);
+  for (int c = ShellColumnX; c < ShellColumnCount; ++c)
+    shellTable_->header()->setSectionResizeMode(c, QHeaderView::ResizeToContents);
   shellDock_->setWidget(shellTable_);
   addDockWidget(Qt::BottomDockWidgetArea, shellDock_);
-  connect(shellTable_, &QTreeWidget::itemSelectionChanged, this, &MainWindow::OnShellTableSelection);
+  connect(shellTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &MainWindow::OnShellTableSelection);
 
   statusLabel_ = new StatusLine(this);
   statusLabel_->setObjectName(QStringLiteral("statusLine"));
@@ -313,9 +318,7 @@ void MainWindow::Retranslate() {
   settingsAction_->setText(Text(Txt::MenuSettings, l));
   shellDock_->setWindowTitle(Text(Txt::ShellsDock, l));
   shellDock_->toggleViewAction()->setText(Text(Txt::ViewShells, l));
-  const QString metres = l == LanguageRussian ? QStringLiteral("м") : QStringLiteral("m");
-  shellTable_->setHeaderLabels({Text(Txt::ShellsModel, l), QStringLiteral("X, ") + metres, QStringLiteral("Y, ") + metres,
-                                Text(Txt::ShellsTilt, l), Text(Txt::ShellsRotation, l)});
+  shellRows_->SetLanguage(l);
   ruAction_->setChecked(l == LanguageRussian);
   enAction_->setChecked(l != LanguageRussian);
   RebuildStylesMenu();
@@ -597,68 +600,13 @@ void MainWindow::ScheduleShellTableRefresh() {
       this, [this] { if (tableRefreshPending_) RefreshShellTable(); }, Qt::QueuedConnection);
 }
 
-QIcon MainWindow::ColorIcon(TColor color) {
-  auto it = colorIcons_.constFind(color);
-  if (it != colorIcons_.constEnd()) return *it;
-  QPixmap swatch(10, 10);
-  swatch.fill(ToQColor(color));
-  return *colorIcons_.insert(color, QIcon(swatch));
-}
-
-namespace {
-
-// Only what differs is set: every set text repaints and re-measures its row.
-void SetText(QTreeWidgetItem* item, int column, const QString& text) {
-  if (item->text(column) != text) item->setText(column, text);
-}
-
-}  // namespace
-
 void MainWindow::RefreshShellTable() {
   tableRefreshPending_ = false;
   ++tableRefreshes_;
   syncingSelection_ = true;
-  ShellList* shells = host_.project().Shells();
-  ShellList* selection = host_.editor().Selection();
-  const int count = shells->Size();
-  // Rows are reused: a refresh after every move must not reset the scroll position.
-  while (shellTable_->topLevelItemCount() > count) delete shellTable_->takeTopLevelItem(count);
-  if (shellTable_->topLevelItemCount() < count) {
-    QList<QTreeWidgetItem*> rows;
-    for (int i = shellTable_->topLevelItemCount(); i < count; ++i) {
-      auto* item = new QTreeWidgetItem;
-      for (int c = 1; c <= 4; ++c) item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-      rows << item;
-    }
-    shellTable_->addTopLevelItems(rows);
-  }
-  QAbstractItemModel* model = shellTable_->model();
-  QItemSelection wanted;
-  int runStart = -1;  // selected rows go in as ranges
-  auto closeRun = [&](int end) {
-    if (runStart >= 0) wanted.select(model->index(runStart, 0), model->index(end - 1, 4));
-    runStart = -1;
-  };
-  for (int i = 0; i < count; ++i) {
-    auto* shell = static_cast<Shell*>(shells->At(i));
-    QTreeWidgetItem* item = shellTable_->topLevelItem(i);
-    const ShellModel* shellModel = shell ? shell->Model() : nullptr;
-    SetText(item, 0, shellModel ? shellModel->Name() : QString());
-    const QVariant color = shellModel ? QVariant(uint(shellModel->Color())) : QVariant();
-    if (item->data(0, Qt::UserRole) != color) {
-      item->setData(0, Qt::UserRole, color);
-      item->setIcon(0, shellModel ? ColorIcon(shellModel->Color()) : QIcon());
-    }
-    SetText(item, 1, shell ? QString::number(shell->X(), 'f', 1) : QString());
-    SetText(item, 2, shell ? QString::number(shell->Y(), 'f', 1) : QString());
-    SetText(item, 3, shell ? QString::number(shell->Tilt() * RadToDeg, 'f', 0) : QString());
-    SetText(item, 4, shell ? QString::number(shell->Rotation() * RadToDeg, 'f', 0) : QString());
-    const bool selected = shell && selection->IndexOf(shell) >= 0;
-    if (selected && runStart < 0) runStart = i;
-    if (!selected) closeRun(i);
-  }
-  closeRun(count);
-  shellTable_->selectionModel()->select(wanted, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  shellRows_->Refresh();
+  shellTable_->selectionModel()->select(shellRows_->SelectionOf(*host_.editor().Selection()),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
   syncingSelection_ = false;
 }
 
@@ -672,11 +620,12 @@ void MainWindow::SyncEditModeAction() { editModeAction_->setChecked(host_.projec
 
 void MainWindow::OnShellTableSelection() {
   if (syncingSelection_) return;
-  ShellList* shells = host_.project().Shells();
   ShellList* selection = host_.editor().Selection();
+  QModelIndexList rows = shellTable_->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
   selection->Clear();
-  for (int i = 0; i < shellTable_->topLevelItemCount() && i < shells->Size(); ++i)
-    if (shellTable_->topLevelItem(i)->isSelected()) selection->Add(shells->At(i));
+  for (const QModelIndex& row : rows)
+    if (Shell* shell = shellRows_->ShellAt(row.row())) selection->Add(shell);
   host_.SelectionChanged();
 }
 

@@ -3,8 +3,6 @@
 // at the bottom, the shell table and the plug-in windows as dock widgets.
 
 #include <QElapsedTimer>
-#include <QHash>
-#include <QIcon>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -18,12 +16,13 @@ class QActionGroup;
 class QDockWidget;
 class QLabel;
 class QMenu;
-class QTreeWidget;
+class QTreeView;
 
 namespace skylance::app {
 
 class PreviewView;
 class SettingsDialog;
+class ShellTableModel;
 class TimeLinePanel;
 
 class MainWindow final : public QMainWindow {
@@ -43,7 +42,8 @@ class MainWindow final : public QMainWindow {
 
   PreviewView* Preview() const { return preview_; }
   TimeLinePanel* TimeLine() const { return timeLine_; }
-  QTreeWidget* ShellTable() const { return shellTable_; }
+  QTreeView* ShellTable() const { return shellTable_; }
+  ShellTableModel* ShellRows() const { return shellRows_; }
   QDockWidget* ShellDock() const { return shellDock_; }
   QMenu* PluginsMenu() const { return pluginsMenu_; }
   QMenu* StylesMenu() const { return stylesMenu_; }
@@ -137,7 +137,6 @@ class MainWindow final : public QMainWindow {
   void RebuildStylesMenu();
   void ScheduleShellTableRefresh();
   void RefreshShellTable();
-  QIcon ColorIcon(TColor color);
   void SyncEditModeAction();
   void OnShellTableSelection();
   void ReadAxisColors();
@@ -152,7 +151,8 @@ class MainWindow final : public QMainWindow {
   int32_t languageId_;
   PreviewView* preview_ = nullptr;
   TimeLinePanel* timeLine_ = nullptr;
-  QTreeWidget* shellTable_ = nullptr;
+  QTreeView* shellTable_ = nullptr;
+  ShellTableModel* shellRows_ = nullptr;
   QDockWidget* shellDock_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QString statusText_;
@@ -183,7 +183,6 @@ class MainWindow final : public QMainWindow {
   bool syncingSelection_ = false;
   bool tableRefreshPending_ = false;
   int tableRefreshes_ = 0;
-  QHash<TColor, QIcon> colorIcons_;  // swatches of the model colours
   bool modified_ = false;
   bool checkSoon_ = false;        // a project event came: check at the next idle time
   QElapsedTimer sinceCheck_;

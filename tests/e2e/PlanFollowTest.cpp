@@ -7,7 +7,8 @@
 
 #include <QApplication>
 #include <QTest>
-#include <QTreeWidget>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <memory>
@@ -117,7 +118,7 @@ class PlanFollowTest : public ::testing::Test {
   }
 
   QString TableText(int row, int column) const {
-    return window_->ShellTable()->topLevelItem(row)->text(column);
+    return window_->ShellTable()->model()->index(row, column).data().toString();
   }
 
   std::unique_ptr<HostHarness> harness_;
@@ -150,7 +151,7 @@ TEST_F(PlanFollowTest, AProductDraggedOnThePlanMovesInTheTableAndThePreview) {
   EXPECT_EQ(TableText(0, 2), QStringLiteral("-60.0"));
   EXPECT_GT(RedCentreX(), before + 60) << "the product moved right in the preview";
   // The press selected the product on the plan: the table shows it selected.
-  EXPECT_TRUE(window_->ShellTable()->topLevelItem(0)->isSelected());
+  EXPECT_TRUE(window_->ShellTable()->selectionModel()->isRowSelected(0, {}));
 }
 
 TEST_F(PlanFollowTest, AProductTurnedWithTheFrameShowsItsRotationInTheTable) {

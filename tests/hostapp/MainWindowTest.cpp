@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -481,12 +482,12 @@ TEST_F(MainWindowTest, ShellTableAndEditorSelectionFollowEachOther) {
   AddShell(0x000000FF, -10, 5);
   AddShell(0x0000FF00, 10, 5);
   QApplication::processEvents();  // the table follows once the events are through
-  QTreeWidget* table = window_->ShellTable();
-  ASSERT_EQ(table->topLevelItemCount(), 2);
-  EXPECT_EQ(table->topLevelItem(1)->text(1), QStringLiteral("10.0"));
+  QTreeView* table = window_->ShellTable();
+  ASSERT_EQ(hostapp_test::RowCount(table), 2);
+  EXPECT_EQ(hostapp_test::CellText(table, 1, 1), QStringLiteral("10.0"));
 
   EventCounter selection(host_->events(), evEditorSelectionChanged);
-  table->topLevelItem(1)->setSelected(true);
+  table->selectionModel()->select(table->model()->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
   EXPECT_GE(selection.count, 1);
   ASSERT_EQ(host_->editor().Selection()->Size(), 1);
   EXPECT_EQ(host_->editor().Selection()->At(0), host_->project().Shells()->At(1));
@@ -498,14 +499,14 @@ TEST_F(MainWindowTest, ShellTableAndEditorSelectionFollowEachOther) {
   host_->SelectionChanged();
   QApplication::processEvents();
   EXPECT_EQ(selection.count, before + 1);  // following does not send again
-  EXPECT_TRUE(table->topLevelItem(0)->isSelected());
-  EXPECT_FALSE(table->topLevelItem(1)->isSelected());
+  EXPECT_TRUE(hostapp_test::RowSelected(table, 0));
+  EXPECT_FALSE(hostapp_test::RowSelected(table, 1));
 
   // A shell moved by the plan shows its new place.
   static_cast<Shell*>(host_->project().Shells()->At(0))->SetX(-42.5);
   host_->ProjectChanged();
   QApplication::processEvents();
-  EXPECT_EQ(table->topLevelItem(0)->text(1), QStringLiteral("-42.5"));
+  EXPECT_EQ(hostapp_test::CellText(table, 0, 1), QStringLiteral("-42.5"));
 }
 
 TEST_F(MainWindowTest, ClosingTheWindowWithTheHostAliveShutsTheHostDown) {

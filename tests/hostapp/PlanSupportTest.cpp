@@ -11,7 +11,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -19,6 +19,7 @@
 #include "MainWindow.h"
 #include "PreviewView.h"
 #include "SettingsDialog.h"
+#include "ShellTableModel.h"
 #include "TestSupport.h"
 #include "core/HostSettings.h"
 #include "core/IniSettings.h"
@@ -27,6 +28,9 @@
 
 using namespace skylance;
 using namespace skylance::app;
+using hostapp_test::CellText;
+using hostapp_test::RowCount;
+using hostapp_test::RowSelected;
 
 namespace {
 
@@ -99,8 +103,8 @@ TEST_F(PlanSupportTest, ADragOfManyStepsRebuildsTheTableAndPaintsThePreviewOnceP
   AddShells(5000);
   host_->ProjectChanged();
   ShowWindow();
-  QTreeWidget* table = window_->ShellTable();
-  ASSERT_EQ(table->topLevelItemCount(), 5000);
+  QTreeView* table = window_->ShellTable();
+  ASSERT_EQ(RowCount(table), 5000);
   PaintCounter paints(window_->Preview());
   const int rebuilds = window_->ShellTableRefreshCount();
 
@@ -121,14 +125,13 @@ TEST_F(PlanSupportTest, ADragOfManyStepsRebuildsTheTableAndPaintsThePreviewOnceP
   EXPECT_EQ(paints.count, 0);
   EXPECT_EQ(window_->ShellTableRefreshCount(), rebuilds);
   EXPECT_TRUE(window_->IsShellTableRefreshPending());
-  EXPECT_NE(table->topLevelItem(1234)->text(1), QStringLiteral("1040.0"));
 
   Settle();
   EXPECT_EQ(window_->ShellTableRefreshCount(), rebuilds + 1);
   EXPECT_FALSE(window_->IsShellTableRefreshPending());
   EXPECT_EQ(paints.count, 1);
-  EXPECT_EQ(table->topLevelItem(1234)->text(1), QStringLiteral("1040.0"));
-  EXPECT_EQ(table->topLevelItem(1234)->text(4), QStringLiteral("23"));  // 0.4 rad
+  EXPECT_EQ(CellText(table, 1234, 1), QStringLiteral("1040.0"));
+  EXPECT_EQ(CellText(table, 1234, 4), QStringLiteral("23"));  // 0.4 rad
   EXPECT_FLOAT_EQ(host_->Camera().Position.x, 40.0f);
 
   // Quiet again: no further work.
@@ -141,11 +144,11 @@ TEST_F(PlanSupportTest, TableSelectionFollowsTheEditorInRangesAfterTheEventLoop)
   AddShells(50);
   host_->ProjectChanged();
   Settle();
-  QTreeWidget* table = window_->ShellTable();
+  QTreeView* table = window_->ShellTable();
   auto selectedRows = [&] {
     QList<int> rows;
-    for (int i = 0; i < table->topLevelItemCount(); ++i)
-      if (table->topLevelItem(i)->isSelected()) rows << i;
+    for (int i = 0; i < RowCount(table); ++i)
+      if (RowSelected(table, i)) rows << i;
     return rows;
   };
   EXPECT_EQ(selectedRows().size(), 10);
@@ -165,7 +168,7 @@ TEST_F(PlanSupportTest, TableSelectionFollowsTheEditorInRangesAfterTheEventLoop)
   // Shells gone from the project: their rows go, the rest keep their place.
   host_->NewProject();
   Settle();
-  EXPECT_EQ(table->topLevelItemCount(), 0);
+  EXPECT_EQ(RowCount(table), 0);
 }
 
 TEST_F(PlanSupportTest, AWindowClosedWithARebuildPendingIsNoFault) {
@@ -262,6 +265,73 @@ TEST_F(PlanSupportTest, RefuseMovesSettingIsACheckBoxOfTheSettingsDialog) {
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   EXPECT_FALSE(dialog->RefuseMovesBox()->isChecked());
   EXPECT_EQ(dialog->RefuseMovesBox()->text(), QStringLiteral("Refuse moving shells while the show plays"));
+}
+
+TEST(ShellTableModelTest, CellTextsInMetresAndWholeDegrees) {
+  hostapp_test::App();
+  Project project;
+  ShellModel* model = project.AddModel(QStringLiteral("Комета"), 0x00FF0000);
+  Shell* shell = project.AddShell(model, -12.24, 0.04, 0.7853981633974483, -3.14159265358979);
+  struct Case {
+    int column;
+    const char* text;
+  } cases[] = {{ShellColumnModel, "Комета"}, {ShellColumnX, "-12.2"}, {ShellColumnY, "0.0"},
+               {ShellColumnTilt, "45"},      {ShellColumnRotation, "-180"}, {ShellColumnCount, ""}};
+  for (const Case& c : cases) EXPECT_EQ(ShellCellText(shell, c.column), QString::fromUtf8(c.text)) << c.column;
+  EXPECT_EQ(ShellCellText(nullptr, ShellColumnX), QString());
+  shell->SetModel(nullptr);
+  EXPECT_EQ(ShellCellText(shell, ShellColumnModel), QString());
+}
+
+TEST(ShellTableModelTest, RowsFollowTheProjectOnlyAtARefreshAndSelectionsBecomeRanges) {
+  hostapp_test::App();
+  Project project;
+  ShellModel* model = project.AddModel(QStringLiteral("Фонтан"), 0x0000FF00);
+  for (int i = 0; i < 8; ++i) project.AddShell(model, i, 0);
+  ShellTableModel rows(project, LanguageEnglish);
+  EXPECT_EQ(rows.rowCount(), 8);
+  EXPECT_EQ(rows.headerData(ShellColumnX, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("X, m"));
+
+  // Shells gone before the refresh: the rows the view knows stay, empty.
+  project.Clear();
+  model = project.AddModel(QStringLiteral("Фонтан"), 0x0000FF00);
+  for (int i = 0; i < 3; ++i) project.AddShell(model, 10 + i, 0);
+  EXPECT_EQ(rows.rowCount(), 8);
+  EXPECT_EQ(rows.index(5, ShellColumnX).data().toString(), QString());
+  EXPECT_EQ(rows.index(2, ShellColumnX).data().toString(), QStringLiteral("12.0"));
+  rows.Refresh();
+  EXPECT_EQ(rows.rowCount(), 3);
+  for (int i = 0; i < 9; ++i) project.AddShell(model, 20 + i, 0);
+  rows.Refresh();
+  EXPECT_EQ(rows.rowCount(), 12);
+
+  struct Case {
+    std::vector<int> selected;
+    std::vector<std::pair<int, int>> ranges;
+  } cases[] = {
+      {{}, {}},
+      {{0}, {{0, 0}}},
+      {{3, 4, 5, 9, 11}, {{3, 5}, {9, 9}, {11, 11}}},
+      {{11, 0, 1, 2}, {{0, 2}, {11, 11}}},  // in the editor's order, not the table's
+  };
+  for (const Case& c : cases) {
+    ShellList selection(true);
+    for (int row : c.selected) selection.Add(project.Shells()->At(row));
+    const QItemSelection ranges = rows.SelectionOf(selection);
+    std::vector<std::pair<int, int>> found;
+    for (const QItemSelectionRange& r : ranges) {
+      found.emplace_back(r.top(), r.bottom());
+      EXPECT_EQ(r.left(), 0);
+      EXPECT_EQ(r.right(), ShellColumnCount - 1);
+    }
+    EXPECT_EQ(found, c.ranges);
+  }
+  // A shell that is not in the project has no row.
+  Project other;
+  Shell* stranger = other.AddShell(nullptr, 0, 0);
+  ShellList selection(true);
+  selection.Add(stranger);
+  EXPECT_TRUE(rows.SelectionOf(selection).isEmpty());
 }
 
 TEST(PluginDockWidthTest, MostOfTheWindowButThePreviewKeepsItsReserve) {

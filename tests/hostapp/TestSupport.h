@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <gtest/gtest.h>
 
 #include "core/EventManager.h"
@@ -56,6 +58,13 @@ class EventCounter {
   skylance::EventManager& events_;
   skylance::SubscriptionId sub_ = 0;
 };
+
+// A cell of a table view as it shows, and whether a row is selected.
+inline QString CellText(const QTreeView* table, int row, int column) {
+  return table->model()->index(row, column).data().toString();
+}
+inline bool RowSelected(const QTreeView* table, int row) { return table->selectionModel()->isRowSelected(row, {}); }
+inline int RowCount(const QTreeView* table) { return table->model()->rowCount(); }
 
 // An installation folder of the test's own: styles copied from the sources,
 // a settings file, no plug-ins.
