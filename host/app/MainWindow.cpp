@@ -173,18 +173,12 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
 
   host_.windows().SetContainerFactory(std::make_unique<DockContainerFactory>(this));
   host_.windows().SetCommandsChangedCallback([this] { RebuildPluginsMenu(); });
-  // The preview is marked for painting only on the next turn of the event
-  // loop: a plug-in that repaints its own window at once during the event
-  // (the site plan does) would otherwise flush the preview's paint with it.
-  auto schedulePreview = [this] {
-    QMetaObject::invokeMethod(preview_, [preview = preview_] { preview->update(); }, Qt::QueuedConnection);
-  };
-  host_.SetCameraChangedCallback(schedulePreview);
+  host_.SetCameraChangedCallback([this] { preview_->ScheduleUpdate(); });
 
   // Both only schedule: the preview paints and the table is rebuilt once the
   // events of this turn of the event loop are through.
-  auto refresh = [this, schedulePreview](const TGUID&, void*) {
-    schedulePreview();
+  auto refresh = [this](const TGUID&, void*) {
+    preview_->ScheduleUpdate();
     ScheduleShellTableRefresh();
   };
   EventManager& events = host_.events();

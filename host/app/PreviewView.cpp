@@ -170,6 +170,18 @@ void PreviewView::SetAxisColors(QColor x, QColor y) {
   update();
 }
 
+void PreviewView::ScheduleUpdate() {
+  if (updateScheduled_) return;
+  updateScheduled_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        updateScheduled_ = false;
+        update();
+      },
+      Qt::QueuedConnection);
+}
+
 void PreviewView::SetLanguage(int32_t languageId) {
   languageId_ = languageId;
   setToolTip(Text(Txt::PreviewHint, languageId_));

@@ -50,6 +50,12 @@ class PreviewView final : public QWidget {
   PreviewView(Host& host, int32_t languageId, QWidget* parent = nullptr);
 
   void SetAxisColors(QColor x, QColor y);
+  // A repaint after the events of this turn of the event loop, however many
+  // ask for it. Plug-ins repaint their own windows at once inside their
+  // event handlers, which paints every widget of the main window marked for
+  // a repaint by then: a preview marked only once the turn is through is
+  // not painted again at every step of a drag on a plug-in's plan.
+  void ScheduleUpdate();
   void SetLanguage(int32_t languageId);
 
   QSize sizeHint() const override { return {640, 420}; }
@@ -70,6 +76,7 @@ class PreviewView final : public QWidget {
   QColor axisX_{0, 255, 0};
   QColor axisY_{0, 0, 255};
   Qt::MouseButton dragButton_ = Qt::NoButton;
+  bool updateScheduled_ = false;
   QPointF lastPos_;
 };
 

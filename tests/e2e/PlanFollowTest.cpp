@@ -134,6 +134,8 @@ TEST_F(PlanFollowTest, AProductDraggedOnThePlanMovesInTheTableAndThePreview) {
   ASSERT_GT(before, 0);
   EXPECT_EQ(TableText(0, 1), QStringLiteral("0.0"));
   PaintCounter paints(window_->Preview());
+  Settle();  // whatever was pending from the start
+  paints.count = 0;
   const int rebuilds = window_->ShellTableRefreshCount();
   projectChanged_ = 0;
 
@@ -174,6 +176,8 @@ TEST_F(PlanFollowTest, TheCameraDraggedOnThePlanMovesThePreviewCamera) {
   const CameraPose start = host().Camera();  // (0, 2, -90) looking at (0, 2, 0)
   const QImage before = window_->Preview()->grab().toImage();
   PaintCounter paints(window_->Preview());
+  Settle();  // whatever was pending from the start
+  paints.count = 0;
   const int messages = harness_->setCameraCount();
 
   const QPoint from = Pixel({start.Position.x, start.Position.z});
