@@ -5,7 +5,11 @@
 // it does inside the plug-in window; the host's preview and shell table
 // follow once the event loop has run, not at every step.
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QItemSelectionModel>
 #include <QTreeView>
@@ -259,6 +263,128 @@ TEST_F(PlanFollowTest, AShellWrittenThroughTheHostInterfacesAsThePluginDoes) {
   EXPECT_EQ(window_->ShellTableRefreshCount(), rebuilds + 1);
   EXPECT_EQ(TableText(0, 1), QStringLiteral("25.0"));
   EXPECT_EQ(TableText(0, 4), QStringLiteral("-45"));
+}
+
+}  // namespace
+
+namespace {
+
+// The same through the plug-in window's own plan, with the mouse: the plan
+// of a loaded show is centred on the origin at 5 pixels a metre.
+class PluginWindowPlanTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    HarnessOptions options;
+    options.privateRoot = true;
+    harness_ = std::make_unique<HostHarness>(options);
+    window_ = std::make_unique<MainWindow>(host(), LanguageRussian);
+    harness_->Start();
+    CameraPose pose;
+    pose.Position = {0, 2, -30};
+    pose.Target = {0, 2, 0};
+    host().SetCamera(pose);
+    const QString show = dir_.filePath(QStringLiteral("plan.skyshow"));
+    QFile file(show);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"site": {"size": 200}, "models": [{"name": "Фонтан", "color": 255}],
+                  "shells": [{"model": 0, "x": 2, "y": 5, "tilt": 0.3, "rotation": 0}], "data": {}})");
+    file.close();
+    QString error;
+    ASSERT_TRUE(window_->OpenProject(show, &error)) << error.toStdString();
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    Settle();
+    // Products are off on a new plug-in window: its products command shows them.
+    auto* products = harness_->pluginForm()->findChild<QAction*>(QStringLiteral("Action3"));
+    ASSERT_NE(products, nullptr);
+    if (!products->isChecked()) products->trigger();
+    Settle();
+    canvas_ = PlanCanvas(harness_->pluginForm());
+    ASSERT_NE(canvas_, nullptr);
+    ASSERT_GT(canvas_->height(), 2 * 160);
+    ASSERT_GT(canvas_->width(), 2 * 60);
+  }
+  void TearDown() override {
+    window_.reset();
+    harness_.reset();
+  }
+
+  // The plan's drawing surface: the one child of the view that is not a
+  // panel of its bars.
+  static QWidget* PlanCanvas(QWidget* form) {
+    auto* view = form ? form->findChild<QWidget*>(QStringLiteral("PlaceView")) : nullptr;
+    if (!view) return nullptr;
+    for (QObject* child : view->children()) {
+      auto* w = qobject_cast<QWidget*>(child);
+      if (w && !qobject_cast<QFrame*>(w)) return w;
+    }
+    return nullptr;
+  }
+  QPoint Pixel(double x, double y) const {
+    return {canvas_->width() / 2 + int(std::lround(x * 5)), canvas_->height() / 2 - int(std::lround(y * 5))};
+  }
+  void Drag(QPoint from, QPoint to) {
+    QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 5; ++i) QTest::mouseMove(canvas_, from + (to - from) * i / 5);
+    QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
+  }
+  static void Settle() {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
+  Host& host() { return harness_->host(); }
+  Shell* FirstShell() { return host().project().ShellAt(0); }
+  QString TableText(int row, int column) const {
+    return window_->ShellTable()->model()->index(row, column).data().toString();
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<HostHarness> harness_;
+  std::unique_ptr<MainWindow> window_;
+  QWidget* canvas_ = nullptr;
+};
+
+TEST_F(PluginWindowPlanTest, AProductDraggedWithTheMouseMovesInTheTableAndThePreview) {
+  EXPECT_EQ(TableText(0, 1), QStringLiteral("2.0"));
+  const QImage before = window_->Preview()->grab().toImage();
+  Drag(Pixel(2, 5), Pixel(10, 5));
+  EXPECT_NEAR(FirstShell()->X(), 10, 0.1);
+  EXPECT_NEAR(FirstShell()->Y(), 5, 0.1);
+  Settle();
+  EXPECT_EQ(TableText(0, 1), QString::number(FirstShell()->X(), 'f', 1));
+  EXPECT_EQ(TableText(0, 2), QString::number(FirstShell()->Y(), 'f', 1));
+  EXPECT_FALSE(window_->IsShellTableRefreshPending());
+  EXPECT_NE(window_->Preview()->grab().toImage(), before);
+}
+
+TEST_F(PluginWindowPlanTest, TheCameraDraggedWithTheMouseMovesThePreviewCamera) {
+  const QImage before = window_->Preview()->grab().toImage();
+  Drag(Pixel(0, -30), Pixel(10, -30));
+  EXPECT_NEAR(host().Camera().Position.x, 10, 1e-3);
+  EXPECT_NEAR(host().Camera().Target.x, 10, 1e-3);
+  EXPECT_EQ(host().Camera().Position.y, 2.0f);
+  EXPECT_EQ(host().Camera().Position.z, -30.0f);
+  Settle();
+  EXPECT_NE(window_->Preview()->grab().toImage(), before);
+}
+
+TEST_F(PluginWindowPlanTest, WhilePlayingAProductMovesOnlyInTheEditModeWithTheHostSettingOff) {
+  host().editor().SetPlaying(true);
+  Drag(Pixel(2, 5), Pixel(10, 5));
+  EXPECT_EQ(FirstShell()->X(), 2);  // edit mode off
+
+  window_->EditModeAction()->trigger();
+  ASSERT_TRUE(host().project().EditModeActive());
+  Drag(Pixel(2, 5), Pixel(10, 5));
+  EXPECT_EQ(FirstShell()->X(), 2);  // refused by the host's setting
+
+  QString error;
+  ASSERT_TRUE(host().StoreRefuseMovesWhilePlaying(false, &error)) << error.toStdString();
+  Drag(Pixel(2, 5), Pixel(10, 5));
+  EXPECT_NEAR(FirstShell()->X(), 10, 0.1);
+  host().editor().SetPlaying(false);
+  Settle();
+  EXPECT_EQ(TableText(0, 1), QString::number(FirstShell()->X(), 'f', 1));
 }
 
 }  // namespace
