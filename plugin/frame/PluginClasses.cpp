@@ -1,5 +1,8 @@
 #include "frame/PluginClasses.h"
 
+#include <QMetaObject>
+#include <utility>
+
 #include "frame/PlanBounds.h"
 #include "frame/PluginUtils.h"
 #include "scenario/CameraMoveView.h"
@@ -43,6 +46,30 @@ void TPlugin::FullRefresh() {
   PluginForm->RefreshData();
   PluginForm->RefreshImage();
   PluginForm->RefreshPlaceView();
+}
+
+bool TPlugin::PlanGestureInProgress() const { return PluginForm->PlaceView()->Canvas()->IsMovingItems(); }
+
+void TPlugin::RefreshAfterChange(bool siteBounds) {
+  if (!PlanGestureInProgress()) {
+    if (siteBounds) SetPlanBoundsFromSite();
+    FullRefresh();
+    return;
+  }
+  // A drag on the plan raises the project-changed event for every moved item
+  // and again for the move itself, several times a step: one refresh once the
+  // step is through shows them all.
+  FBoundsPending = FBoundsPending || siteBounds;
+  if (FRefreshPending) return;
+  FRefreshPending = true;
+  QMetaObject::invokeMethod(
+      PluginForm,
+      [this] {
+        FRefreshPending = false;
+        if (std::exchange(FBoundsPending, false)) SetPlanBoundsFromSite();
+        FullRefresh();
+      },
+      Qt::QueuedConnection);
 }
 
 void TPlugin::SetPlanBoundsFromSite() {
@@ -117,8 +144,7 @@ void TPlugin::DoProjectClear() {
 void TPlugin::DoProjectChanged() {
   TBasePluginClass::DoProjectChanged();
   if (IsHostWindowless() || !WindowShown()) return;
-  SetPlanBoundsFromSite();
-  FullRefresh();
+  RefreshAfterChange(true);
 }
 
 void TPlugin::DoProjectLoaded() {
@@ -149,7 +175,7 @@ void TPlugin::DoEditorTimeLineChanged(int32_t TimeLine) {
 void TPlugin::DoEditorSelectionChanged() {
   TBasePluginClass::DoEditorSelectionChanged();
   if (IsHostWindowless() || !WindowShown()) return;
-  FullRefresh();
+  RefreshAfterChange(false);
 }
 
 void TPlugin::DoPlayerStart(void* FromTime) {

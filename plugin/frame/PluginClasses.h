@@ -25,12 +25,19 @@ class TPlugin : public TBasePluginClass {
 
  private:
   void FullRefresh();
+  // A full refresh after a change of the project or the selection; while the
+  // plan is being dragged, one refresh on the next turn of the event loop.
+  void RefreshAfterChange(bool siteBounds);
+  bool PlanGestureInProgress() const;
   // The plan may be scrolled over the project's site.
   void SetPlanBoundsFromSite();
   // The plan of a cleared project.
   void ResetPlan();
   void ReadColorSettings();
   bool WindowShown() const;
+
+  bool FRefreshPending = false;
+  bool FBoundsPending = false;
 };
 
 // The host colour settings the plan uses.
