@@ -141,6 +141,42 @@ TEST_F(PlanEventsTest, ClearedProjectLeavesNoPathItemsBehind) {
   EXPECT_TRUE(Canvas()->ItemsOfClass<TCameraMove>().empty());
 }
 
+TEST_F(PlanEventsTest, DraggingAMarkRefreshesTheWindowOncePerStep) {
+  ShowWindow();
+  host->windows().FindWindow("lumivex")->Container()->resize(900, 600);
+  QApplication::processEvents();
+  auto action = std::make_unique<TCameraAction>();
+  action->Params.asSetPos = {{0, 7, 0}, {0, 3, 20}};
+  PluginForm->Actions().Add(std::move(action));
+  PluginForm->RefreshData();
+  PluginForm->RefreshPlaceView();
+  int paints = 0;
+  Canvas()->SetOnPaint([&paints](TItemsCanvas*) { ++paints; });
+  int changed = 0;
+  host->events().SubscribeHost(evProjectChanged, [&changed](const TGUID&, void*) { ++changed; });
+
+  const TPoint at = Canvas()->PointToPixel({0, 0});
+  Canvas()->MouseDown(mbLeft, {}, at.X, at.Y);
+  QApplication::processEvents();
+  for (int step = 1; step <= 4; ++step) {
+    paints = changed = 0;
+    Canvas()->MouseMove({}, at.X + 5 * step, at.Y);
+    // The action follows at once; the window is refreshed once, after the step.
+    EXPECT_FLOAT_EQ(PluginForm->Actions()[0].Params.asSetPos.pxyz.x, float(step));
+    EXPECT_GE(changed, 2);
+    EXPECT_EQ(paints, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(paints, 1);
+  }
+  Canvas()->MouseUp(mbLeft, {}, at.X + 20, at.Y);
+  QApplication::processEvents();
+  // After the drop every refresh is immediate again.
+  paints = 0;
+  host->ProjectChanged();
+  EXPECT_EQ(paints, 1);
+  EXPECT_EQ(PluginForm->Actions()[0].Params.asSetPos.pxyz.y, 7.0f);
+}
+
 TEST_F(PlanEventsTest, WindowlessHostTouchesNoPlan) {
   Stop();
   Start(HostModeNoWindow);
