@@ -19,8 +19,9 @@
 #include <memory>
 #include <utility>
 
-#include "frame/PluginUtils.h"
 #include "canvas/ExtControlItems.h"
+#include "frame/PluginClasses.h"
+#include "frame/PluginUtils.h"
 #include "scenario/ActionListModel.h"
 #include "scenario/AxisBox.h"
 #include "scenario/CameraActionForms.h"
@@ -28,11 +29,10 @@
 #include "scenario/CameraPlayback.h"
 #include "scenario/PaintBox.h"
 #include "scenario/ToolIcons.h"
+#include "siteviews/PlaceOptions.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
-#include "frame/PluginClasses.h"
-#include "siteviews/PlaceOptions.h"
 
 namespace {
 
