@@ -83,6 +83,10 @@ void TScrollCanvas::CreateClass(const TExtControlCanvasClass& canvasClass) {
 void TScrollCanvas::SetScroller(TCustomScrollBar* bar, double lo, double hi, double axisFactor, double scrollZoom,
                                 double borderLo, double borderHi) {
   const TScrollerState state = ScrollerStateFor(lo, hi, axisFactor, scrollZoom, borderLo, borderHi);
+  // Every paint comes here: a bar that stays as it is is not drawn again.
+  if (bar->PageSize() == state.Page && bar->Position() == state.Position && bar->Min() == state.Min &&
+      bar->Max() == state.Max)
+    return;
   if (bar->PageSize() != state.Page) bar->SetPageSize(0);
   // Range and position in one step: a new range wholly beyond the old one
   // never passes through a maximum below the minimum.

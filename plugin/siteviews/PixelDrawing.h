@@ -1,45 +1,4 @@
 #pragma once
-// Thousands of one-pixel lines and small images per frame: written straight
-// into the frame's pixels when the painter draws plainly on a 32-bit image
-// (no transform, no clip, full opacity, source-over), through the painter
-// otherwise. The raster painter spends microseconds of set-up on every line
-// and image; the plan draws three lines and two images per product.
-
-#include <QColor>
-#include <QImage>
-#include <QLine>
-#include <QPainter>
-
-#include <cstdint>
-#include <vector>
-
-// A small image kept with the list of its visible pixels, so that drawing it
-// touches only those (text is mostly clear background).
-struct TPixelSprite {
-  struct Pixel {
-    int16_t X;
-    int16_t Y;
-    QRgb Color;  // premultiplied
-  };
-  QImage Image;  // premultiplied ARGB
-  std::vector<Pixel> Pixels;
-};
-
-TPixelSprite MakePixelSprite(const QImage& image);
-
-// Whether the painter draws plainly onto a 32-bit image.
-bool CanDrawPixelsDirectly(const QPainter& painter);
-
-// One-pixel solid lines, both ends included, clipped to the image.
-void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color);
-
-// A premultiplied ARGB image blended over the frame with its top-left at (x, y).
-void DrawPixelImage(QPainter& painter, int x, int y, const QImage& image);
-
-// A sprite blended over the frame with its top-left at (x, y).
-void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite);
-
-// The same on a plain image (the direct path, for tests).
-void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color);
-void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image);
-void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite);
+// The direct pixel drawing of the site plan now lives with the canvas
+// framework, which the other canvases share; kept for existing includes.
+#include "canvas/PixelDrawing.h"

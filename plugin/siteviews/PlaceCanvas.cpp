@@ -5,7 +5,7 @@
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
-#include "siteviews/PixelDrawing.h"
+#include "canvas/PixelDrawing.h"
 #include "siteviews/SiteHost.h"
 #include "utils/SystemUtils.h"
 
@@ -83,10 +83,10 @@ constexpr qsizetype kMaxCaptionImages = 4096;
 
 }  // namespace
 
-const TPixelSprite& TPlaceCanvas::CaptionImage(const QString& text) {
-  auto it = FCaptionImages.constFind(text);
-  if (it != FCaptionImages.constEnd()) return *it;
-  if (FCaptionImages.size() >= kMaxCaptionImages) FCaptionImages.clear();
+const TPixelSprite& TPlaceCanvas::CaptionImage(const QByteArray& name, int32_t count) {
+  auto it = FCaptionImages.find(TCaptionKey{name, count});
+  if (it != FCaptionImages.end()) return it->second;
+  const QString text = QString::number(count) + QStringLiteral(" X ") + QString::fromUtf8(name);
   const QFont font = CaptionFont();
   const QFontMetrics metrics(font);
   QImage image(qMax(1, metrics.horizontalAdvance(text) + 2), qMax(1, metrics.height()),
@@ -97,27 +97,24 @@ const TPixelSprite& TPlaceCanvas::CaptionImage(const QString& text) {
   painter.setPen(ToQColor(FCaptionImagesColor));
   painter.drawText(0, metrics.ascent(), text);
   painter.end();
-  return *FCaptionImages.insert(text, MakePixelSprite(image));
+  return FCaptionImages.emplace(TCaptionKey{name, count}, MakePixelSprite(image)).first->second;
 }
 
 void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
   if (FShellsCaptions.Count() == 0) return;
-  if (FCaptionImagesColor != Palette().Selected) {
+  if (FCaptionImagesColor != Palette().Selected || FCaptionImages.size() >= size_t(kMaxCaptionImages)) {
     FCaptionImages.clear();
     FCaptionImagesColor = Palette().Selected;
   }
-  const int32_t lineHeight = QFontMetrics(CaptionFont()).height();
+  if (FCaptionLineHeight == 0) FCaptionLineHeight = QFontMetrics(CaptionFont()).height();
+  const int32_t lineHeight = FCaptionLineHeight;
   // Lines that lie wholly outside the frame are not written at all. The rest
   // are written top to bottom rather than by group: all captions share one
   // colour, so their order does not change the picture, and writing them by
   // rows keeps the frame's memory in the cache.
-  struct Line {
-    int32_t Y;
-    int32_t X;
-    QString Text;
-  };
-  std::vector<Line> lines;
-  lines.reserve(size_t(FShellsCaptions.Count()));
+  using Line = TCaptionLine;
+  std::vector<Line>& lines = FCaptionLines;
+  lines.clear();
   const int64_t w = width(), h = height();
   for (const auto& group : FShellsCaptions.Groups()) {
     const int64_t top = int64_t(group->Pos.Y) + PlaceShellHalf;
@@ -126,15 +123,15 @@ void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
       const int64_t y = top + int64_t(r) * lineHeight;
       if (y >= h) break;
       if (y + lineHeight < 0) continue;
-      const QString text = QString::number(group->ItemCounts[size_t(r)]) + QStringLiteral(" X ") +
-                           QString::fromUtf8(group->Items[size_t(r)]);
-      lines.push_back({int32_t(y), group->Pos.X, text});
+      // The cache only grows during a paint, and its entries do not move.
+      const TPixelSprite& image = CaptionImage(group->Items[size_t(r)], group->ItemCounts[size_t(r)]);
+      if (int64_t(group->Pos.X) + image.Image.width() <= 0) continue;
+      lines.push_back({int32_t(y), group->Pos.X, &image});
     }
   }
   std::sort(lines.begin(), lines.end(),
             [](const Line& a, const Line& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
-  // Each image is used at once: a later insertion may move the cache's entries.
-  for (const Line& line : lines) DrawPixelSprite(canvas, line.X, line.Y, CaptionImage(line.Text));
+  for (const Line& line : lines) DrawPixelSprite(canvas, line.X, line.Y, *line.Image);
 }
 
 TPlaceGrid* TPlaceCanvas::AddPlaceGrid() { return CreateItem<TPlaceGrid>(); }

@@ -9,8 +9,12 @@
 #include "siteviews/PlaceCaptions.h"
 #include "siteviews/ShellsCanvas.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QImage>
+
+#include <unordered_map>
+#include <vector>
 
 class TPlaceCamera;
 
@@ -61,10 +65,27 @@ class TPlaceCanvas : public TShellsCanvas {
  private:
   void CollectShellCaptions();
   void DrawShellCaptions(QPainter& canvas);
-  // A caption line written once onto a clear image and kept for later
-  // paints: thousands of captions share a few dozen texts.
-  const TPixelSprite& CaptionImage(const QString& text);
+  // A caption line ("count X name") written once onto a clear image and kept
+  // for later paints: thousands of captions share a few dozen texts. The
+  // entries stay where they are until the cache is cleared.
+  const TPixelSprite& CaptionImage(const QByteArray& name, int32_t count);
 
-  QHash<QString, TPixelSprite> FCaptionImages;
+  struct TCaptionKey {
+    QByteArray Name;
+    int32_t Count;
+    bool operator==(const TCaptionKey&) const = default;
+  };
+  struct TCaptionKeyHash {
+    size_t operator()(const TCaptionKey& key) const { return qHash(key.Name, size_t(key.Count)); }
+  };
+  std::unordered_map<TCaptionKey, TPixelSprite, TCaptionKeyHash> FCaptionImages;
   TColor FCaptionImagesColor = 0;
+  int32_t FCaptionLineHeight = 0;
+  // The caption lines of a paint, kept to reuse their memory.
+  struct TCaptionLine {
+    int32_t Y;
+    int32_t X;
+    const TPixelSprite* Image;
+  };
+  std::vector<TCaptionLine> FCaptionLines;
 };

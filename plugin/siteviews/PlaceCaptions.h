@@ -29,6 +29,8 @@ class TPlaceShellCaptions {
   // Counts one product of `name` (compared byte for byte, case-sensitive). A
   // new name beyond MaxNames is counted nowhere: returns false.
   bool AddName(std::string_view name);
+  // The same with the name already held (shared, not copied).
+  bool AddName(const QByteArray& name);
 
   TPoint Pos;
   int32_t Count = 0;
@@ -41,7 +43,8 @@ constexpr double PlaceCaptionJoinDistance = 5.0;
 
 class TPlaceCaptionGroups {
  public:
-  // Frees every group (a new paint starts).
+  // Frees every group (a new paint starts). Their memory is kept for the
+  // next paint, which collects about as many.
   void Clear();
   // Counts a product at pixel A: into the first group whose anchor lies
   // within the join distance, else into a new group anchored at A.
@@ -54,10 +57,29 @@ class TPlaceCaptionGroups {
   int32_t Count() const { return int32_t(FGroups.size()); }
 
  private:
+  // A cell of the grid: the groups anchored in it, as a chain through
+  // FNext in ascending order. A slot whose stamp is not the current one is free.
+  struct TCell {
+    uint64_t Key = 0;
+    int32_t Head = -1;
+    int32_t Tail = -1;
+    uint32_t Stamp = 0;
+  };
+
   static int64_t CellOf(int32_t v);
   static uint64_t CellKey(int64_t cx, int64_t cy);
+  // The cell's slot, or null when no group lies in it.
+  const TCell* FindCell(uint64_t key) const;
+  // Appends group `index` to the chain of its cell.
+  void LinkGroup(int32_t index);
+  void GrowCells();
+  // The name held once for all groups: thousands of products share a few names.
+  const QByteArray& SharedName(std::string_view name);
 
   std::vector<std::unique_ptr<TPlaceShellCaptions>> FGroups;
-  // Cell -> indices of the groups anchored in it, ascending.
-  std::unordered_map<uint64_t, std::vector<int32_t>> FCells;
+  std::vector<std::unique_ptr<TPlaceShellCaptions>> FSpare;
+  std::vector<int32_t> FNext;  // per group: the next group of its cell, or -1
+  std::vector<TCell> FCells;   // open addressing, a power of two in size
+  uint32_t FStamp = 1;
+  std::unordered_map<std::string_view, QByteArray> FNames;  // keys view their values
 };

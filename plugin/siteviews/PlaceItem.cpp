@@ -4,7 +4,7 @@
 #include "host/ShellInterfaces.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
-#include "siteviews/PixelDrawing.h"
+#include "canvas/PixelDrawing.h"
 #include "siteviews/ShellsCanvas.h"
 #include "siteviews/SiteHost.h"
 #include "utils/VisualStyles.h"

@@ -7,7 +7,7 @@
 
 #include "canvas/ExtControlCanvas.h"
 #include "canvas/ScrollCanvas.h"
-#include "siteviews/PixelDrawing.h"
+#include "canvas/PixelDrawing.h"
 #include "siteviews/ShellIndex.h"
 
 #include <QImage>

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <QStringList>
 
-#include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -25,13 +24,16 @@ Int ClampToInt(double value) {
 }
 
 double RoundHalfEven(double value) {
-  // nearbyint follows the current rounding mode, which is to-nearest-even
-  // unless someone changed it; do not depend on that.
-  const int saved = std::fegetround();
-  if (saved != FE_TONEAREST) std::fesetround(FE_TONEAREST);
-  const double r = std::nearbyint(value);
-  if (saved != FE_TONEAREST) std::fesetround(saved);
-  return r;
+  // Worked out by hand rather than by nearbyint, which follows the current
+  // rounding mode (and asking for the mode costs more than the rounding,
+  // which pixel conversions do millions of times a second). From 2^52 on
+  // every double is whole; NaN and the infinities come back as they are.
+  if (!(std::fabs(value) < 4503599627370496.0)) return value;
+  double whole = std::trunc(value);  // keeps the sign of a zero
+  const double rest = std::fabs(value - whole);  // exact
+  const double away = value < 0 ? -1.0 : 1.0;
+  if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) != 0)) whole += away;
+  return whole;
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "utils/SystemUtils.h"
 
@@ -75,6 +77,30 @@ TEST(Rounding, SixtyFourBitResultsAtTheEdges) {
       {-kInf, kMin64},
   };
   for (const Case64& c : cases) EXPECT_EQ(RoundToInt64(c.value), c.rounded) << "RoundToInt64(" << c.value << ")";
+}
+
+// The rounding is worked out without the floating-point environment: it must
+// give what nearbyint gives in the default mode for every kind of value, and
+// the same in any other mode.
+TEST(Rounding, HalvesToEvenLikeNearbyintInEveryRoundingMode) {
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 0.49999999999999994, -0.49999999999999994,
+                                4503599627370495.5, -4503599627370495.5, 4503599627370496.0, 2251799813685247.5,
+                                1e300, -1e300, 123456.5, 123457.5, -123456.5, 5e-324};
+  for (int i = -2000; i <= 2000; ++i) values.push_back(i / 8.0 + (i % 3) * 1e-9);
+  for (double v : std::vector<double>(values)) {
+    values.push_back(std::nextafter(v, kInf));
+    values.push_back(std::nextafter(v, -kInf));
+  }
+  for (int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    for (double v : values) {
+      std::fesetround(FE_TONEAREST);
+      const int64_t expected = std::fabs(v) < 1e18 ? static_cast<int64_t>(std::nearbyint(v)) : RoundToInt64(v);
+      std::fesetround(mode);
+      const int64_t got = RoundToInt64(v);
+      std::fesetround(FE_TONEAREST);
+      EXPECT_EQ(got, expected) << v << " in mode " << mode;
+    }
+  }
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
-#include "siteviews/PixelDrawing.h"
+#include "canvas/PixelDrawing.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -39,30 +40,46 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double w, doubl
   return true;
 }
 
-void PixelLine(QImage& target, const QLine& line, QRgb color) {
-  double x0 = line.x1(), y0 = line.y1(), x1 = line.x2(), y1 = line.y2();
-  const int w = target.width(), h = target.height();
-  if (!ClipSegment(x0, y0, x1, y1, w, h)) return;
-  int ax = int(std::lround(x0)), ay = int(std::lround(y0));
-  const int bx = int(std::lround(x1)), by = int(std::lround(y1));
+// Bresenham from A to B, both ends included; every pixel lies in the image.
+void PixelLineInside(QImage& target, int ax, int ay, int bx, int by, QRgb color) {
   const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
   const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
   int err = dx + dy;
-  uchar* bits = target.bits();
-  const qsizetype stride = target.bytesPerLine();
+  const qsizetype step = sy * (target.bytesPerLine() / qsizetype(sizeof(QRgb)));
+  QRgb* at = reinterpret_cast<QRgb*>(target.bits() + ay * target.bytesPerLine()) + ax;
   for (;;) {
-    if (ax >= 0 && ay >= 0 && ax < w && ay < h) reinterpret_cast<QRgb*>(bits + ay * stride)[ax] = color;
+    *at = color;
     if (ax == bx && ay == by) break;
     const int e2 = 2 * err;
     if (e2 >= dy) {
       err += dy;
       ax += sx;
+      at += sx;
     }
     if (e2 <= dx) {
       err += dx;
       ay += sy;
+      at += step;
     }
   }
+}
+
+void PixelLine(QImage& target, const QLine& line, QRgb color) {
+  const int w = target.width(), h = target.height();
+  const auto inside = [w, h](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+  // Most lines lie wholly in the frame: no clipping, no checks per pixel.
+  if (inside(line.x1(), line.y1()) && inside(line.x2(), line.y2())) {
+    PixelLineInside(target, line.x1(), line.y1(), line.x2(), line.y2(), color);
+    return;
+  }
+  double x0 = line.x1(), y0 = line.y1(), x1 = line.x2(), y1 = line.y2();
+  if (!ClipSegment(x0, y0, x1, y1, w, h)) return;
+  const int ax = int(std::lround(x0)), ay = int(std::lround(y0));
+  const int bx = int(std::lround(x1)), by = int(std::lround(y1));
+  // The clipped ends are within the frame up to rounding; the walk between
+  // them then is too.
+  if (!inside(ax, ay) || !inside(bx, by)) return;
+  PixelLineInside(target, ax, ay, bx, by, color);
 }
 
 // x / 255 for x in 0..255*255, rounded.
@@ -143,24 +160,53 @@ TPixelSprite MakePixelSprite(const QImage& image) {
   const int w = std::min(sprite.Image.width(), 32767), h = std::min(sprite.Image.height(), 32767);
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(sprite.Image.constScanLine(y));
-    for (int x = 0; x < w; ++x)
-      if (qAlpha(row[x]) != 0) sprite.Pixels.push_back({int16_t(x), int16_t(y), row[x]});
+    for (int x = 0; x < w; ++x) {
+      const QRgb color = row[x];
+      if (qAlpha(color) == 0) continue;
+      sprite.Pixels.push_back({int16_t(x), int16_t(y), color});
+      const bool opaque = qAlpha(color) == 255;
+      TPixelSprite::Run* last = sprite.Runs.empty() ? nullptr : &sprite.Runs.back();
+      if (last && last->Y == y && last->X + last->Length == x && last->Opaque == opaque)
+        ++last->Length;
+      else
+        sprite.Runs.push_back({int16_t(x), int16_t(y), 1, opaque, int32_t(sprite.Colors.size())});
+      sprite.Colors.push_back(color);
+    }
   }
   return sprite;
 }
 
 void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite) {
   const int64_t w = target.width(), h = target.height();
-  if (int64_t(x) >= w || int64_t(y) >= h || int64_t(x) + sprite.Image.width() <= 0 ||
-      int64_t(y) + sprite.Image.height() <= 0)
-    return;
+  const int64_t sw = sprite.Image.width(), sh = sprite.Image.height();
+  if (int64_t(x) >= w || int64_t(y) >= h || int64_t(x) + sw <= 0 || int64_t(y) + sh <= 0) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
+  const auto put = [](QRgb& dst, QRgb color) { dst = qAlpha(color) == 255 ? color : BlendOver(color, dst); };
+  if (x >= 0 && y >= 0 && int64_t(x) + sw <= w && int64_t(y) + sh <= h) {
+    // Wholly in the frame, as nearly every sprite is: no checks per pixel.
+    uchar* origin = bits + y * stride + qsizetype(x) * 4;
+    if (sprite.Runs.empty()) {
+      for (const TPixelSprite::Pixel& p : sprite.Pixels)
+        put(reinterpret_cast<QRgb*>(origin + p.Y * stride)[p.X], p.Color);
+      return;
+    }
+    const QRgb* colors = sprite.Colors.data();
+    for (const TPixelSprite::Run& run : sprite.Runs) {
+      QRgb* dst = reinterpret_cast<QRgb*>(origin + run.Y * stride) + run.X;
+      const QRgb* src = colors + run.First;
+      if (run.Opaque) {
+        std::memcpy(dst, src, size_t(run.Length) * sizeof(QRgb));
+      } else {
+        for (int i = 0; i < run.Length; ++i) dst[i] = BlendOver(src[i], dst[i]);
+      }
+    }
+    return;
+  }
   for (const TPixelSprite::Pixel& p : sprite.Pixels) {
     const int64_t tx = int64_t(x) + p.X, ty = int64_t(y) + p.Y;
     if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
-    QRgb& dst = reinterpret_cast<QRgb*>(bits + ty * stride)[tx];
-    dst = qAlpha(p.Color) == 255 ? p.Color : BlendOver(p.Color, dst);
+    put(reinterpret_cast<QRgb*>(bits + ty * stride)[tx], p.Color);
   }
 }
 

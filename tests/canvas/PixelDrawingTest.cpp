@@ -1,4 +1,4 @@
-#include "siteviews/PixelDrawing.h"
+#include "canvas/PixelDrawing.h"
 
 #include <gtest/gtest.h>
 
