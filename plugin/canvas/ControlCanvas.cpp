@@ -284,7 +284,11 @@ void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   const TRectF visible = VisibleArea();
   // Unselected items first, then selected ones, so that a selection shows
   // above every level; within a round by level, then list order.
-  std::array<std::array<std::vector<TItemsCanvasItem*>, 10>, 2> rounds;
+  // The lists of the last pass are reused (moved out, so that a nested pass
+  // gets lists of its own): thousands of items are sorted at every paint.
+  TStageRounds rounds = std::move(FStageRounds);
+  for (auto& levels : rounds)
+    for (auto& level : levels) level.clear();
   for (const auto& entry : FItems) {
     const int32_t level = entry->Level();
     if (level < 0 || level > 9) continue;
@@ -302,6 +306,7 @@ void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
       if (stage == 2)
         for (TItemsCanvasItem* item : level) item->Draw(canvas, 3);
     }
+  FStageRounds = std::move(rounds);
 }
 
 void TControlCanvas::PaintOverlay(QPainter& canvas) {

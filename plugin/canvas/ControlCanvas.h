@@ -10,6 +10,9 @@
 
 #include <QString>
 
+#include <array>
+#include <vector>
+
 class THintWindow;
 class TControlCanvas;
 
@@ -188,4 +191,8 @@ class TControlCanvas : public TItemsCanvas {
   void PaintFrameLabel(QPainter& canvas, const QString& text, TPoint at);
   TRectF SelectedBoundsBox() const;
   void ApplyOffset(TControlCanvasItem* item, TPointF offset);
+
+  // The items of a stage pass by selection round and level.
+  using TStageRounds = std::array<std::array<std::vector<TItemsCanvasItem*>, 10>, 2>;
+  TStageRounds FStageRounds;
 };

@@ -97,6 +97,23 @@ inline QRgb BlendOver(QRgb src, QRgb dst) {
   return 0xFF000000u | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
 }
 
+// Most runs are a few pixels (the strokes of small text): copied in place
+// rather than through a call of memcpy.
+inline void CopyPixels(QRgb* dst, const QRgb* src, int count) {
+  switch (count) {
+    case 8: dst[7] = src[7]; [[fallthrough]];
+    case 7: dst[6] = src[6]; [[fallthrough]];
+    case 6: dst[5] = src[5]; [[fallthrough]];
+    case 5: dst[4] = src[4]; [[fallthrough]];
+    case 4: dst[3] = src[3]; [[fallthrough]];
+    case 3: dst[2] = src[2]; [[fallthrough]];
+    case 2: dst[1] = src[1]; [[fallthrough]];
+    case 1: dst[0] = src[0]; [[fallthrough]];
+    case 0: return;
+    default: std::memcpy(dst, src, size_t(count) * sizeof(QRgb));
+  }
+}
+
 }  // namespace
 
 bool CanDrawPixelsDirectly(const QPainter& painter) {
@@ -196,7 +213,7 @@ void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sp
       QRgb* dst = reinterpret_cast<QRgb*>(origin + run.Y * stride) + run.X;
       const QRgb* src = colors + run.First;
       if (run.Opaque) {
-        std::memcpy(dst, src, size_t(run.Length) * sizeof(QRgb));
+        CopyPixels(dst, src, run.Length);
       } else {
         for (int i = 0; i < run.Length; ++i) dst[i] = BlendOver(src[i], dst[i]);
       }

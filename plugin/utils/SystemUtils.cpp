@@ -38,7 +38,7 @@ double RoundHalfEven(double value) {
 
 }  // namespace
 
-int32_t RoundToInt(double value) { return ClampToInt<int32_t>(RoundHalfEven(value)); }
+int32_t RoundToIntAny(double value) { return ClampToInt<int32_t>(RoundHalfEven(value)); }
 
 int64_t RoundToInt64(double value) { return ClampToInt<int64_t>(RoundHalfEven(value)); }
 

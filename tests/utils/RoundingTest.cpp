@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <cstdint>
@@ -85,7 +86,9 @@ TEST(Rounding, SixtyFourBitResultsAtTheEdges) {
 TEST(Rounding, HalvesToEvenLikeNearbyintInEveryRoundingMode) {
   std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.5, -1.5, 0.49999999999999994, -0.49999999999999994,
                                 4503599627370495.5, -4503599627370495.5, 4503599627370496.0, 2251799813685247.5,
-                                1e300, -1e300, 123456.5, 123457.5, -123456.5, 5e-324};
+                                1e300, -1e300, 123456.5, 123457.5, -123456.5, 5e-324,
+                                1073741823.5, -1073741823.5, 1073741824.5, -1073741824.5, 1073741825.5,
+                                2147483646.5, -2147483648.5, 2147483647.5};
   for (int i = -2000; i <= 2000; ++i) values.push_back(i / 8.0 + (i % 3) * 1e-9);
   for (double v : std::vector<double>(values)) {
     values.push_back(std::nextafter(v, kInf));
@@ -97,8 +100,12 @@ TEST(Rounding, HalvesToEvenLikeNearbyintInEveryRoundingMode) {
       const int64_t expected = std::fabs(v) < 1e18 ? static_cast<int64_t>(std::nearbyint(v)) : RoundToInt64(v);
       std::fesetround(mode);
       const int64_t got = RoundToInt64(v);
+      const int32_t got32 = RoundToInt(v), any32 = RoundToIntAny(v);
       std::fesetround(FE_TONEAREST);
       EXPECT_EQ(got, expected) << v << " in mode " << mode;
+      const int32_t expected32 = int32_t(std::clamp<int64_t>(expected, INT32_MIN, INT32_MAX));
+      EXPECT_EQ(got32, expected32) << v << " in mode " << mode;
+      EXPECT_EQ(any32, expected32) << v << " in mode " << mode;
     }
   }
 }
