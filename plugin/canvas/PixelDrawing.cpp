@@ -234,3 +234,48 @@ void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite
   }
   painter.drawImage(x, y, sprite.Image);
 }
+
+namespace {
+
+// `color` (opaque) over an opaque destination with coverage `alpha`.
+inline QRgb Tint(QRgb color, uint32_t alpha, QRgb dst) {
+  if (alpha == 255) return color | 0xFF000000u;
+  const uint32_t inv = 255 - alpha;
+  const uint32_t r = Div255(qRed(color) * alpha + qRed(dst) * inv);
+  const uint32_t g = Div255(qGreen(color) * alpha + qGreen(dst) * inv);
+  const uint32_t b = Div255(qBlue(color) * alpha + qBlue(dst) * inv);
+  return 0xFF000000u | (r << 16) | (g << 8) | b;
+}
+
+}  // namespace
+
+void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color) {
+  const int64_t w = target.width(), h = target.height();
+  const int64_t sw = sprite.Image.width(), sh = sprite.Image.height();
+  if (int64_t(x) >= w || int64_t(y) >= h || int64_t(x) + sw <= 0 || int64_t(y) + sh <= 0) return;
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  const bool inside = x >= 0 && y >= 0 && int64_t(x) + sw <= w && int64_t(y) + sh <= h;
+  for (const TPixelSprite::Pixel& p : sprite.Pixels) {
+    const int64_t tx = int64_t(x) + p.X, ty = int64_t(y) + p.Y;
+    if (!inside && (tx < 0 || ty < 0 || tx >= w || ty >= h)) continue;
+    QRgb& dst = reinterpret_cast<QRgb*>(bits + ty * stride)[tx];
+    dst = Tint(color, qAlpha(p.Color), dst);
+  }
+}
+
+void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& sprite, QColor color) {
+  if (QImage* target = DirectTarget(painter)) {
+    DrawPixelSpriteTintedOnImage(*target, x, y, sprite, color.rgb());
+    return;
+  }
+  // The painter's way: the colour cut out by the mask, then drawn.
+  QImage tinted(sprite.Image.size(), QImage::Format_ARGB32_Premultiplied);
+  tinted.fill(QColor(color.red(), color.green(), color.blue()));
+  {
+    QPainter cut(&tinted);
+    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    cut.drawImage(0, 0, sprite.Image);
+  }
+  painter.drawImage(x, y, tinted);
+}

@@ -50,7 +50,13 @@ void DrawPixelImage(QPainter& painter, int x, int y, const QImage& image);
 // A sprite blended over the frame with its top-left at (x, y).
 void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite);
 
+// A sprite used as a coverage mask: `color` blended over the frame by the
+// alpha of each sprite pixel (the sprite's own colours are ignored), as the
+// painter writes text. One mask serves every colour of a label.
+void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& sprite, QColor color);
+
 // The same on a plain image (the direct path, for tests).
+void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color);
 void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color);
 void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image);
 void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite);

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -37,6 +41,50 @@ TEST_F(DemoCanvasTest, DemoItemsAreSelectedAndDragged) {
   EXPECT_TRUE(items[7]->Selected());
   EXPECT_EQ(items[7]->Bounds(), OffsetRect(before, {10, 5}));
   EXPECT_TRUE(canvas->SelectedRegionFramePainted());
+}
+
+// Shapes and labels are copied from pictures painted once: the frame must look
+// as when the painter draws every item (a clip keeps the painter drawing).
+TEST_F(DemoCanvasTest, CopiedShapesAndLabelsLookAsDrawnByThePainter) {
+  auto* canvas = MakeCanvas<TDemoCanvas>(420, 300);
+  const std::vector<TDemoItem*> items = AddDemoItems(canvas, 60, 23);
+  for (size_t i = 0; i < items.size(); ++i) items[i]->SetRotateAngle(float(i) * 0.37f);
+  canvas->SelectItems({items[3], items[17], items[40]});
+  struct View {
+    float zoom;
+    TPointF center;
+    double rotate;
+  } views[] = {{1, {0, 0}, 0}, {1.37f, {3.3f, -1.7f}, 0}, {0.8f, {10, 4}, 0.5}, {2.5f, {-20, 9}, 0}};
+  for (const View& v : views) {
+    canvas->SetZoomX(v.zoom);
+    canvas->SetZoomY(v.zoom);
+    canvas->SetCenter(v.center);
+    canvas->SetRotate(v.rotate);
+    canvas->Shapes().Clear();
+    canvas->Paint();
+    EXPECT_GT(canvas->Shapes().Size(), 0u);
+    EXPECT_GT(canvas->LabelsPainted(), 0);
+    EXPECT_LE(canvas->LabelsPainted(), int64_t(items.size())) << "each label is painted once";
+    const QImage copied = canvas->Image().copy();
+    QImage drawn(copied.size(), QImage::Format_RGB32);
+    {
+      QPainter painter(&drawn);
+      painter.setClipRect(drawn.rect());
+      canvas->PaintCanvas(painter);
+    }
+    int differing = 0, worst = 0, ink = 0;
+    for (int y = 0; y < copied.height(); ++y)
+      for (int x = 0; x < copied.width(); ++x) {
+        const QRgb a = copied.pixel(x, y), b = drawn.pixel(x, y);
+        if (b != drawn.pixel(0, 0)) ++ink;
+        if (a == b) continue;
+        ++differing;
+        worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                          std::abs(qBlue(a) - qBlue(b))});
+      }
+    EXPECT_GT(ink, 2000) << "zoom " << v.zoom;
+    EXPECT_LE(worst, 2) << "zoom " << v.zoom << ", " << differing << " pixels differ";
+  }
 }
 
 }  // namespace

@@ -73,4 +73,49 @@ TEST(PixelDrawing, ThePainterIsUsedWhenItDoesNotDrawPlainly) {
   EXPECT_FALSE(CanDrawPixelsDirectly(other));
 }
 
+TEST(PixelDrawing, TintedSpritesBlendTheColourByCoverageAndRunsCopyOpaquePixels) {
+  QImage mask(6, 3, QImage::Format_ARGB32_Premultiplied);
+  mask.fill(Qt::transparent);
+  for (int x = 0; x < 4; ++x) mask.setPixel(x, 0, qRgba(255, 255, 255, 255));  // one opaque run
+  mask.setPixel(5, 0, qPremultiply(qRgba(10, 20, 30, 102)));                   // 40 % coverage
+  mask.setPixel(2, 2, qRgba(0, 0, 0, 255));
+  const TPixelSprite sprite = MakePixelSprite(mask);
+  ASSERT_EQ(sprite.Pixels.size(), 6u);
+  EXPECT_EQ(sprite.Runs.size(), 3u);
+  struct Case {
+    QPoint at;
+    QPoint probe;
+    QRgb expected;
+  } cases[] = {
+      {{0, 0}, {0, 0}, qRgb(200, 0, 100)},   {{0, 0}, {3, 0}, qRgb(200, 0, 100)},
+      {{0, 0}, {4, 0}, qRgb(255, 255, 255)}, {{0, 0}, {5, 0}, qRgb(233, 153, 193)},
+      {{0, 0}, {2, 2}, qRgb(200, 0, 100)},   {{-2, 1}, {0, 1}, qRgb(200, 0, 100)},
+      {{-2, 1}, {0, 3}, qRgb(200, 0, 100)},  {{5, 5}, {6, 5}, qRgb(200, 0, 100)},
+  };
+  for (const Case& c : cases) {
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    DrawPixelSpriteTintedOnImage(image, c.at.x(), c.at.y(), sprite, qRgb(200, 0, 100));
+    const QRgb got = image.pixel(c.probe);
+    EXPECT_NEAR(qRed(got), qRed(c.expected), 1) << c.at.x() << "," << c.at.y() << " at " << c.probe.x();
+    EXPECT_NEAR(qGreen(got), qGreen(c.expected), 1) << c.at.x() << "," << c.at.y() << " at " << c.probe.x();
+    EXPECT_NEAR(qBlue(got), qBlue(c.expected), 1) << c.at.x() << "," << c.at.y() << " at " << c.probe.x();
+  }
+  // Through the painter (not drawing plainly) the picture is the same.
+  QImage direct(8, 8, QImage::Format_RGB32), painted(8, 8, QImage::Format_RGB32);
+  direct.fill(Qt::white);
+  painted.fill(Qt::white);
+  DrawPixelSpriteTintedOnImage(direct, 1, 1, sprite, qRgb(200, 0, 100));
+  {
+    QPainter painter(&painted);
+    painter.setClipRect(painted.rect());
+    DrawPixelSpriteTinted(painter, 1, 1, sprite, QColor(200, 0, 100));
+  }
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      EXPECT_NEAR(qRed(direct.pixel(x, y)), qRed(painted.pixel(x, y)), 2) << x << "," << y;
+      EXPECT_NEAR(qGreen(direct.pixel(x, y)), qGreen(painted.pixel(x, y)), 2) << x << "," << y;
+    }
+}
+
 }  // namespace
