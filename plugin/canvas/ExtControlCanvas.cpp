@@ -3,6 +3,7 @@
 #include "canvas/CanvasMath.h"
 #include "canvas/ExtCanvasMath.h"
 #include "canvas/ExtControlItems.h"
+#include "canvas/PixelDrawing.h"
 #include "utils/BitmapRotation.h"
 #include "utils/SystemUtils.h"
 
@@ -47,13 +48,27 @@ TExtControlMarkerLine* TExtControlCanvas::AddMarkerLine() { return CreateItem<TE
 
 void TExtControlCanvas::ChangeBitmap() { FBitmapChanged = true; }
 
-void TExtControlCanvas::PaintBitmap(QPainter& canvas) {
-  if (FBitmap.width() < 1 || FBitmap.height() < 1) return;
+bool TExtControlCanvas::UpdateBitmapCache() {
+  if (FBitmap.width() < 1 || FBitmap.height() < 1) return false;
   const double rotation = double(FRotate) + double(FBitmapRotate);
   const int32_t degrees = WholeDegrees(rotation);
   if (FPrevBitmap.isNull() || FBitmapChanged || degrees != FPrevBitmapRotation)
     RebuildBitmapCache(rotation, degrees);
-  if (FBitmapVisible) BlendBitmapCache(canvas);
+  return true;
+}
+
+void TExtControlCanvas::PaintBackground(QPainter& canvas) {
+  FPictureDrawn = false;
+  if (FBitmapVisible && CanDrawPixelsDirectly(canvas) && UpdateBitmapCache())
+    FPictureDrawn = PaintPictureWithBackground(canvas);
+  if (!FPictureDrawn) TControlCanvas::PaintBackground(canvas);
+}
+
+void TExtControlCanvas::PaintBitmap(QPainter& canvas) {
+  const bool drawn = FPictureDrawn;
+  FPictureDrawn = false;
+  if (!UpdateBitmapCache()) return;
+  if (FBitmapVisible && !drawn) BlendBitmapCache(canvas);
 }
 
 void TExtControlCanvas::RebuildBitmapCache(double rotation, int32_t degrees) {
@@ -65,33 +80,72 @@ void TExtControlCanvas::RebuildBitmapCache(double rotation, int32_t degrees) {
   FPrevBitmap = RotateBitmap(resampled, Color(), rotation * double(FVector.Y));
 }
 
-void TExtControlCanvas::BlendBitmapCache(QPainter& canvas) {
-  if (FPrevBitmap.isNull()) return;
+bool TExtControlCanvas::PicturePlacement(const QPaintDevice& device, QRectF& target, QRectF& visible,
+                                         QRectF& source, QRect& wanted) const {
+  if (FPrevBitmap.isNull()) return false;
   const TBackgroundPlacement placement = BackgroundPlacementFor(
       BackgroundCacheSize(FBitmap.size()), FPrevBitmap.size(), QPointF(FBitmapSizes.X, FBitmapSizes.Y), FZoomX,
       FZoomY, FVector.Y);
   const TPointF offset{float(placement.CornerOffset.x()), float(placement.CornerOffset.y())};
   const TPoint corner = PointToPixel(RotatePoint(offset, -double(FRotate)) + FBitmapPosition);
   const double w = placement.ScreenSize.width(), h = placement.ScreenSize.height();
-  if (!std::isfinite(w) || !std::isfinite(h)) return;
-  const QRectF target(corner.X, corner.Y, double(RoundToInt64(w)), double(RoundToInt64(h)));
-  const QRectF clip(0, 0, canvas.device()->width(), canvas.device()->height());
+  if (!std::isfinite(w) || !std::isfinite(h)) return false;
+  target = QRectF(corner.X, corner.Y, double(RoundToInt64(w)), double(RoundToInt64(h)));
+  const QRectF clip(0, 0, device.width(), device.height());
   // Only the part on screen is drawn: a picture zoomed far in stays cheap and
   // its pixel coordinates stay within what the painter handles.
-  QRectF visible, source;
-  if (!VisiblePart(target, FPrevBitmap.size(), clip, visible, source)) return;
+  if (!VisiblePart(target, FPrevBitmap.size(), clip, visible, source)) return false;
+  // In the picture's own screen pixels (origin at its top-left corner on
+  // screen), which a pan does not change.
+  wanted = visible.translated(-target.topLeft()).toAlignedRect();
+  return true;
+}
+
+void TExtControlCanvas::BlendBitmapCache(QPainter& canvas) {
+  QRectF target, visible, source;
+  QRect wanted;
+  if (!PicturePlacement(*canvas.device(), target, visible, source, wanted)) return;
+  const QSizeF view(canvas.device()->width(), canvas.device()->height());
   canvas.save();
   canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
   canvas.setOpacity(OpacityOfTransparency(FBitmapTransparent) / 255.0);
-  // In the picture's own screen pixels (origin at its top-left corner on
-  // screen), which a pan does not change.
-  const QRect wanted = visible.translated(-target.topLeft()).toAlignedRect();
-  if (UpdateScaledWindow(target.size(), wanted, clip.size())) {
+  if (UpdateScaledWindow(target.size(), wanted, view)) {
     canvas.drawImage(visible.topLeft(), FScaledBitmap, QRectF(wanted.translated(-FScaledWindow.topLeft())));
   } else {
     canvas.drawImage(visible, FPrevBitmap, source);
   }
   canvas.restore();
+}
+
+bool TExtControlCanvas::PaintPictureWithBackground(QPainter& canvas) {
+  QImage& frame = *static_cast<QImage*>(canvas.device());
+  const QColor color = ToQColor(Color());
+  QRectF target, visible, source;
+  QRect wanted;
+  if (!PicturePlacement(frame, target, visible, source, wanted)) return false;
+  if (!UpdateScaledWindow(target.size(), wanted, QSizeF(frame.width(), frame.height()))) return false;
+  const QRect part = visible.toAlignedRect();
+  // Only a blit of whole pixels is done this way (the cache's window at its size on screen).
+  if (QRectF(part) != visible || part.size() != wanted.size()) return false;
+  const int32_t opacity = OpacityOfTransparency(FBitmapTransparent);
+  if (FBlendedFrom != FScaledBitmap.cacheKey() || FBlendedColor != color.rgb() || FBlendedOpacity != opacity) {
+    // The fill and the blend done once on the window, exactly as on the frame.
+    QImage blended(FScaledBitmap.size(), QImage::Format_RGB32);
+    blended.fill(color);
+    QPainter painter(&blended);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setOpacity(opacity / 255.0);
+    painter.drawImage(0, 0, FScaledBitmap);
+    painter.end();
+    FBlendedBitmap = std::move(blended);
+    FBlendedFrom = FScaledBitmap.cacheKey();
+    FBlendedColor = color.rgb();
+    FBlendedOpacity = opacity;
+  }
+  canvas.setBrush(color);
+  const QPoint from = wanted.topLeft() - FScaledWindow.topLeft();
+  CopyPixelsWithBackground(frame, part, FBlendedBitmap, from, color.rgb());
+  return true;
 }
 
 bool TExtControlCanvas::UpdateScaledWindow(QSizeF onScreen, QRect wanted, QSizeF view) {

@@ -30,6 +30,12 @@ class TExtControlCanvas : public TControlCanvas {
   void Initialize() override;
   // The base gives TExtControlCanvasItem.
   TItemsCanvasItemClass GetItemClass() override;
+  // Fills the frame with Color. When the painter draws plainly and the
+  // picture is shown, the picture is written here in the same pass, already
+  // blended with Color (the same pixels as the fill and the blend one after
+  // the other, the frame's memory written once); PaintBitmap then has nothing
+  // left to do for this frame.
+  void PaintBackground(QPainter& canvas) override;
   // Paints the background picture after the inherited underlay.
   void PaintUnderlay(QPainter& canvas) override;
 
@@ -81,8 +87,17 @@ class TExtControlCanvas : public TControlCanvas {
   int32_t FBitmapTransparent = 0;
 
  private:
+  // Rebuilds the picture's cache when it is stale; false without a picture.
+  bool UpdateBitmapCache();
   void RebuildBitmapCache(double rotation, int32_t degrees);
   void BlendBitmapCache(QPainter& canvas);
+  // Where the cache goes on this frame: the part of the frame it covers and
+  // that part in the cache's own screen pixels (see UpdateScaledWindow).
+  bool PicturePlacement(const QPaintDevice& device, QRectF& target, QRectF& visible, QRectF& source,
+                        QRect& wanted) const;
+  // The fill and the picture in one pass (direct painter only); false when it
+  // cannot be done that way.
+  bool PaintPictureWithBackground(QPainter& canvas);
   // Makes FScaledBitmap hold at least the part `wanted` of the cache stretched
   // to onScreen pixels (in those pixels); false when it cannot.
   bool UpdateScaledWindow(QSizeF onScreen, QRect wanted, QSizeF view);
@@ -95,6 +110,12 @@ class TExtControlCanvas : public TControlCanvas {
   qint64 FScaledFrom = 0;  // cacheKey of the FPrevBitmap it was made from
   QSizeF FScaledSize;      // the whole cache's size on screen it was made for
   QRect FScaledWindow;     // the part it holds, in those pixels
+  // The window blended over the canvas colour at the picture's opacity.
+  QImage FBlendedBitmap;
+  qint64 FBlendedFrom = 0;  // cacheKey of the FScaledBitmap it was made from
+  QRgb FBlendedColor = 0;
+  int32_t FBlendedOpacity = -1;
+  bool FPictureDrawn = false;  // this frame's picture went with the background
 };
 
 // The class reference of an extended canvas: makes the canvas, Initialize run.

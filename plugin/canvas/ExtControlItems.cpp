@@ -1,12 +1,14 @@
 #include "canvas/ExtControlItems.h"
 
 #include "canvas/ExtCanvasMath.h"
+#include "canvas/PixelDrawing.h"
 #include "utils/SystemUtils.h"
 
 #include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -35,7 +37,16 @@ void TExtControlGrid::Draw(QPainter& canvas, uint8_t stage) {
 }
 
 void TExtControlGrid::GetLabelText(uint8_t, QString& text, float value) {
-  text = FloatToStrFixed(value, 5, 2, UserDecimalSeparator());
+  // The same values come back at every paint: each is written out once.
+  const QChar separator = UserDecimalSeparator();
+  if (separator != FLabelTextsSeparator || FLabelTexts.size() > 4096) {
+    FLabelTexts.clear();
+    FLabelTextsSeparator = separator;
+  }
+  const quint32 key = std::bit_cast<quint32>(value);
+  auto it = FLabelTexts.constFind(key);
+  if (it == FLabelTexts.constEnd()) it = FLabelTexts.insert(key, FloatToStrFixed(value, 5, 2, separator));
+  text = *it;
 }
 
 void TExtControlGrid::DrawLines(QPainter& canvas, uint8_t axis, double s) {
@@ -79,14 +90,17 @@ void TExtControlGrid::DrawLineBatch(QPainter& canvas, const std::vector<QLine>& 
   const bool thin = !canvas.testRenderHint(QPainter::Antialiasing) && pen.style() == Qt::SolidLine &&
                     pen.widthF() <= 1 && canvas.transform().isIdentity();
   std::vector<QLine> slanted;
+  std::vector<QRect> straight;
   for (const QLine& line : lines) {
     if (thin && (line.x1() == line.x2() || line.y1() == line.y2()))
-      canvas.fillRect(QRect(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
-                            QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2()))),
-                      color);
+      straight.push_back(QRect(QPoint(std::min(line.x1(), line.x2()), std::min(line.y1(), line.y2())),
+                               QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2()))));
     else
       slanted.push_back(line);
   }
+  // Lines of one batch never cover one another with another colour: the
+  // order of writing does not show.
+  FillPixelRects(canvas, straight.data(), int(straight.size()), color);
   canvas.drawLines(slanted.data(), int(slanted.size()));
 }
 
@@ -98,7 +112,7 @@ void TExtControlGrid::DrawLabel(QPainter& canvas, uint8_t axis, bool top, QLine 
   GetLabelText(axis, text, value);
   const QImage& label = LabelImage(text, canvas.brush().color());
   const QPoint at = top ? QPoint(q.x() - label.width() / 2, 1) : QPoint(1, q.y() - FLabelHeight / 2);
-  canvas.drawImage(at, label);
+  DrawPixelImage(canvas, at.x(), at.y(), label);
 }
 
 const QImage& TExtControlGrid::LabelImage(const QString& text, const QColor& back) {

@@ -70,6 +70,9 @@ class TExtControlGrid : public TExtControlCanvasItem {
   void DrawLabel(QPainter& canvas, uint8_t axis, bool top, QLine line, QPointF edgeEnd, float value);
   const QImage& LabelImage(const QString& text, const QColor& back);
 
+  // The base's label texts by value (its bits), for the decimal separator they were made with.
+  QHash<quint32, QString> FLabelTexts;
+  QChar FLabelTextsSeparator;
   // Rendered labels by text, for the font and colours they were made with.
   QHash<QString, QImage> FLabels;
   QFont FLabelFont;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -131,7 +132,8 @@ void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb c
 }
 
 void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image) {
-  const QImage source = image.format() == QImage::Format_ARGB32_Premultiplied
+  const bool opaque = image.format() == QImage::Format_RGB32;
+  const QImage source = opaque || image.format() == QImage::Format_ARGB32_Premultiplied
                             ? image
                             : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const int64_t left = std::max<int64_t>(0, x), top = std::max<int64_t>(0, y);
@@ -145,6 +147,10 @@ void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image) {
   for (int64_t ty = top; ty < bottom; ++ty) {
     auto* dst = reinterpret_cast<QRgb*>(bits + ty * stride);
     const auto* src = reinterpret_cast<const QRgb*>(sourceBits + (ty - y) * sourceStride) - x;
+    if (opaque) {
+      for (int64_t tx = left; tx < right; ++tx) dst[tx] = src[tx] | 0xFF000000u;
+      continue;
+    }
     for (int64_t tx = left; tx < right; ++tx) {
       const QRgb p = src[tx];
       const uint32_t a = qAlpha(p);
@@ -278,4 +284,66 @@ void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& 
     cut.drawImage(0, 0, sprite.Image);
   }
   painter.drawImage(x, y, tinted);
+}
+
+void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color) {
+  color |= 0xFF000000u;
+  const QRect frame = target.rect();
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  // Upright lines one pixel wide are gathered and written by rows, so the
+  // frame's memory is walked once instead of once per line.
+  std::vector<QRect> thin;
+  for (int i = 0; i < count; ++i) {
+    const QRect r = rects[i].normalized() & frame;
+    if (r.isEmpty()) continue;
+    if (r.width() == 1) {
+      thin.push_back(r);
+      continue;
+    }
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+      QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+      std::fill(row + r.left(), row + r.right() + 1, color);
+    }
+  }
+  if (thin.empty()) return;
+  int top = thin.front().top(), bottom = thin.front().bottom();
+  for (const QRect& r : thin) {
+    top = std::min(top, r.top());
+    bottom = std::max(bottom, r.bottom());
+  }
+  for (int y = top; y <= bottom; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+    for (const QRect& r : thin)
+      if (y >= r.top() && y <= r.bottom()) row[r.left()] = color;
+  }
+}
+
+void FillPixelRects(QPainter& painter, const QRect* rects, int count, QColor color) {
+  if (QImage* target = DirectTarget(painter)) {
+    FillPixelRectsOnImage(*target, rects, count, color.rgb());
+    return;
+  }
+  for (int i = 0; i < count; ++i) painter.fillRect(rects[i], color);
+}
+
+void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color) {
+  color |= 0xFF000000u;
+  const int w = target.width(), h = target.height();
+  // The part as far as it lies in both images; the rest is background.
+  const QPoint shift = from - part.topLeft();  // target pixel + shift = source pixel
+  part = part & target.rect() & source.rect().translated(-shift);
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  for (int y = 0; y < h; ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
+    if (part.isEmpty() || y < part.top() || y > part.bottom()) {
+      std::fill(row, row + w, color);
+      continue;
+    }
+    std::fill(row, row + part.left(), color);
+    const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y + shift.y())) + part.left() + shift.x();
+    std::memcpy(row + part.left(), src, size_t(part.width()) * sizeof(QRgb));
+    std::fill(row + part.right() + 1, row + w, color);
+  }
 }

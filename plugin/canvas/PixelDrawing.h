@@ -44,7 +44,12 @@ bool CanDrawPixelsDirectly(const QPainter& painter);
 // One-pixel solid lines, both ends included, clipped to the image.
 void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color);
 
-// A premultiplied ARGB image blended over the frame with its top-left at (x, y).
+// Solid rectangles in one colour (corners included, as QRect spans them),
+// clipped to the image. Thin upright ones are written row by row together.
+void FillPixelRects(QPainter& painter, const QRect* rects, int count, QColor color);
+
+// A premultiplied ARGB image blended over the frame with its top-left at (x, y);
+// an RGB32 image is copied.
 void DrawPixelImage(QPainter& painter, int x, int y, const QImage& image);
 
 // A sprite blended over the frame with its top-left at (x, y).
@@ -59,4 +64,9 @@ void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& 
 void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color);
 void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color);
 void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image);
+void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color);
+
+// The whole target written in one pass: `part` from `source` (from its pixel
+// `from` on), everything else `color`. Both images are 32-bit and opaque.
+void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color);
 void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite);

@@ -121,6 +121,56 @@ TEST_F(ExtCanvasTest, PictureTurnsClockwiseWithItsRotationAndTheView) {
   EXPECT_TRUE(Near(PixelAt(100, 70), Qt::green));
 }
 
+// A plain frame gets the background and the picture in one pass; the pixels
+// must be those of the fill followed by the blend, as the painter gives them
+// when it cannot draw plainly (here: a clip).
+TEST_F(ExtCanvasTest, PictureWrittenWithTheBackgroundLooksAsFillAndBlend) {
+  canvas->resize(240, 160);
+  QImage picture = TwoHalves(300, 200);
+  QPainter(&picture).fillRect(40, 30, 90, 60, QColor(20, 40, 200));
+  canvas->Bitmap() = picture;
+  canvas->ChangeBitmap();
+  canvas->SetBitmapVisible(true);
+  canvas->SetColor(RGBColor(250, 240, 200));
+  struct Case {
+    const char* what;
+    TPointF sizes;
+    TPointF position;
+    float rotate;
+    int32_t transparent;
+    float zoom;
+  } cases[] = {
+      {"within the view, opaque", {100, 60}, {0, 0}, 0, 0, 1},
+      {"within the view, see-through", {100, 60}, {-30, 10}, 0, 150, 1},
+      {"covering the view, turned", {400, 300}, {5, -5}, 0.5f, 90, 1.5f},
+      {"partly off the left top", {150, 100}, {-100, -60}, 0, 40, 1},
+      {"off the view", {50, 50}, {1000, 1000}, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    canvas->SetBitmapSizes(c.sizes);
+    canvas->SetBitmapPosition(c.position);
+    canvas->SetBitmapRotate(c.rotate);
+    canvas->SetBitmapTransparent(c.transparent);
+    canvas->SetZoomX(c.zoom);
+    canvas->SetZoomY(c.zoom);
+    for (int round = 0; round < 2; ++round) {  // the second paint reuses every cache
+      canvas->Paint();
+      const QImage plain = canvas->Image().copy();
+      QImage clipped(plain.size(), QImage::Format_RGB32);
+      {
+        QPainter painter(&clipped);
+        painter.setClipRect(clipped.rect());
+        canvas->PaintCanvas(painter);
+      }
+      int differing = 0;
+      for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) differing += plain.pixel(x, y) != clipped.pixel(x, y);
+      EXPECT_EQ(differing, 0) << c.what << ", paint " << round;
+    }
+  }
+  EXPECT_EQ(PixelAt(0, 0), QColor(250, 240, 200).rgb());
+}
+
 TEST_F(ExtCanvasTest, CacheRebuiltOnlyForNewPicturesAndWholeDegrees) {
   canvas->Bitmap() = Solid(400, 300, Qt::red);
   canvas->ChangeBitmap();
