@@ -4,8 +4,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -108,6 +110,40 @@ bool ViewProjection::ProjectSegment(const Vec3& a, const Vec3& b, QPointF* pa, Q
   return true;
 }
 
+QPolygonF ClipToRect(const QPolygonF& polygon, const QRectF& rect) {
+  // One edge of the rectangle at a time: keep what lies inside it, adding
+  // the crossing points of the polygon's edges.
+  enum Side { Left, Top, Right, Bottom };
+  auto inside = [&rect](const QPointF& p, Side side) {
+    switch (side) {
+      case Left: return p.x() >= rect.left();
+      case Top: return p.y() >= rect.top();
+      case Right: return p.x() <= rect.right();
+      default: return p.y() <= rect.bottom();
+    }
+  };
+  auto crossing = [&rect](const QPointF& a, const QPointF& b, Side side) {
+    const bool vertical = side == Left || side == Right;
+    const double edge = side == Left ? rect.left() : side == Right ? rect.right() : side == Top ? rect.top() : rect.bottom();
+    const double t = vertical ? (edge - a.x()) / (b.x() - a.x()) : (edge - a.y()) / (b.y() - a.y());
+    const QPointF p = a + (b - a) * t;
+    return vertical ? QPointF(edge, p.y()) : QPointF(p.x(), edge);
+  };
+  QPolygonF result = polygon;
+  for (Side side : {Left, Top, Right, Bottom}) {
+    const QPolygonF input = result;
+    result.clear();
+    for (qsizetype i = 0; i < input.size(); ++i) {
+      const QPointF& current = input[i];
+      const QPointF& previous = input[(i + input.size() - 1) % input.size()];
+      const bool in = inside(current, side), wasIn = inside(previous, side);
+      if (in != wasIn) result << crossing(previous, current, side);
+      if (in) result << current;
+    }
+  }
+  return result;
+}
+
 CameraPose OrbitCamera(const CameraPose& pose, double yaw, double pitch) {
   const Vec3 target = FromCamera(pose.Target);
   const Vec3 offset = Sub(FromCamera(pose.Position), target);
@@ -170,16 +206,23 @@ void PreviewView::SetAxisColors(QColor x, QColor y) {
   update();
 }
 
+int PaintDelay(qint64 lastCostMs, qint64 sinceLastPaintMs) {
+  const qint64 wait = 2 * std::max<qint64>(0, lastCostMs) - std::max<qint64>(0, sinceLastPaintMs);
+  return int(std::clamp<qint64>(wait, 0, MaxPaintDelay));
+}
+
 void PreviewView::ScheduleUpdate() {
   if (updateScheduled_) return;
   updateScheduled_ = true;
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        updateScheduled_ = false;
-        update();
-      },
-      Qt::QueuedConnection);
+  auto mark = [this] {
+    updateScheduled_ = false;
+    update();
+  };
+  const int delay = sinceLastPaint_.isValid() ? PaintDelay(lastPaintCost_, sinceLastPaint_.elapsed()) : 0;
+  if (delay == 0)
+    QMetaObject::invokeMethod(this, mark, Qt::QueuedConnection);
+  else
+    QTimer::singleShot(delay, this, mark);
 }
 
 void PreviewView::SetLanguage(int32_t languageId) {
@@ -189,8 +232,14 @@ void PreviewView::SetLanguage(int32_t languageId) {
 }
 
 void PreviewView::paintEvent(QPaintEvent*) {
-  QPainter painter(this);
-  Draw(painter);
+  QElapsedTimer cost;
+  cost.start();
+  {
+    QPainter painter(this);
+    Draw(painter);
+  }
+  lastPaintCost_ = cost.elapsed();
+  sinceLastPaint_.start();
 }
 
 void PreviewView::Draw(QPainter& painter) {
@@ -216,6 +265,8 @@ void PreviewView::Draw(QPainter& painter) {
       QPointF a, b;
       if (view.ProjectSegment(corners[i], corners[(i + 1) % 4], &a, &b)) ground << a << b;
     }
+    // Only what is on screen: from a low camera the near corners project far out.
+    ground = ClipToRect(ground, area.adjusted(-2, -2, 2, 2));
     if (ground.size() >= 3) {
       painter.setPen(Qt::NoPen);
       painter.setBrush(QColor(44, 62, 48));
@@ -310,12 +361,20 @@ void PreviewView::Draw(QPainter& painter) {
     markers.push_back(m);
   }
   std::sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) { return a.depth > b.depth; });
+  // Pens of one pixel take the painter's fast line path: thousands of shells
+  // are drawn at every frame of a drag on a plug-in's plan.
+  static const std::array<QPointF, 8> rays = [] {
+    std::array<QPointF, 8> r;
+    for (size_t k = 0; k < r.size(); ++k) r[k] = QPointF(std::cos(k * 0.7853981633974483), std::sin(k * 0.7853981633974483));
+    return r;
+  }();
+  std::array<QLineF, 8> star;
   for (const Marker& m : markers) {
     QPointF a, b;
     if (!view.ProjectSegment(m.base, m.tip, &a, &b)) continue;
     QColor trail = m.color;
     trail.setAlpha(150);
-    painter.setPen(QPen(trail, 1.5, Qt::DashLine));
+    painter.setPen(QPen(trail, 1, Qt::DashLine));
     painter.drawLine(a, b);
     const double depth = std::max(1.0, m.depth);
     const double radius = std::clamp(300.0 / depth, 2.0, 9.0);
@@ -325,11 +384,9 @@ void PreviewView::Draw(QPainter& painter) {
       painter.drawEllipse(*base, radius * 0.6, radius * 0.6);
     }
     if (auto tip = view.Project(m.tip)) {
-      painter.setPen(QPen(m.color.lighter(130), 1.2));
-      for (int k = 0; k < 8; ++k) {
-        const double angle = k * 0.7853981633974483;
-        painter.drawLine(*tip, *tip + QPointF(std::cos(angle), std::sin(angle)) * radius * 1.6);
-      }
+      painter.setPen(QPen(m.color.lighter(130), 1));
+      for (size_t k = 0; k < star.size(); ++k) star[k] = QLineF(*tip, *tip + rays[k] * radius * 1.6);
+      painter.drawLines(star.data(), int(star.size()));
       painter.setBrush(m.color.lighter(150));
       painter.setPen(Qt::NoPen);
       painter.drawEllipse(*tip, radius * 0.5, radius * 0.5);

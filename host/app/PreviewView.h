@@ -4,6 +4,9 @@
 // the wheel zooms; these are the host's own camera moves (no message).
 
 #include <QPointF>
+#include <QPolygonF>
+#include <QRectF>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <optional>
 
@@ -39,6 +42,19 @@ class ViewProjection {
   bool degenerate_ = false;
 };
 
+// The part of a convex polygon inside a rectangle (Sutherland-Hodgman). The
+// ground seen from a low camera projects to points far outside the view, and
+// the painter's cost of filling a polygon grows with its size on screen.
+QPolygonF ClipToRect(const QPolygonF& polygon, const QRectF& rect);
+
+// How long a scheduled repaint of the preview waits: a paint that cost
+// lastCostMs waits until twice that has passed since it ended, so that while
+// a plug-in's plan is dragged over a show of thousands of shells the preview
+// takes at most a third of the time; cheap paints go on the next turn.
+// Never longer than MaxPaintDelay.
+inline constexpr int MaxPaintDelay = 500;  // ms
+int PaintDelay(qint64 lastCostMs, qint64 sinceLastPaintMs);
+
 // Camera moves of the mouse gestures, on a pose: pure functions.
 CameraPose OrbitCamera(const CameraPose& pose, double yawRadians, double pitchRadians);
 CameraPose PanCamera(const CameraPose& pose, double rightPixels, double upPixels, double viewportHeight);
@@ -51,11 +67,14 @@ class PreviewView final : public QWidget {
 
   void SetAxisColors(QColor x, QColor y);
   // A repaint after the events of this turn of the event loop, however many
-  // ask for it. Plug-ins repaint their own windows at once inside their
-  // event handlers, which paints every widget of the main window marked for
-  // a repaint by then: a preview marked only once the turn is through is
-  // not painted again at every step of a drag on a plug-in's plan.
+  // ask for it, and no sooner than PaintDelay allows. Plug-ins repaint their
+  // own windows at once inside their event handlers, which paints every
+  // widget of the main window marked for a repaint by then: a preview marked
+  // only once the turn is through is not painted again at every step of a
+  // drag on a plug-in's plan.
   void ScheduleUpdate();
+  bool IsUpdateScheduled() const { return updateScheduled_; }
+  qint64 LastPaintCost() const { return lastPaintCost_; }
   void SetLanguage(int32_t languageId);
 
   QSize sizeHint() const override { return {640, 420}; }
@@ -77,6 +96,8 @@ class PreviewView final : public QWidget {
   QColor axisY_{0, 0, 255};
   Qt::MouseButton dragButton_ = Qt::NoButton;
   bool updateScheduled_ = false;
+  qint64 lastPaintCost_ = 0;     // ms
+  QElapsedTimer sinceLastPaint_;
   QPointF lastPos_;
 };
 

@@ -139,6 +139,8 @@ TEST_F(PlanFollowTest, AProductDraggedOnThePlanMovesInTheTableAndThePreview) {
   EXPECT_EQ(TableText(0, 1), QStringLiteral("0.0"));
   PaintCounter paints(window_->Preview());
   Settle();  // whatever was pending from the start
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->Preview()->IsUpdateScheduled(); }, 3 * MaxPaintDelay));
+  Settle();
   paints.count = 0;
   const int rebuilds = window_->ShellTableRefreshCount();
   projectChanged_ = 0;
@@ -152,6 +154,8 @@ TEST_F(PlanFollowTest, AProductDraggedOnThePlanMovesInTheTableAndThePreview) {
 
   Settle();
   EXPECT_EQ(window_->ShellTableRefreshCount(), rebuilds + 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 3 * MaxPaintDelay));
+  QTest::qWait(50);
   EXPECT_EQ(paints.count, 1);
   EXPECT_EQ(TableText(0, 1), QString::number(shell_->X(), 'f', 1));
   EXPECT_EQ(TableText(0, 2), QStringLiteral("-60.0"));
@@ -181,6 +185,8 @@ TEST_F(PlanFollowTest, TheCameraDraggedOnThePlanMovesThePreviewCamera) {
   const QImage before = window_->Preview()->grab().toImage();
   PaintCounter paints(window_->Preview());
   Settle();  // whatever was pending from the start
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window_->Preview()->IsUpdateScheduled(); }, 3 * MaxPaintDelay));
+  Settle();
   paints.count = 0;
   const int messages = harness_->setCameraCount();
 
@@ -194,6 +200,8 @@ TEST_F(PlanFollowTest, TheCameraDraggedOnThePlanMovesThePreviewCamera) {
   EXPECT_EQ(paints.count, 0);
 
   Settle();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 3 * MaxPaintDelay));
+  QTest::qWait(50);
   EXPECT_EQ(paints.count, 1);
   EXPECT_NE(window_->Preview()->grab().toImage(), before);
 }
@@ -211,8 +219,7 @@ TEST_F(PlanFollowTest, ThePluginsPlaybackMovesThePreviewCamera) {
   const CameraPose after = host().Camera();
   EXPECT_TRUE(after.Position.x != before.Position.x || after.Position.y != before.Position.y ||
               after.Position.z != before.Position.z);
-  Settle();
-  EXPECT_GE(paints.count, 1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 3 * MaxPaintDelay));
 }
 
 TEST_F(PlanFollowTest, MovesWhileThePlayingFollowTheEditModeMenuAndTheHostSetting) {

@@ -212,6 +212,35 @@ TEST(ViewProjectionTest, ClipsSegmentsAtTheNearPlaneAndSurvivesDegeneratePoses) 
   EXPECT_TRUE(down.Project({0, 0, 0}));
 }
 
+TEST(ClipToRectTest, KeepsTheVisiblePartOfAConvexPolygon) {
+  const QRectF view(0, 0, 100, 50);
+  auto area = [](const QPolygonF& p) {
+    double twice = 0;
+    for (qsizetype i = 0; i < p.size(); ++i) {
+      const QPointF& a = p[i];
+      const QPointF& b = p[(i + 1) % p.size()];
+      twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(twice) / 2;
+  };
+  struct Case {
+    QPolygonF polygon;
+    double area;
+  } cases[] = {
+      {QPolygonF({{10, 10}, {20, 10}, {20, 20}, {10, 20}}), 100},                // inside: unchanged
+      {QPolygonF({{-1e7, -1e7}, {1e7, -1e7}, {1e7, 1e7}, {-1e7, 1e7}}), 5000},  // far out all round: the view
+      {QPolygonF({{-1e6, 25}, {1e6, 25}, {1e6, 1e6}, {-1e6, 1e6}}), 2500},       // the ground from a low camera
+      {QPolygonF({{200, 0}, {300, 0}, {300, 50}}), 0},                           // beside the view
+      {QPolygonF({{50, -10}, {60, 25}, {40, 25}}), 350 - 20.0 * 10 / 35 * 10 / 2},  // tip cut off
+      {QPolygonF(), 0},
+  };
+  for (const Case& c : cases) {
+    const QPolygonF clipped = ClipToRect(c.polygon, view);
+    EXPECT_NEAR(area(clipped), c.area, 1e-6) << c.area;
+    for (const QPointF& p : clipped) EXPECT_TRUE(view.adjusted(-1e-9, -1e-9, 1e-9, 1e-9).contains(p)) << p.x() << " " << p.y();
+  }
+}
+
 TEST(CameraGestureTest, OrbitKeepsTargetAndDistanceAndStopsShortOfTheZenith) {
   const CameraPose start = Pose({0, 20, -90}, {0, 0, 0});
   const CameraPose turned = OrbitCamera(start, 0.5, 0.0);

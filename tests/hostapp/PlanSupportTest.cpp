@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTreeView>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 
 #include "DockLayout.h"
@@ -129,13 +130,18 @@ TEST_F(PlanSupportTest, ADragOfManyStepsRebuildsTheTableAndPaintsThePreviewOnceP
   Settle();
   EXPECT_EQ(window_->ShellTableRefreshCount(), rebuilds + 1);
   EXPECT_FALSE(window_->IsShellTableRefreshPending());
+  // The preview paints once, on the next turn or, after a costly paint, a
+  // little later (PaintDelay).
+  EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 3 * MaxPaintDelay));
+  QTest::qWait(50);
   EXPECT_EQ(paints.count, 1);
+  EXPECT_FALSE(window_->Preview()->IsUpdateScheduled());
   EXPECT_EQ(CellText(table, 1234, 1), QStringLiteral("1040.0"));
   EXPECT_EQ(CellText(table, 1234, 4), QStringLiteral("23"));  // 0.4 rad
   EXPECT_FLOAT_EQ(host_->Camera().Position.x, 40.0f);
 
   // Quiet again: no further work.
-  Settle();
+  QTest::qWait(2 * MaxPaintDelay);
   EXPECT_EQ(window_->ShellTableRefreshCount(), rebuilds + 1);
   EXPECT_EQ(paints.count, 1);
 }
@@ -265,6 +271,17 @@ TEST_F(PlanSupportTest, RefuseMovesSettingIsACheckBoxOfTheSettingsDialog) {
   dialog->setAttribute(Qt::WA_DeleteOnClose, false);
   EXPECT_FALSE(dialog->RefuseMovesBox()->isChecked());
   EXPECT_EQ(dialog->RefuseMovesBox()->text(), QStringLiteral("Refuse moving shells while the show plays"));
+}
+
+TEST(PaintDelayTest, TwiceTheLastPaintsCostSinceItEndedAndNeverLonger) {
+  struct Case {
+    qint64 cost, since;
+    int delay;
+  } cases[] = {
+      {0, 0, 0},       {3, 10, 0},      {3, 2, 4},      {100, 0, 200}, {100, 150, 50},
+      {100, 500, 0},   {400, 0, 500},   {-5, 0, 0},     {10, -20, 20}, {std::numeric_limits<qint64>::max() / 4, 0, 500},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PaintDelay(c.cost, c.since), c.delay) << c.cost << " " << c.since;
 }
 
 TEST(ShellTableModelTest, CellTextsInMetresAndWholeDegrees) {
