@@ -278,6 +278,8 @@ void TPluginForm::CreateAxisBox() {
   FAxisBox->setObjectName(QStringLiteral("AxisBox"));
   FAxisBox->setCursor(Qt::SizeAllCursor);
   FAxisBox->setToolTip(Ru("Поворот вокруг вертикальной оси"));
+  // A right-button turn must not end in the menu of the window the plug-in is docked in.
+  FAxisBox->setContextMenuPolicy(Qt::PreventContextMenu);
   fill->addWidget(FAxisBox);
   FAxisBox->SetOnPaint([this] { DrawAxisBoxImage(); });
   FAxisBox->SetOnMouseDown([this](int32_t x, int32_t y) { AxisBoxMouseDown(x, y); });
