@@ -7,14 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-TPointF RotatePoint(TPointF p, double angle) {
-  // A straight view is the common case: cos 0 and sin 0 are exactly 1 and 0
-  // (sin keeps the sign of a zero), so the result is the same without them.
-  const double c = angle == 0 ? 1.0 : std::cos(angle);
-  const double s = angle == 0 ? angle : std::sin(angle);
-  return {float(p.X * c - p.Y * s), float(p.X * s + p.Y * c)};
-}
-
 float VectorAngle(TPointF v) {
   const double length = std::sqrt(double(v.X) * v.X + double(v.Y) * v.Y);
   if (!(length > 0) || !std::isfinite(length)) return 0;

@@ -15,8 +15,7 @@
 
 constexpr double kTwoPi = 6.283185307179586477;
 
-// (p.X cos a - p.Y sin a, p.X sin a + p.Y cos a).
-TPointF RotatePoint(TPointF p, double angle);
+// RotatePoint(p, a) comes with the view transform (ViewTransform.h).
 
 // Angle of a vector in [-pi, pi): arccos(X/|v|), negated unless Y > 0; a vector
 // along -X gives -pi. A zero or non-finite vector has no angle: 0.

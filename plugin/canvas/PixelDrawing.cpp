@@ -102,6 +102,14 @@ inline QRgb BlendOver(QRgb src, QRgb dst) {
 // rather than through a call of memcpy.
 inline void CopyPixels(QRgb* dst, const QRgb* src, int count) {
   switch (count) {
+    case 16: dst[15] = src[15]; [[fallthrough]];
+    case 15: dst[14] = src[14]; [[fallthrough]];
+    case 14: dst[13] = src[13]; [[fallthrough]];
+    case 13: dst[12] = src[12]; [[fallthrough]];
+    case 12: dst[11] = src[11]; [[fallthrough]];
+    case 11: dst[10] = src[10]; [[fallthrough]];
+    case 10: dst[9] = src[9]; [[fallthrough]];
+    case 9: dst[8] = src[8]; [[fallthrough]];
     case 8: dst[7] = src[7]; [[fallthrough]];
     case 7: dst[6] = src[6]; [[fallthrough]];
     case 6: dst[5] = src[5]; [[fallthrough]];

@@ -17,13 +17,6 @@ TPointF TViewTransform::PointToPixelF(TPointF p) const {
           float(double(r.Y) * ZoomY * Vector.Y + Height / 2.0)};
 }
 
-TPoint TViewTransform::PointToPixel(TPointF p) const {
-  const TPointF d = p - Center;
-  const TPointF r = RotatePoint(d, Rotate);
-  return {RoundToInt(double(r.X) * ZoomX * Vector.X + Width / 2.0),
-          RoundToInt(double(r.Y) * ZoomY * Vector.Y + Height / 2.0)};
-}
-
 TPointF TViewTransform::PixelToPointF(TPointF p) const {
   const double vx = DivideBy(DivideBy(p.X - Width / 2.0, ZoomX), Vector.X);
   const double vy = DivideBy(DivideBy(p.Y - Height / 2.0, ZoomY), Vector.Y);

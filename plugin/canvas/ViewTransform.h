@@ -11,8 +11,19 @@
 // divides by nothing: such a factor maps every pixel onto the centre line.
 
 #include "utils/Geometry.h"
+#include "utils/SystemUtils.h"
 
+#include <cmath>
 #include <cstdint>
+
+// (p.X cos a - p.Y sin a, p.X sin a + p.Y cos a).
+inline TPointF RotatePoint(TPointF p, double angle) {
+  // A straight view is the common case: cos 0 and sin 0 are exactly 1 and 0
+  // (sin keeps the sign of a zero), so the result is the same without them.
+  const double c = angle == 0 ? 1.0 : std::cos(angle);
+  const double s = angle == 0 ? angle : std::sin(angle);
+  return {float(p.X * c - p.Y * s), float(p.X * s + p.Y * c)};
+}
 
 struct TViewTransform {
   float ZoomX = 1;
@@ -23,8 +34,13 @@ struct TViewTransform {
   int32_t Width = 0;
   int32_t Height = 0;
 
-  // Pixel of a world point, rounded halves to even (checked).
-  TPoint PointToPixel(TPointF p) const;
+  // Pixel of a world point, rounded halves to even (checked). Inline: a
+  // paint converts every item's points.
+  TPoint PointToPixel(TPointF p) const {
+    const TPointF r = RotatePoint(p - Center, Rotate);
+    return {RoundToInt(double(r.X) * ZoomX * Vector.X + Width / 2.0),
+            RoundToInt(double(r.Y) * ZoomY * Vector.Y + Height / 2.0)};
+  }
   // The same without rounding, for drawing at sub-pixel precision.
   TPointF PointToPixelF(TPointF p) const;
   // World point of a pixel; not rounded.

@@ -28,7 +28,9 @@ void TPlaceCanvas::Initialize() {
 }
 
 void TPlaceCanvas::PaintBeforeItems(QPainter& canvas) {
-  FShellsCaptions.Clear();
+  // The groups of the last paint are gone for this one; they are only kept
+  // (not collected again) when this paint's products give the same.
+  FCaptionsCollected = false;
   RefreshPalette();
   TShellsCanvas::PaintBeforeItems(canvas);
 }
@@ -36,6 +38,14 @@ void TPlaceCanvas::PaintBeforeItems(QPainter& canvas) {
 void TPlaceCanvas::PaintItemsUnder(QPainter& canvas) {
   TShellsCanvas::PaintItemsUnder(canvas);
   PaintShellCaptions(canvas, 0);
+  DropUncollectedCaptions();
+}
+
+void TPlaceCanvas::DropUncollectedCaptions() {
+  if (FCaptionsCollected) return;
+  FShellsCaptions.Clear();
+  FCaptionsHeld = false;
+  ++FCaptionGroupsVersion;
 }
 
 void TPlaceCanvas::PaintItemsMain(QPainter& canvas) {
@@ -56,15 +66,33 @@ void TPlaceCanvas::PaintShellCaptions(QPainter& canvas, uint8_t stage) {
 }
 
 void TPlaceCanvas::CollectShellCaptions() {
+  FCaptionsCollected = true;
   const TViewTransform view = Transform();
+  TCaptionInputs& inputs = FNextCaptionInputs;
+  inputs.Clear();
   for (const auto& entry : FItems) {
     auto* item = dynamic_cast<TPlaceItem*>(entry.get());
     if (!item || !(PlaceCaptionsAlways || item->GetSelected())) continue;
     const TRectF b = item->BoundsResult();
     if (!IsFiniteRect(b)) continue;
-    const TPoint a{view.PointToPixel({b.Right, b.Bottom}).X, view.PointToPixel({b.Left, b.Top}).Y};
-    FShellsCaptions.Add(a, item->ModelName());
+    // A product's bounds are a point: one conversion serves both corners.
+    const TPoint corner = view.PointToPixel({b.Right, b.Bottom});
+    const bool point = b.Left == b.Right && b.Top == b.Bottom;
+    inputs.Anchors.push_back({corner.X, point ? corner.Y : view.PointToPixel({b.Left, b.Top}).Y});
+    inputs.Names += item->ModelName();
+    inputs.Ends.push_back(uint32_t(inputs.Names.size()));
   }
+  if (FCaptionsHeld && inputs == FCaptionInputs) return;
+  FShellsCaptions.Clear();
+  const std::string_view names(inputs.Names);
+  uint32_t start = 0;
+  for (size_t i = 0; i < inputs.Anchors.size(); ++i) {
+    FShellsCaptions.Add(inputs.Anchors[i], names.substr(start, inputs.Ends[i] - start));
+    start = inputs.Ends[i];
+  }
+  std::swap(FCaptionInputs, FNextCaptionInputs);
+  FCaptionsHeld = true;
+  ++FCaptionGroupsVersion;
 }
 
 namespace {
@@ -101,10 +129,18 @@ const TPixelSprite& TPlaceCanvas::CaptionImage(const QByteArray& name, int32_t c
 }
 
 void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
+  DropUncollectedCaptions();
   if (FShellsCaptions.Count() == 0) return;
   if (FCaptionImagesColor != Palette().Selected || FCaptionImages.size() >= size_t(kMaxCaptionImages)) {
     FCaptionImages.clear();
     FCaptionImagesColor = Palette().Selected;
+    FCaptionLinesVersion = 0;
+  }
+  const QSize frame(width(), height());
+  // The same groups on a frame of the same size: the lines laid out last time hold.
+  if (FCaptionLinesVersion == FCaptionGroupsVersion && FCaptionLinesFrame == frame) {
+    for (const TCaptionLine& line : FCaptionLines) DrawPixelSprite(canvas, line.X, line.Y, *line.Image);
+    return;
   }
   if (FCaptionLineHeight == 0) FCaptionLineHeight = QFontMetrics(CaptionFont()).height();
   const int32_t lineHeight = FCaptionLineHeight;
@@ -131,6 +167,8 @@ void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
   }
   std::sort(lines.begin(), lines.end(),
             [](const Line& a, const Line& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
+  FCaptionLinesVersion = FCaptionGroupsVersion;
+  FCaptionLinesFrame = frame;
   for (const Line& line : lines) DrawPixelSprite(canvas, line.X, line.Y, *line.Image);
 }
 

@@ -12,7 +12,9 @@
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
+#include <QSize>
 
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -63,7 +65,24 @@ class TPlaceCanvas : public TShellsCanvas {
   TPlaceCaptionGroups FShellsCaptions;
 
  private:
+  // What the groups were collected from: the products' anchors and model
+  // names, in order. A paint that finds the same keeps the groups it has (a
+  // refresh or a selection change mostly moves nothing).
+  struct TCaptionInputs {
+    std::vector<TPoint> Anchors;
+    std::string Names;           // one after the other
+    std::vector<uint32_t> Ends;  // where each name ends in Names
+    bool operator==(const TCaptionInputs&) const = default;
+    void Clear() {
+      Anchors.clear();
+      Names.clear();
+      Ends.clear();
+    }
+  };
+
   void CollectShellCaptions();
+  // A paint whose stage 0 collected nothing has no groups.
+  void DropUncollectedCaptions();
   void DrawShellCaptions(QPainter& canvas);
   // A caption line ("count X name") written once onto a clear image and kept
   // for later paints: thousands of captions share a few dozen texts. The
@@ -88,4 +107,12 @@ class TPlaceCanvas : public TShellsCanvas {
     const TPixelSprite* Image;
   };
   std::vector<TCaptionLine> FCaptionLines;
+  TCaptionInputs FCaptionInputs;      // of the groups held
+  TCaptionInputs FNextCaptionInputs;  // of the paint under way
+  bool FCaptionsCollected = false;    // in this paint
+  bool FCaptionsHeld = false;         // FShellsCaptions matches FCaptionInputs
+  uint64_t FCaptionGroupsVersion = 0;  // counts the times the groups were made again
+  // What FCaptionLines were laid out for.
+  uint64_t FCaptionLinesVersion = 0;
+  QSize FCaptionLinesFrame;
 };
