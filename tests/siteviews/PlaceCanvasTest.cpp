@@ -62,6 +62,48 @@ TEST_F(PlaceCanvasTest, CaptionGroupsByPixelDistanceFromTheAnchor) {
   EXPECT_EQ(Canvas()->ShellsCaptions().Groups()[1]->Pos, (TPoint{c.x() - 40, c.y()}));
 }
 
+// The groups of one paint are kept for the next when nothing they come from
+// changed; every change of a position, a name, a model or the zoom shows.
+TEST_F(PlaceCanvasTest, CaptionGroupsFollowEveryChangeBetweenPaints) {
+  skylance::Shell* a = AddAtPixels(fan, 0, 0);
+  AddAtPixels(fan, 3, 0);
+  AddAtPixels(cake, 40, 0);
+  view->Refresh();
+  ASSERT_EQ(Canvas()->ShellsCaptions().Count(), 2);
+  EXPECT_EQ(GroupLines(0), (Lines{{"Fan", 2}}));
+  const QImage first = Canvas()->Image().copy();
+  view->Refresh();
+  ASSERT_EQ(Canvas()->ShellsCaptions().Count(), 2);
+  EXPECT_EQ(GroupLines(0), (Lines{{"Fan", 2}}));
+  EXPECT_EQ(Canvas()->Image(), first) << "the same plan paints the same frame";
+
+  a->SetX(20 / Canvas()->ZoomX());  // 20 px to the right: a group of its own
+  view->Refresh();
+  ASSERT_EQ(Canvas()->ShellsCaptions().Count(), 3);
+  EXPECT_EQ(GroupLines(0), (Lines{{"Fan", 1}}));
+  EXPECT_EQ(GroupLines(1), (Lines{{"Fan", 1}}));
+
+  fan->SetName("Fountain");  // renamed in place: the same record, another name
+  view->Refresh();
+  EXPECT_EQ(GroupLines(0), (Lines{{"Fountain", 1}}));
+  EXPECT_EQ(GroupLines(1), (Lines{{"Fountain", 1}}));
+  EXPECT_EQ(GroupLines(2), (Lines{{"Cake", 1}}));
+
+  a->SetModel(cake);
+  view->Refresh();
+  EXPECT_EQ(GroupLines(0), (Lines{{"Cake", 1}}));
+  EXPECT_EQ(GroupLines(1), (Lines{{"Fountain", 1}}));
+
+  Canvas()->SetZoomX(Canvas()->ZoomX() / 10);  // everything within 5 px: one group
+  Canvas()->SetZoomY(Canvas()->ZoomY() / 10);
+  view->Refresh();
+  ASSERT_EQ(Canvas()->ShellsCaptions().Count(), 1);
+  EXPECT_EQ(GroupLines(0), (Lines{{"Cake", 2}, {"Fountain", 1}}));
+  const QImage merged = Canvas()->Image().copy();
+  view->Refresh();
+  EXPECT_EQ(Canvas()->Image(), merged);
+}
+
 TEST_F(PlaceCanvasTest, CaptionsOfSelectedProductsOnlyWhenNotAlways) {
   skylance::Shell* a = AddAtPixels(fan, 0, 0);
   AddAtPixels(fan, 2, 0);
