@@ -41,13 +41,23 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double w, doubl
   return true;
 }
 
+// The frame's pixels, asked for once per call rather than once per line.
+struct TPixelTarget {
+  uchar* Bits;
+  qsizetype Stride;
+  int Width;
+  int Height;
+};
+
+TPixelTarget PixelTargetOf(QImage& image) { return {image.bits(), image.bytesPerLine(), image.width(), image.height()}; }
+
 // Bresenham from A to B, both ends included; every pixel lies in the image.
-void PixelLineInside(QImage& target, int ax, int ay, int bx, int by, QRgb color) {
+void PixelLineInside(const TPixelTarget& target, int ax, int ay, int bx, int by, QRgb color) {
   const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
   const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
   int err = dx + dy;
-  const qsizetype step = sy * (target.bytesPerLine() / qsizetype(sizeof(QRgb)));
-  QRgb* at = reinterpret_cast<QRgb*>(target.bits() + ay * target.bytesPerLine()) + ax;
+  const qsizetype step = sy * (target.Stride / qsizetype(sizeof(QRgb)));
+  QRgb* at = reinterpret_cast<QRgb*>(target.Bits + ay * target.Stride) + ax;
   for (;;) {
     *at = color;
     if (ax == bx && ay == by) break;
@@ -65,8 +75,8 @@ void PixelLineInside(QImage& target, int ax, int ay, int bx, int by, QRgb color)
   }
 }
 
-void PixelLine(QImage& target, const QLine& line, QRgb color) {
-  const int w = target.width(), h = target.height();
+void PixelLine(const TPixelTarget& target, const QLine& line, QRgb color) {
+  const int w = target.Width, h = target.Height;
   const auto inside = [w, h](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
   // Most lines lie wholly in the frame: no clipping, no checks per pixel.
   if (inside(line.x1(), line.y1()) && inside(line.x2(), line.y2())) {
@@ -136,7 +146,9 @@ bool CanDrawPixelsDirectly(const QPainter& painter) {
 }
 
 void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color) {
-  for (int i = 0; i < count; ++i) PixelLine(target, lines[i], color | 0xFF000000u);
+  if (count <= 0) return;
+  const TPixelTarget pixels = PixelTargetOf(target);
+  for (int i = 0; i < count; ++i) PixelLine(pixels, lines[i], color | 0xFF000000u);
 }
 
 void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image) {
@@ -251,28 +263,51 @@ void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite
 
 namespace {
 
+// x * a + y * b per channel, a + b = 255, rounded as the painter does it
+// (two channels at a time).
+inline QRgb Interpolate255(QRgb x, uint32_t a, QRgb y, uint32_t b) {
+  uint32_t t = (x & 0xff00ff) * a + (y & 0xff00ff) * b;
+  t = (t + ((t >> 8) & 0xff00ff) + 0x800080) >> 8;
+  t &= 0xff00ff;
+  x = ((x >> 8) & 0xff00ff) * a + ((y >> 8) & 0xff00ff) * b;
+  x = x + ((x >> 8) & 0xff00ff) + 0x800080;
+  x &= 0xff00ff00;
+  return x | t;
+}
+
 // `color` (opaque) over an opaque destination with coverage `alpha`.
 inline QRgb Tint(QRgb color, uint32_t alpha, QRgb dst) {
-  if (alpha == 255) return color | 0xFF000000u;
-  const uint32_t inv = 255 - alpha;
-  const uint32_t r = Div255(qRed(color) * alpha + qRed(dst) * inv);
-  const uint32_t g = Div255(qGreen(color) * alpha + qGreen(dst) * inv);
-  const uint32_t b = Div255(qBlue(color) * alpha + qBlue(dst) * inv);
-  return 0xFF000000u | (r << 16) | (g << 8) | b;
+  if (alpha == 255) return color;
+  return Interpolate255(color, alpha, dst, 255 - alpha) | 0xFF000000u;
 }
 
 }  // namespace
 
 void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color) {
+  color |= 0xFF000000u;
   const int64_t w = target.width(), h = target.height();
   const int64_t sw = sprite.Image.width(), sh = sprite.Image.height();
   if (int64_t(x) >= w || int64_t(y) >= h || int64_t(x) + sw <= 0 || int64_t(y) + sh <= 0) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  const bool inside = x >= 0 && y >= 0 && int64_t(x) + sw <= w && int64_t(y) + sh <= h;
+  if (x >= 0 && y >= 0 && int64_t(x) + sw <= w && int64_t(y) + sh <= h && !sprite.Runs.empty()) {
+    // Wholly in the frame, as nearly every label is: by runs, no checks per pixel.
+    uchar* origin = bits + y * stride + qsizetype(x) * 4;
+    const QRgb* colors = sprite.Colors.data();
+    for (const TPixelSprite::Run& run : sprite.Runs) {
+      QRgb* dst = reinterpret_cast<QRgb*>(origin + run.Y * stride) + run.X;
+      if (run.Opaque) {
+        std::fill(dst, dst + run.Length, color);
+        continue;
+      }
+      const QRgb* src = colors + run.First;
+      for (int i = 0; i < run.Length; ++i) dst[i] = Tint(color, qAlpha(src[i]), dst[i]);
+    }
+    return;
+  }
   for (const TPixelSprite::Pixel& p : sprite.Pixels) {
     const int64_t tx = int64_t(x) + p.X, ty = int64_t(y) + p.Y;
-    if (!inside && (tx < 0 || ty < 0 || tx >= w || ty >= h)) continue;
+    if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
     QRgb& dst = reinterpret_cast<QRgb*>(bits + ty * stride)[tx];
     dst = Tint(color, qAlpha(p.Color), dst);
   }
