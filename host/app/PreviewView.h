@@ -74,7 +74,6 @@ class PreviewView final : public QWidget {
   // drag on a plug-in's plan.
   void ScheduleUpdate();
   bool IsUpdateScheduled() const { return updateScheduled_; }
-  qint64 LastPaintCost() const { return lastPaintCost_; }
   void SetLanguage(int32_t languageId);
 
   QSize sizeHint() const override { return {640, 420}; }
