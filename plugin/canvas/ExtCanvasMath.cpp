@@ -148,6 +148,17 @@ QString FloatToStrFixed(double value, int precision, int digits, QChar decimalSe
   return text;
 }
 
+QRect GrownWithin(QRect r, int dx, int dy, QRect limit) {
+  if (r.isEmpty() || limit.isEmpty()) return QRect();
+  const int64_t left = std::max<int64_t>(int64_t(r.left()) - dx, limit.left());
+  const int64_t top = std::max<int64_t>(int64_t(r.top()) - dy, limit.top());
+  const int64_t right = std::min<int64_t>(int64_t(r.right()) + dx, limit.right());
+  const int64_t bottom = std::min<int64_t>(int64_t(r.bottom()) + dy, limit.bottom());
+  if (left > right || top > bottom) return QRect();
+  // Within the limit, so within the integer range.
+  return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
+}
+
 QChar UserDecimalSeparator() {
   const QString point = QLocale().decimalPoint();
   return point.isEmpty() ? QLatin1Char('.') : point.at(0);

@@ -85,6 +85,11 @@ TBackgroundPlacement BackgroundPlacementFor(QSize cacheSize, QSize rotatedSize, 
 // of it is visible or the target is not a finite, non-empty rectangle.
 bool VisiblePart(QRectF target, QSize imageSize, QRectF clip, QRectF& visibleTarget, QRectF& source);
 
+// `r` grown by dx on the left and right and dy at the top and bottom, cut to
+// `limit`; an empty rectangle when nothing is left. Worked out in 64 bits, so
+// a rectangle far out (a picture zoomed far in) cannot overflow.
+QRect GrownWithin(QRect r, int dx, int dy, QRect limit);
+
 // Opacity of the picture for a transparency (0 = opaque; only its low byte counts).
 uint8_t OpacityOfTransparency(int32_t transparent);
 

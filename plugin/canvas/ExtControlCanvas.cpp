@@ -156,7 +156,7 @@ bool TExtControlCanvas::UpdateScaledWindow(QSizeF onScreen, QRect wanted, QSizeF
   QRect window = wanted;
   if (sameZoom) {
     const int mx = RoundToInt(view.width() / 4), my = RoundToInt(view.height() / 4);
-    window = wanted.adjusted(-mx, -my, mx, my) & QRect(0, 0, RoundToInt(onScreen.width()), RoundToInt(onScreen.height()));
+    window = GrownWithin(wanted, mx, my, QRect(0, 0, RoundToInt(onScreen.width()), RoundToInt(onScreen.height())));
   }
   FScaledFrom = FPrevBitmap.cacheKey();
   FScaledSize = onScreen;

@@ -11,5 +11,7 @@
 #include "canvas/ExtControlItems.h"
 #include "canvas/ItemsCanvas.h"
 #include "canvas/ManualHint.h"
+#include "canvas/PixelDrawing.h"
 #include "canvas/ScrollCanvas.h"
+#include "canvas/SpriteCache.h"
 #include "canvas/ViewTransform.h"

@@ -266,6 +266,28 @@ TEST(VisiblePart, ClipsTargetAndSourceTogether) {
   EXPECT_FALSE(VisiblePart(QRectF(0, 0, 10, 10), QSize(), QRectF(0, 0, 800, 600), target, source));
 }
 
+TEST(VisiblePart, WindowGrownWithinTheLimitWithoutOverflow) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  const QRect limit(0, 0, 1000, 800);
+  struct Case {
+    QRect r;
+    int dx, dy;
+    QRect expected;
+  } cases[] = {
+      {{100, 100, 50, 40}, 10, 20, QRect(QPoint(90, 80), QPoint(159, 159))},
+      {{0, 0, 1000, 800}, 400, 225, limit},
+      {{-30, 790, 50, 40}, 10, 10, QRect(QPoint(0, 780), QPoint(29, 799))},
+      {{kMax - 10, kMax - 10, 5, 5}, 400, 225, QRect()},
+      {{kMin, kMin, 100, 100}, 400, 225, QRect()},
+      {{QPoint(kMin, 5), QPoint(kMax - 1, 6)}, 400, 225, QRect(QPoint(0, 0), QPoint(999, 231))},
+      {{2000, 2000, 10, 10}, 5, 5, QRect()},
+      {QRect(), 5, 5, QRect()},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(GrownWithin(c.r, c.dx, c.dy, limit), c.expected) << c.r.x() << "," << c.r.y();
+}
+
 TEST(Transparency, LowByteGivesTheOpacity) {
   EXPECT_EQ(OpacityOfTransparency(150), 105);
   EXPECT_EQ(OpacityOfTransparency(0), 255);
