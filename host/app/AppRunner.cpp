@@ -226,8 +226,10 @@ int RunApplication(const AppOptions& options, const QString& rootFolder) {
     });
   }
 
-  host.SystemInitialized();
+  // The saved style comes first: plug-ins read the style's colours (the grid
+  // colour of their plans) when the system is initialized.
   if (window) window->RestoreStyle();
+  host.SystemInitialized();
 
   if (options.TimeFormat) {
     host.editor().SetTimeFormat(uint8_t(*options.TimeFormat));

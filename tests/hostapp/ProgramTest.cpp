@@ -1,6 +1,7 @@
 // The staged skylance program run as a process, with the real plug-in loaded
 // from the staged layout.
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -187,6 +188,35 @@ TEST_F(ProgramTest, ScreenshotIsAWindowSizedPictureWithContent) {
       for (int x = 0; x < image.width(); x += 7) colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 50) << lang;
   }
+}
+
+// A dark style saved by the user is in place before the plug-ins start, so the
+// plug-in's plan takes the dark style's grid colour, not the light default.
+TEST_F(ProgramTest, SavedDarkStyleReachesThePluginPlanAtStart) {
+  QTemporaryDir config;
+  ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/skylance")));
+  QFile settings(config.path() + QStringLiteral("/skylance/skylance.ini"));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[Skylance]\nStyle=dark.qss\n");
+  settings.close();
+  QProcessEnvironment env;
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+
+  const QString png = Temp("dark.png");
+  const ProcessRun run =
+      Start({QStringLiteral("--size"), QStringLiteral("1280x800"), QStringLiteral("--screenshot"), png}, env);
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+  ASSERT_FALSE(image.isNull());
+  // With no show the plan is the canvas colour and the grid: the right part of
+  // the plug-in's dock, away from its frame, the axis box and the scroll bars.
+  int light = 0, all = 0;
+  for (int y = image.height() * 2 / 5; y < image.height() * 4 / 5; y += 3)
+    for (int x = image.width() * 3 / 4; x < image.width() * 9 / 10; x += 3) {
+      ++all;
+      if (qGray(image.pixel(x, y)) > 160) ++light;
+    }
+  EXPECT_LT(light * 10, all) << light << " of " << all << " plan pixels are light";
 }
 
 TEST_F(ProgramTest, UnknownLanguageAndMissingShowAreRefusedWithAMessage) {
