@@ -1,10 +1,15 @@
 #include "scenario/CameraMoveDrawing.h"
 
+#include "scenario/CameraMoveMath.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -82,6 +87,57 @@ TEST(CameraMoveDrawingTest, DiagonalDashesAreMeasuredAlongTheLine) {
   std::string diagonal;
   for (int i = 0; i < 16; ++i) diagonal += image.pixel(i, i) == kInk ? '#' : '.';
   EXPECT_EQ(diagonal, "###..###.###.###");
+}
+
+// The pattern walked with every pixel checked against the image: the part
+// of the line within the image, starting at the phase the far end gives it.
+void PlainPatternLine(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern) {
+  const int w = target.width(), h = target.height();
+  const auto clipped = ClipSegment(a, b, TRect{0, 0, w - 1, h - 1});
+  if (!clipped) return;
+  const double period = pattern.On + pattern.Off;
+  TPoint p = clipped->A;
+  const TPoint end = clipped->B;
+  const int64_t dx = std::llabs(int64_t(end.X) - p.X), dy = -std::llabs(int64_t(end.Y) - p.Y);
+  const int sx = p.X < end.X ? 1 : -1, sy = p.Y < end.Y ? 1 : -1;
+  const int64_t steps = dx > -dy ? dx : -dy;
+  const double step = steps > 0 ? std::hypot(double(end.X) - p.X, double(end.Y) - p.Y) / double(steps) : 0;
+  double along = std::fmod(std::hypot(double(p.X) - a.X, double(p.Y) - a.Y), period);
+  int64_t err = dx + dy;
+  for (;;) {
+    if (along < pattern.On && p.X >= 0 && p.Y >= 0 && p.X < w && p.Y < h) target.setPixel(p.X, p.Y, color);
+    if (p.X == end.X && p.Y == end.Y) break;
+    const int64_t e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      p.X += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      p.Y += sy;
+    }
+    along += step;
+    if (along >= period) along = along - period < period ? along - period : std::fmod(along, period);
+  }
+}
+
+TEST(CameraMoveDrawingTest, LinesInEveryDirectionMatchAPlainWalk) {
+  // Ends inside and outside a small image: clipping, every octant and the
+  // phase at the edge all show.
+  uint32_t seed = 7;
+  const auto next = [&seed](int range) {
+    seed = seed * 1664525u + 1013904223u;
+    return int((seed >> 8) % uint32_t(range));
+  };
+  for (const TLinePattern& pattern : {DashLinePattern, DotLinePattern}) {
+    for (int i = 0; i < 400; ++i) {
+      const TPoint a{next(80) - 28, next(60) - 21}, b{next(80) - 28, next(60) - 21};
+      QImage fast = Paper(24, 18), plain = Paper(24, 18);
+      DrawPatternLineOnImage(fast, a, b, kInk, pattern);
+      PlainPatternLine(plain, a, b, kInk, pattern);
+      ASSERT_EQ(fast, plain) << a.X << "," << a.Y << " -> " << b.X << "," << b.Y;
+    }
+  }
 }
 
 TEST(CameraMoveDrawingTest, APainterWithATransformDrawsThroughThePen) {
