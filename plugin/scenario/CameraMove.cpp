@@ -36,6 +36,7 @@ QFont CaptionFont(const QWidget* canvas) {
 TCameraMove::TCameraMove(TItemsCanvas* canvas) : TExtControlCanvasItem(canvas) {
   FLevel = 4;
   FOptions |= cioAlwaysDraw | cioSelectionFrame;
+  FMoveCanvas = dynamic_cast<TCameraMoveCanvas*>(canvas);
 }
 
 void TCameraMove::Bind(TCameraAction* action, int32_t index) {
@@ -76,56 +77,87 @@ TPointF TCameraMove::DrawPosition() const { return {FBounds.Left + FBoundsOffset
 
 void TCameraMove::Draw(QPainter& canvas, uint8_t stage) {
   TExtControlCanvasItem::Draw(canvas, stage);
-  if (!FData) return;
+  if (!FData || (stage != 1 && stage != 2)) return;
   const bool selected = GetSelected();
-  if ((stage == 1 && !selected) || (stage == 2 && selected)) DrawPath(canvas);
-  if (stage == 2) DrawMark(canvas);
+  if (!selected && FMoveCanvas && FMoveCanvas->MoveLayerCovers(*this, canvas, stage)) return;
+  const TCameraMovePixels pixels = PaintPixels();
+  if ((stage == 1 && !selected) || (stage == 2 && selected)) DrawPathPixels(canvas, pixels);
+  if (stage == 2) DrawMarkPixels(canvas, pixels);
 }
 
-void TCameraMove::DrawPath(QPainter& canvas) {
+const QString& TCameraMove::PaintCaption() {
+  const QString& caption = FData ? FData->Caption : FCaptionSource;
+  if (FCaptionIndex != FIndex || FCaptionSource != caption) {
+    FCaptionIndex = FIndex;
+    FCaptionSource = caption;
+    FCaptionText = CaptionText();
+  }
+  return FCaptionText;
+}
+
+TCameraMovePixels TCameraMove::PaintPixels() {
+  TCameraMovePixels pixels;
+  if (!FData) return pixels;
   UpdateBounds();
   const TPointF w = DrawPosition();
+  if (!IsFinitePoint(w)) return pixels;
+  pixels.Mark = true;
+  pixels.P = FCanvas->PointToPixel(w);
+  pixels.Box = {-kClipMargin, -kClipMargin, FCanvas->width() + kClipMargin, FCanvas->height() + kClipMargin};
   const double zoom = FCanvas->ZoomX();
-  if (!IsFinitePoint(w) || !(zoom != 0) || !std::isfinite(zoom)) return;
-  const QColor color = ToQColor(PaintColor());
-  const TPoint p = FCanvas->PointToPixel(w);
-  const TRect box{-kClipMargin, -kClipMargin, FCanvas->width() + kClipMargin, FCanvas->height() + kClipMargin};
-  canvas.setBrush(Qt::NoBrush);
-
+  if (!(zoom != 0) || !std::isfinite(zoom)) return pixels;
+  pixels.Path = true;
   const TPointF start{FData->StartPos.pxyz.x, FData->StartPos.pxyz.z};
-  if (IsFinitePoint(start)) DrawPatternLine(canvas, p, FCanvas->PointToPixel(start), color, Qt::DashLine, box);
+  if (IsFinitePoint(start)) {
+    pixels.HasStart = true;
+    pixels.Start = FCanvas->PointToPixel(start);
+  }
   const TPointF d =
       RotatePoint({float(CameraMoveDirectionPixels / zoom), 0.0f}, double(FRotateAngle) + FRotateAngleOffset);
   if (IsFinitePoint(d)) {
-    DrawPatternLine(canvas, p, FCanvas->PointToPixel(w + d), color, Qt::DotLine, box);
+    pixels.HasDirection = true;
+    pixels.Direction = FCanvas->PointToPixel(w + d);
+    pixels.Cone[0] = FCanvas->PointToPixel(w + RotatePoint(d, CameraMoveConeHalfAngle));
+    pixels.Cone[1] = FCanvas->PointToPixel(w + RotatePoint(d, -CameraMoveConeHalfAngle));
+  }
+  pixels.Caption = PaintCaption();
+  return pixels;
+}
+
+void TCameraMove::DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixels) {
+  if (!pixels.Path) return;
+  const QColor color = ToQColor(PaintColor());
+  const TPoint p = pixels.P;
+  canvas.setBrush(Qt::NoBrush);
+  if (pixels.HasStart) DrawPatternLine(canvas, p, pixels.Start, color, Qt::DashLine, pixels.Box);
+  if (pixels.HasDirection) {
+    DrawPatternLine(canvas, p, pixels.Direction, color, Qt::DotLine, pixels.Box);
     QLine cone[2];
     int count = 0;
-    for (const double side : {CameraMoveConeHalfAngle, -CameraMoveConeHalfAngle})
-      if (const auto s = ClipSegment(p, FCanvas->PointToPixel(w + RotatePoint(d, side)), box))
-        cone[count++] = QLine(s->A.X, s->A.Y, s->B.X, s->B.Y);
+    for (const TPoint end : pixels.Cone)
+      if (const auto s = ClipSegment(p, end, pixels.Box)) cone[count++] = QLine(s->A.X, s->A.Y, s->B.X, s->B.Y);
     DrawPixelLines(canvas, cone, count, color);
   }
-  DrawCaption(canvas, p, color);
+  DrawCaption(canvas, p, pixels.Caption, color);
   canvas.setBrush(QBrush(Qt::SolidPattern));
 }
 
-void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QColor& color) {
+void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QString& text, const QColor& color) {
   const int64_t top = int64_t(p.Y) + 2;
-  auto* owner = dynamic_cast<TCameraMoveCanvas*>(FCanvas);
-  const QFont font = owner ? owner->MoveCaptionFont() : CaptionFont(FCanvas);
-  const QFontMetrics metrics(font);
-  // Captions wholly outside the frame are not even measured.
-  if (top >= FCanvas->height() || top + metrics.height() <= 0) return;
-  const QString text = CaptionText();
-  if (owner) {
-    // Written once, copied at every later paint.
-    const TPixelSprite& image = owner->MoveCaptionImage(text, GetSelected());
+  if (FMoveCanvas) {
+    // Captions wholly outside the frame are not even looked up; the others
+    // are written once and copied at every later paint.
+    if (top >= FCanvas->height() || top + FMoveCanvas->MoveCaptionHeight() <= 0) return;
+    const TPixelSprite& image = FMoveCanvas->MoveCaptionImage(text, GetSelected());
     const int32_t width = image.Image.width() - 2;
     const int64_t left = int64_t(p.X) - width / 2;
     if (left >= FCanvas->width() || left + width <= 0) return;
     DrawPixelSprite(canvas, int32_t(left), int32_t(top), image);
     return;
   }
+  const QFont font = CaptionFont(FCanvas);
+  const QFontMetrics metrics(font);
+  if (top >= FCanvas->height() || top + metrics.height() <= 0) return;
   const int32_t width = metrics.horizontalAdvance(text);
   const int64_t left = int64_t(p.X) - width / 2;
   if (left >= FCanvas->width() || left + width <= 0) return;
@@ -134,14 +166,12 @@ void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QColor& color) {
   canvas.drawText(int32_t(left), int32_t(top + metrics.ascent()), text);
 }
 
-void TCameraMove::DrawMark(QPainter& canvas) {
-  UpdateBounds();
-  const TPointF w = DrawPosition();
-  if (!IsFinitePoint(w)) return;
-  const TPoint p = FCanvas->PointToPixel(w);
+void TCameraMove::DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixels) {
+  if (!pixels.Mark) return;
+  const TPoint p = pixels.P;
   // The mark spans 8 pixels around its point: off the frame it draws nothing.
-  if (p.X < -kClipMargin - 8 || p.Y < -kClipMargin - 8 || p.X > FCanvas->width() + kClipMargin + 8 ||
-      p.Y > FCanvas->height() + kClipMargin + 8)
+  if (p.X < pixels.Box.Left - 8 || p.Y < pixels.Box.Top - 8 || p.X > pixels.Box.Right + 8 ||
+      p.Y > pixels.Box.Bottom + 8)
     return;
   const QColor color = ToQColor(PaintColor());
   const TCameraMarkShape shape = CameraMarkShape(p);
@@ -152,8 +182,7 @@ void TCameraMove::DrawMark(QPainter& canvas) {
 }
 
 TColor TCameraMove::PaintColor() const {
-  if (const auto* canvas = dynamic_cast<const TCameraMoveCanvas*>(FCanvas))
-    return GetSelected() ? canvas->MoveSelectedColor() : canvas->MoveColor();
+  if (FMoveCanvas) return GetSelected() ? FMoveCanvas->MoveSelectedColor() : FMoveCanvas->MoveColor();
   return DrawColor();
 }
 

@@ -8,8 +8,11 @@
 
 #include "canvas/ExtControlCanvas.h"
 #include "scenario/CameraActions.h"
+#include "scenario/CameraMoveLayer.h"
 
 #include <cstdint>
+
+class TCameraMoveCanvas;
 
 class TCameraMove : public TExtControlCanvasItem {
  public:
@@ -47,6 +50,22 @@ class TCameraMove : public TExtControlCanvasItem {
   TColor DrawColor() const;
   // The caption drawn under the mark: "n. caption".
   QString CaptionText() const;
+
+  // The pixels the item inks at this paint, its drag preview included.
+  TCameraMovePixels PaintPixels();
+  // The path, direction, cone and caption, and the mark, of `pixels` in the
+  // item's colour for this paint.
+  void DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixels);
+  void DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixels);
+
+  // Kept for the canvas's layer of still paths: the pixels of the last paint
+  // and those the layer holds for this item, if it holds it.
+  struct TLayerState {
+    TCameraMovePixels Last;
+    TCameraMovePixels Layered;
+    bool InLayer = false;
+  };
+  TLayerState& LayerState() { return FLayerState; }
   // The hint: "Позиция n: caption".
   QString HintText() const;
 
@@ -62,8 +81,14 @@ class TCameraMove : public TExtControlCanvasItem {
   TPointF DrawPosition() const;
   // The colour resolved by the canvas for this paint.
   TColor PaintColor() const;
-  void DrawPath(QPainter& canvas);
-  void DrawCaption(QPainter& canvas, TPoint p, const QColor& color);
-  void DrawMark(QPainter& canvas);
+  void DrawCaption(QPainter& canvas, TPoint p, const QString& text, const QColor& color);
+  // CaptionText, made again only when the index or the caption changed.
+  const QString& PaintCaption();
   void SendProjectChanged();
+
+  TCameraMoveCanvas* FMoveCanvas = nullptr;  // the owner, when it is one
+  int32_t FCaptionIndex = -1;
+  QString FCaptionSource;
+  QString FCaptionText;
+  TLayerState FLayerState;
 };

@@ -14,6 +14,10 @@ namespace {
 constexpr qsizetype kMaxCaptionImages = 4096;
 constexpr int64_t kMaxCaptionPixels = int64_t(4) << 20;
 
+// Still paths kept in a layer from this many on: for fewer, collecting the
+// layer costs more than it saves.
+constexpr size_t kMinLayerMoves = 32;
+
 }  // namespace
 
 TCameraMoveCanvas::TCameraMoveCanvas(QWidget* owner) : TPlaceCanvas(owner) {}
@@ -26,6 +30,7 @@ void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
   font.setStyleStrategy(QFont::NoAntialias);
   const bool fontChanged = font != FMoveCaptionFont;
   FMoveCaptionFont = font;
+  if (fontChanged) FMoveCaptionHeight = QFontMetrics(font).height();
   const TColor colors[2] = {FMoveColor, FMoveSelectedColor};
   for (int i = 0; i < 2; ++i)
     if (fontChanged || FMoveCaptions[i].Color != colors[i]) {
@@ -33,7 +38,153 @@ void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
       FMoveCaptions[i].Pixels = 0;
       FMoveCaptions[i].Color = colors[i];
     }
+  PrepareMoveLayer(canvas, fontChanged);
   TPlaceCanvas::PaintBeforeItems(canvas);
+}
+
+std::vector<TCameraMove*> TCameraMoveCanvas::LayerableMoves() const {
+  std::vector<TCameraMove*> moves;
+  int32_t level = 0;
+  for (const auto& entry : Items()) {
+    auto* move = dynamic_cast<TCameraMove*>(entry.get());
+    if (!move || move->GetSelected()) continue;
+    if (!moves.empty() && move->Level() != level) return {};
+    level = move->Level();
+    moves.push_back(move);
+  }
+  // The level's first round must draw them one after the other: another
+  // item among them would be drawn between paths that the layer fills at once.
+  bool seen = false, after = false;
+  for (const auto& entry : Items()) {
+    if (moves.empty()) break;
+    if (entry->Level() != level) continue;
+    if (const TControlCanvasItem* control = entry->AsControlItem(); control && control->GetSelected()) continue;
+    if (dynamic_cast<TCameraMove*>(entry.get())) {
+      if (after) return {};
+      seen = true;
+    } else if (seen) {
+      after = true;
+    }
+  }
+  return moves;
+}
+
+void TCameraMoveCanvas::PrepareMoveLayer(QPainter& painter, bool fontChanged) {
+  TMoveLayer& layer = FMoveLayer;
+  layer.Armed = false;
+  layer.PathsPainted = layer.MarksPainted = false;
+  if (fontChanged) {
+    // The captions it holds are in the old font.
+    layer.Refused = false;
+    layer.Valid = false;
+  }
+  if (!FMoveLayerEnabled) return;
+  const QImage* image = CanDrawPixelsDirectly(painter) ? static_cast<const QImage*>(painter.device()) : nullptr;
+  const QRgb ink = ToQColor(FMoveColor).rgb() | 0xFF000000u;
+  // Selected moves are drawn in a later round: the layer never holds them.
+  int64_t selectedInLayer = 0;
+  for (TCameraMove* move : ItemsOfClass<TCameraMove>())
+    if (move->GetSelected()) {
+      TCameraMove::TLayerState& state = move->LayerState();
+      if (state.InLayer) ++selectedInLayer;
+      state.InLayer = false;
+      state.Last = {};
+    }
+  const std::vector<TCameraMove*> moves = LayerableMoves();
+  bool valid = layer.Valid && selectedInLayer == 0 && image && !moves.empty() && image->size() == layer.Size &&
+               ink == layer.Ink && moves.front()->Level() == layer.Level;
+  std::vector<TCameraMove*> still;
+  int64_t layered = 0;
+  for (TCameraMove* move : moves) {
+    TCameraMove::TLayerState& state = move->LayerState();
+    const TCameraMovePixels pixels = move->PaintPixels();
+    if (state.InLayer) {
+      ++layered;
+      if (!(pixels == state.Layered)) valid = false;
+    }
+    if (pixels == state.Last && (pixels.Path || pixels.Mark)) still.push_back(move);
+    state.Last = pixels;
+  }
+  // Fewer than it holds: some left the canvas.
+  if (layered != layer.Count) valid = false;
+  if (valid) {
+    layer.Armed = true;
+    layer.Device = painter.device();
+    return;
+  }
+  DropMoveLayer(moves);
+  if (!image || still.size() < kMinLayerMoves) return;
+  if (layer.Refused && layer.RefusedSize == image->size() && layer.RefusedInk == ink) return;
+  if (!BuildMoveLayer(still, image->size(), ink)) {
+    layer.Refused = true;
+    layer.RefusedSize = image->size();
+    layer.RefusedInk = ink;
+    return;
+  }
+  layer.Level = moves.front()->Level();
+  layer.Armed = true;
+  layer.Device = painter.device();
+}
+
+void TCameraMoveCanvas::DropMoveLayer(const std::vector<TCameraMove*>& moves) {
+  for (TCameraMove* move : moves) move->LayerState().InLayer = false;
+  FMoveLayer.Valid = false;
+  FMoveLayer.Count = 0;
+  FMoveLayer.Paths.clear();
+  FMoveLayer.Marks.clear();
+}
+
+bool TCameraMoveCanvas::BuildMoveLayer(const std::vector<TCameraMove*>& moves, QSize size, QRgb ink) {
+  // Drawn by the items themselves on a paper of another colour: a pixel in
+  // neither colour was blended, and the layer would not be the same.
+  const QRgb paper = ink ^ 0x00FFFFFFu;
+  QImage scratch(size, QImage::Format_RGB32);
+  const auto collect = [&](bool marks) {
+    scratch.fill(paper);
+    QPainter painter(&scratch);
+    for (TCameraMove* move : moves) {
+      if (marks)
+        move->DrawMarkPixels(painter, move->LayerState().Last);
+      else
+        move->DrawPathPixels(painter, move->LayerState().Last);
+    }
+    painter.end();
+    return CollectInkedRuns(scratch, ink, paper);
+  };
+  auto paths = collect(false);
+  if (!paths) return false;
+  auto marks = collect(true);
+  if (!marks) return false;
+  for (TCameraMove* move : moves) {
+    TCameraMove::TLayerState& state = move->LayerState();
+    state.InLayer = true;
+    state.Layered = state.Last;
+  }
+  FMoveLayer.Paths = std::move(*paths);
+  FMoveLayer.Marks = std::move(*marks);
+  FMoveLayer.Count = int64_t(moves.size());
+  FMoveLayer.Size = size;
+  FMoveLayer.Ink = ink;
+  FMoveLayer.Valid = true;
+  return true;
+}
+
+bool TCameraMoveCanvas::MoveLayerCovers(TCameraMove& move, QPainter& painter, uint8_t stage) {
+  TMoveLayer& layer = FMoveLayer;
+  if (!layer.Armed || painter.device() != layer.Device || !CanDrawPixelsDirectly(painter)) return false;
+  auto* image = static_cast<QImage*>(painter.device());
+  if (stage == 1 && !layer.PathsPainted) {
+    FillPixelRuns(*image, layer.Paths, layer.Ink);
+    layer.PathsPainted = true;
+  } else if (stage == 2 && !layer.MarksPainted) {
+    FillPixelRuns(*image, layer.Marks, layer.Ink);
+    // As the marks' own drawing leaves the painter.
+    const QColor color = ToQColor(FMoveColor);
+    painter.setPen(QPen(color, 1, Qt::SolidLine));
+    painter.setBrush(QBrush(color, Qt::SolidPattern));
+    layer.MarksPainted = true;
+  }
+  return move.LayerState().InLayer;
 }
 
 TCameraMove* TCameraMoveCanvas::AddCameraMove() { return CreateItem<TCameraMove>(); }

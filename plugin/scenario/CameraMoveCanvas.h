@@ -1,6 +1,7 @@
 #pragma once
 // TCameraMoveCanvas: the site plan with the camera scenario on top of it.
 
+#include "scenario/CameraMoveLayer.h"
 #include "siteviews/PlaceCanvas.h"
 #include "siteviews/PixelDrawing.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 class TCameraMove;
 
@@ -17,7 +19,8 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // Create canvases through TItemsCanvas::Create<T>(), which also runs Initialize.
   explicit TCameraMoveCanvas(QWidget* owner);
 
-  // Resolves the colours of the camera path for this paint, then the base.
+  // Resolves the colours of the camera path for this paint and readies the
+  // layer of still paths, then the base.
   void PaintBeforeItems(QPainter& canvas) override;
 
   // Creates a camera path item on this canvas (the caller binds its action).
@@ -32,6 +35,18 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // A caption written once in the colour of a selected or an unselected
   // mark and kept for later paints (two pixels wider than the text).
   const TPixelSprite& MoveCaptionImage(const QString& text, bool selected);
+  // The height of a caption line in that font.
+  int32_t MoveCaptionHeight() const { return FMoveCaptionHeight; }
+
+  // Whether the layer of still paths inks `move` at this stage (1: paths,
+  // 2: marks) of the paint on `painter`. The layer's part of the stage is
+  // filled at the first ask.
+  bool MoveLayerCovers(TCameraMove& move, QPainter& painter, uint8_t stage);
+  // On by default; off, every path is drawn at every paint (the layer is
+  // kept for when it is on again).
+  void SetMoveLayerEnabled(bool value) { FMoveLayerEnabled = value; }
+  // Items in the layer kept at the last paint (none when there is none).
+  int64_t MoveLayerCount() const { return FMoveLayer.Valid ? FMoveLayer.Count : 0; }
 
  private:
   struct TCaptionImages {
@@ -40,8 +55,37 @@ class TCameraMoveCanvas : public TPlaceCanvas {
     int64_t Pixels = 0;  // of all the images
   };
 
+  // Unselected paths and marks left where they were at the paint before,
+  // as pixels; see CameraMoveLayer.h.
+  struct TMoveLayer {
+    bool Valid = false;
+    bool Armed = false;  // for this paint, on Device
+    const QPaintDevice* Device = nullptr;
+    QSize Size;
+    QRgb Ink = 0;
+    int32_t Level = 0;
+    int64_t Count = 0;
+    std::vector<TPixelRun> Paths;
+    std::vector<TPixelRun> Marks;
+    bool PathsPainted = false;
+    bool MarksPainted = false;
+    // Some caption was blended, not inked: no layer for this frame size and colour.
+    bool Refused = false;
+    QSize RefusedSize;
+    QRgb RefusedInk = 0;
+  };
+
+  void PrepareMoveLayer(QPainter& painter, bool fontChanged);
+  // The first round's moves at one level, with no other item among them; empty otherwise.
+  std::vector<TCameraMove*> LayerableMoves() const;
+  void DropMoveLayer(const std::vector<TCameraMove*>& moves);
+  bool BuildMoveLayer(const std::vector<TCameraMove*>& moves, QSize size, QRgb ink);
+
   TColor FMoveSelectedColor = 0;
   TColor FMoveColor = 0;
   QFont FMoveCaptionFont;
+  int32_t FMoveCaptionHeight = 0;
+  TMoveLayer FMoveLayer;
+  bool FMoveLayerEnabled = true;
   TCaptionImages FMoveCaptions[2];  // unselected, selected
 };

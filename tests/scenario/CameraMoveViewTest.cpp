@@ -405,4 +405,57 @@ TEST_F(CameraMoveViewTest, AHundredThousandActionsAreShownAndTakenAway) {
   EXPECT_EQ(Moves()[0]->Data(), actions.Items(0));
 }
 
+TEST_F(CameraMoveViewTest, StillPathsKeptBetweenPaintsLookAsIfEachWereDrawnAgain) {
+  // Enough marks over the plan for the still ones to be kept as pixels, with
+  // paths, cones and captions crossing each other and the frame's edge.
+  uint32_t seed = 11;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return float((seed >> 8) % 1000u) / 1000.0f;
+  };
+  for (int i = 0; i < 60; ++i) {
+    const float x = (next() - 0.5f) * 90, z = (next() - 0.5f) * 70, a = next() * 6.28f;
+    actions.Add(MakeAction(QString("mark %1").arg(i), 1000 * (i + 1), {x, 5, z},
+                           {x + 10 * std::cos(a), 2, z + 10 * std::sin(a)}));
+  }
+  followChanges = true;
+  RefreshScenario();
+  const auto expectSameAsDrawnOneByOne = [this](const char* when) {
+    Canvas()->Paint();
+    const QImage kept = Canvas()->Image().copy();
+    Canvas()->SetMoveLayerEnabled(false);
+    Canvas()->Paint();
+    const QImage drawn = Canvas()->Image().copy();
+    Canvas()->SetMoveLayerEnabled(true);
+    EXPECT_TRUE(kept == drawn) << when;
+  };
+  Canvas()->Paint();
+  Canvas()->Paint();
+  EXPECT_GE(Canvas()->MoveLayerCount(), 50);
+  expectSameAsDrawnOneByOne("still");
+
+  // A drag: the dragged mark turns selected, the next path follows it.
+  TCameraMove* dragged = Moves()[20];
+  const QPoint from = Pixel(dragged->Position());
+  QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, from);
+  for (int step = 1; step <= 6; ++step) {
+    QTest::mouseMove(Widget(), from + QPoint(7 * step, -5 * step));
+    expectSameAsDrawnOneByOne("dragging");
+  }
+  EXPECT_GE(Canvas()->MoveLayerCount(), 50);  // kept through the drag
+  QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, from + QPoint(42, -30));
+  expectSameAsDrawnOneByOne("dropped");
+
+  // A renamed action, one taken away, and a click on empty ground that
+  // leaves every mark unselected again.
+  actions[5].Caption = QStringLiteral("renamed");
+  actions.Delete(7);
+  RefreshScenario();
+  expectSameAsDrawnOneByOne("renamed");
+  expectSameAsDrawnOneByOne("renamed, kept");
+  for (TCameraMove* move : Moves()) move->SetSelected(false);
+  expectSameAsDrawnOneByOne("none selected");
+  expectSameAsDrawnOneByOne("none selected, kept");
+}
+
 }  // namespace
