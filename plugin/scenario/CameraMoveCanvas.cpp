@@ -42,31 +42,25 @@ void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
   TPlaceCanvas::PaintBeforeItems(canvas);
 }
 
-std::vector<TCameraMove*> TCameraMoveCanvas::LayerableMoves() const {
-  std::vector<TCameraMove*> moves;
-  int32_t level = 0;
-  for (const auto& entry : Items()) {
-    auto* move = dynamic_cast<TCameraMove*>(entry.get());
-    if (!move || move->GetSelected()) continue;
-    if (!moves.empty() && move->Level() != level) return {};
-    level = move->Level();
-    moves.push_back(move);
-  }
+bool TCameraMoveCanvas::MovesDrawnTogether(const std::vector<TCameraMove*>& moves) const {
+  if (moves.empty()) return false;
+  const int32_t level = moves.front()->Level();
+  for (const TCameraMove* move : moves)
+    if (move->Level() != level) return false;
   // The level's first round must draw them one after the other: another
   // item among them would be drawn between paths that the layer fills at once.
   bool seen = false, after = false;
   for (const auto& entry : Items()) {
-    if (moves.empty()) break;
     if (entry->Level() != level) continue;
     if (const TControlCanvasItem* control = entry->AsControlItem(); control && control->GetSelected()) continue;
     if (dynamic_cast<TCameraMove*>(entry.get())) {
-      if (after) return {};
+      if (after) return false;
       seen = true;
     } else if (seen) {
       after = true;
     }
   }
-  return moves;
+  return true;
 }
 
 void TCameraMoveCanvas::PrepareMoveLayer(QPainter& painter, bool fontChanged) {
@@ -81,16 +75,26 @@ void TCameraMoveCanvas::PrepareMoveLayer(QPainter& painter, bool fontChanged) {
   if (!FMoveLayerEnabled) return;
   const QImage* image = CanDrawPixelsDirectly(painter) ? static_cast<const QImage*>(painter.device()) : nullptr;
   const QRgb ink = ToQColor(FMoveColor).rgb() | 0xFF000000u;
+  std::vector<TCameraMove*> all, moves;
   // Selected moves are drawn in a later round: the layer never holds them.
   int64_t selectedInLayer = 0;
-  for (TCameraMove* move : ItemsOfClass<TCameraMove>())
-    if (move->GetSelected()) {
-      TCameraMove::TLayerState& state = move->LayerState();
-      if (state.InLayer) ++selectedInLayer;
-      state.InLayer = false;
-      state.Last = {};
+  for (const auto& entry : Items()) {
+    auto* move = dynamic_cast<TCameraMove*>(entry.get());
+    if (!move) continue;
+    all.push_back(move);
+    if (!move->GetSelected()) {
+      moves.push_back(move);
+      continue;
     }
-  const std::vector<TCameraMove*> moves = LayerableMoves();
+    TCameraMove::TLayerState& state = move->LayerState();
+    if (state.InLayer) ++selectedInLayer;
+    state.InLayer = false;
+    state.Last = {};
+  }
+  if (!MovesDrawnTogether(moves)) {
+    DropMoveLayer(all);
+    return;
+  }
   bool valid = layer.Valid && selectedInLayer == 0 && image && !moves.empty() && image->size() == layer.Size &&
                ink == layer.Ink && moves.front()->Level() == layer.Level;
   std::vector<TCameraMove*> still;
@@ -112,7 +116,7 @@ void TCameraMoveCanvas::PrepareMoveLayer(QPainter& painter, bool fontChanged) {
     layer.Device = painter.device();
     return;
   }
-  DropMoveLayer(moves);
+  DropMoveLayer(all);
   if (!image || still.size() < kMinLayerMoves) return;
   if (layer.Refused && layer.RefusedSize == image->size() && layer.RefusedInk == ink) return;
   if (!BuildMoveLayer(still, image->size(), ink)) {
@@ -130,8 +134,8 @@ void TCameraMoveCanvas::DropMoveLayer(const std::vector<TCameraMove*>& moves) {
   for (TCameraMove* move : moves) move->LayerState().InLayer = false;
   FMoveLayer.Valid = false;
   FMoveLayer.Count = 0;
-  FMoveLayer.Paths.clear();
-  FMoveLayer.Marks.clear();
+  FMoveLayer.Paths = {};
+  FMoveLayer.Marks = {};
 }
 
 bool TCameraMoveCanvas::BuildMoveLayer(const std::vector<TCameraMove*>& moves, QSize size, QRgb ink) {
@@ -149,7 +153,7 @@ bool TCameraMoveCanvas::BuildMoveLayer(const std::vector<TCameraMove*>& moves, Q
         move->DrawPathPixels(painter, move->LayerState().Last);
     }
     painter.end();
-    return CollectInkedRuns(scratch, ink, paper);
+    return CollectInkedPixels(scratch, ink, paper);
   };
   auto paths = collect(false);
   if (!paths) return false;
@@ -174,10 +178,10 @@ bool TCameraMoveCanvas::MoveLayerCovers(TCameraMove& move, QPainter& painter, ui
   if (!layer.Armed || painter.device() != layer.Device || !CanDrawPixelsDirectly(painter)) return false;
   auto* image = static_cast<QImage*>(painter.device());
   if (stage == 1 && !layer.PathsPainted) {
-    FillPixelRuns(*image, layer.Paths, layer.Ink);
+    FillPixelMask(*image, layer.Paths, layer.Ink);
     layer.PathsPainted = true;
   } else if (stage == 2 && !layer.MarksPainted) {
-    FillPixelRuns(*image, layer.Marks, layer.Ink);
+    FillPixelMask(*image, layer.Marks, layer.Ink);
     // As the marks' own drawing leaves the painter.
     const QColor color = ToQColor(FMoveColor);
     painter.setPen(QPen(color, 1, Qt::SolidLine));

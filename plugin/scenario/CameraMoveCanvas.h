@@ -56,7 +56,7 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   };
 
   // Unselected paths and marks left where they were at the paint before,
-  // as pixels; see CameraMoveLayer.h.
+  // as masks of pixels; see CameraMoveLayer.h.
   struct TMoveLayer {
     bool Valid = false;
     bool Armed = false;  // for this paint, on Device
@@ -65,8 +65,8 @@ class TCameraMoveCanvas : public TPlaceCanvas {
     QRgb Ink = 0;
     int32_t Level = 0;
     int64_t Count = 0;
-    std::vector<TPixelRun> Paths;
-    std::vector<TPixelRun> Marks;
+    TPixelMask Paths;
+    TPixelMask Marks;
     bool PathsPainted = false;
     bool MarksPainted = false;
     // Some caption was blended, not inked: no layer for this frame size and colour.
@@ -76,8 +76,9 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   };
 
   void PrepareMoveLayer(QPainter& painter, bool fontChanged);
-  // The first round's moves at one level, with no other item among them; empty otherwise.
-  std::vector<TCameraMove*> LayerableMoves() const;
+  // Whether the first round draws `moves` (the unselected ones) at one
+  // level with no other item among them.
+  bool MovesDrawnTogether(const std::vector<TCameraMove*>& moves) const;
   void DropMoveLayer(const std::vector<TCameraMove*>& moves);
   bool BuildMoveLayer(const std::vector<TCameraMove*>& moves, QSize size, QRgb ink);
 

@@ -1,35 +1,51 @@
 #include "scenario/CameraMoveLayer.h"
 
 #include <algorithm>
+#include <bit>
 
-std::optional<std::vector<TPixelRun>> CollectInkedRuns(const QImage& image, QRgb ink, QRgb paper) {
-  std::vector<TPixelRun> runs;
-  const int w = image.width(), h = image.height();
-  for (int y = 0; y < h; ++y) {
+std::optional<TPixelMask> CollectInkedPixels(const QImage& image, QRgb ink, QRgb paper) {
+  TPixelMask mask;
+  mask.Width = std::max(image.width(), 0);
+  mask.Height = std::max(image.height(), 0);
+  mask.WordsPerRow = (mask.Width + 63) / 64;
+  mask.Bits.assign(size_t(mask.WordsPerRow) * size_t(mask.Height), 0);
+  for (int y = 0; y < mask.Height; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < w; ++x) {
+    uint64_t* words = mask.Bits.data() + size_t(y) * size_t(mask.WordsPerRow);
+    for (int x = 0; x < mask.Width; ++x) {
       const QRgb pixel = row[x];
       if (pixel == paper) continue;
       if (pixel != ink) return std::nullopt;
-      TPixelRun* last = runs.empty() ? nullptr : &runs.back();
-      if (last && last->Y == y && last->X + last->Length == x)
-        ++last->Length;
-      else
-        runs.push_back({y, x, 1});
+      words[x / 64] |= uint64_t(1) << (x % 64);
     }
   }
-  return runs;
+  return mask;
 }
 
-void FillPixelRuns(QImage& target, const std::vector<TPixelRun>& runs, QRgb color) {
-  const int64_t w = target.width(), h = target.height();
+void FillPixelMask(QImage& target, const TPixelMask& mask, QRgb color) {
+  const int32_t width = std::min(mask.Width, target.width()), height = std::min(mask.Height, target.height());
+  if (width <= 0 || height <= 0) return;
+  const int32_t words = (width + 63) / 64;
+  // The last word of a row may reach past a narrower image.
+  const uint64_t lastWord = width % 64 == 0 ? ~uint64_t(0) : (uint64_t(1) << (width % 64)) - 1;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  for (const TPixelRun& run : runs) {
-    // Runs of a larger image are cut to this one rather than written past it.
-    if (run.Y < 0 || run.Y >= h || run.X < 0 || run.X >= w) continue;
-    const int64_t length = std::min<int64_t>(run.Length, w - run.X);
-    auto* dst = reinterpret_cast<QRgb*>(bits + run.Y * stride) + run.X;
-    std::fill(dst, dst + length, color);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint64_t* row = mask.Bits.data() + size_t(y) * size_t(mask.WordsPerRow);
+    auto* dst = reinterpret_cast<QRgb*>(bits + y * stride);
+    for (int32_t i = 0; i < words; ++i) {
+      uint64_t word = row[i];
+      if (i == words - 1) word &= lastWord;
+      if (word == 0) continue;
+      QRgb* base = dst + qsizetype(i) * 64;
+      if (word == ~uint64_t(0)) {
+        std::fill(base, base + 64, color);
+        continue;
+      }
+      while (word) {
+        base[std::countr_zero(word)] = color;
+        word &= word - 1;
+      }
+    }
   }
 }

@@ -31,16 +31,19 @@ struct TCameraMovePixels {
   friend bool operator==(const TCameraMovePixels&, const TCameraMovePixels&) = default;
 };
 
-// Length pixels of row Y from column X on.
-struct TPixelRun {
-  int32_t Y = 0;
-  int32_t X = 0;
-  int32_t Length = 0;
+// Pixels of an image as one bit each, row by row: a frame's worth is a
+// quarter of a megabyte, read in order.
+struct TPixelMask {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  int32_t WordsPerRow = 0;
+  std::vector<uint64_t> Bits;
 };
 
-// The runs of `image` in `ink`; every other pixel must be `paper`, otherwise
-// (something was blended) nothing.
-std::optional<std::vector<TPixelRun>> CollectInkedRuns(const QImage& image, QRgb ink, QRgb paper);
+// The pixels of `image` in `ink`; every other pixel must be `paper`,
+// otherwise (something was blended) nothing.
+std::optional<TPixelMask> CollectInkedPixels(const QImage& image, QRgb ink, QRgb paper);
 
-// Fills the runs with `color` on a 32-bit image of the size they were collected on.
-void FillPixelRuns(QImage& target, const std::vector<TPixelRun>& runs, QRgb color);
+// Sets the mask's pixels to `color` on a 32-bit image; a mask of another
+// size is cut to the image.
+void FillPixelMask(QImage& target, const TPixelMask& mask, QRgb color);
