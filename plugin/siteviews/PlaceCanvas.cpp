@@ -71,7 +71,7 @@ void TPlaceCanvas::CollectShellCaptions() {
   TCaptionInputs& inputs = FNextCaptionInputs;
   inputs.Clear();
   for (const auto& entry : FItems) {
-    auto* item = dynamic_cast<TPlaceItem*>(entry.get());
+    TPlaceItem* item = AsPlaceItem(entry.get());
     if (!item || !(PlaceCaptionsAlways || item->GetSelected())) continue;
     const TRectF b = item->BoundsResult();
     if (!IsFiniteRect(b)) continue;

@@ -9,6 +9,8 @@
 
 #include <string_view>
 
+#include <typeinfo>
+
 class IShell;
 class TShellsCanvas;
 
@@ -59,3 +61,11 @@ class TPlaceItem : public TExtControlCanvasItem {
   void DrawMark(QPainter& canvas);
   TShellsCanvas* FShells;
 };
+
+// The item as a product, or null. Thousands of items are asked at every paint
+// and refresh: an item of exactly this class is recognised by its type alone,
+// other classes go through the full cast.
+inline TPlaceItem* AsPlaceItem(TItemsCanvasItem* item) {
+  if (item && typeid(*item) == typeid(TPlaceItem)) return static_cast<TPlaceItem*>(item);
+  return dynamic_cast<TPlaceItem*>(item);
+}

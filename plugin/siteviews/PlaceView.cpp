@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <typeinfo>
+
 TPlaceView::TPlaceView(QWidget* owner) : TShellsView(owner) {}
 
 TExtControlCanvasClass TPlaceView::GetCanvasClass() { return TExtControlCanvas::ClassOf<TPlaceCanvas>(); }
@@ -72,7 +74,11 @@ void TPlaceView::RefreshPicture() {
 
 void TPlaceView::RefreshCamera() {
   TPlaceCanvas* canvas = PlaceCanvas();
-  std::vector<TPlaceCamera*> cameras = canvas->ItemsOfClass<TPlaceCamera>();
+  // The cameras among thousands of products: a product is known by its type alone.
+  std::vector<TPlaceCamera*> cameras;
+  for (const auto& entry : canvas->Items())
+    if (typeid(*entry) != typeid(TPlaceItem))
+      if (auto* camera = dynamic_cast<TPlaceCamera*>(entry.get())) cameras.push_back(camera);
   while (cameras.size() > 1) {
     canvas->DeleteItem(cameras.back());
     cameras.pop_back();
@@ -94,8 +100,9 @@ void TPlaceView::RefreshProducts() {
   if (project) project->GetShells(shells.Receive());
 
   std::vector<TItemsCanvasItem*> gone;
-  for (TPlaceItem* item : canvas->ItemsOfClass<TPlaceItem>())
-    if (!PlaceShowShells || !shells || shells->IndexOf(item->Data()) == -1) gone.push_back(item);
+  for (const auto& entry : canvas->Items())
+    if (TPlaceItem* item = AsPlaceItem(entry.get()))
+      if (!PlaceShowShells || !shells || shells->IndexOf(item->Data()) == -1) gone.push_back(item);
   canvas->DeleteItems(gone);
   if (!PlaceShowShells || !shells) return;
 
