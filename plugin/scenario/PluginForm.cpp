@@ -229,7 +229,12 @@ void TPluginForm::CreateLayout() {
 
 void TPluginForm::RefreshData() {
   const bool windowless = IsHostWindowless();
-  if (!windowless) FListModel->BeginChange();
+  ComPtr<IEditor> editor = windowless ? ComPtr<IEditor>() : HostEditor();
+  const uint8_t timeFormat = editor ? editor->GetTimeFormat() : 0;
+  // Refilling a list with the rows it already shows, in the order a sort
+  // keeps, would only repaint it: the sort and the chaining still run.
+  const bool unchanged = !windowless && ListShowsActions(timeFormat);
+  if (!windowless && !unchanged) FListModel->BeginChange();
   FActions.SortByTime();
   // The windowless host has a camera too, so its scenario also starts from it.
   if (!FActions.IsEmpty()) {
@@ -237,12 +242,37 @@ void TPluginForm::RefreshData() {
       FActions.ChainStartPoses(QueryHostCamera(*events));
   }
   if (windowless) return;
-  ComPtr<IEditor> editor = HostEditor();
-  const uint8_t timeFormat = editor ? editor->GetTimeFormat() : 0;
-  FListModel->Reset(timeFormat);
-  SizeTimeColumns(timeFormat);
-  FList->viewport()->update();
+  if (!unchanged) {
+    FListModel->Reset(timeFormat);
+    RememberListRows(timeFormat);
+    SizeTimeColumns(timeFormat);
+    FList->viewport()->update();
+  }
   UpdateCommands();
+}
+
+bool TPluginForm::ListShowsActions(uint8_t timeFormat) const {
+  if (!FListRowsKnown || timeFormat != FListTimeFormat || FListModel->rowCount() != FActions.Count() ||
+      size_t(FActions.Count()) != FListRows.size())
+    return false;
+  if (FList->currentIndex().isValid() || FList->selectionModel()->hasSelection()) return false;
+  size_t i = 0;
+  for (const TCameraAction& action : FActions) {
+    const TListRow& row = FListRows[i++];
+    if (row.Action != &action || row.Time != action.Time || row.Duration != action.Duration ||
+        row.Caption != action.Caption)
+      return false;
+  }
+  return true;
+}
+
+void TPluginForm::RememberListRows(uint8_t timeFormat) {
+  FListRows.clear();
+  FListRows.reserve(size_t(FActions.Count()));
+  for (const TCameraAction& action : FActions)
+    FListRows.push_back({&action, action.Time, action.Duration, action.Caption});
+  FListTimeFormat = timeFormat;
+  FListRowsKnown = true;
 }
 
 TCameraAction* TPluginForm::SelectedAction() const {

@@ -8,6 +8,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <vector>
+
 #include "scenario/CameraActions.h"
 #include "utils/Geometry.h"
 
@@ -110,6 +112,10 @@ class TPluginForm : public QWidget {
   QAction* ListKeyCommand(int key) const;
   // Time columns wide enough for their header and a full time text.
   void SizeTimeColumns(uint8_t timeFormat);
+  // Whether a refill would give the list exactly the rows it shows, in the
+  // same time format, and leave it as it is: nothing selected, no current row.
+  bool ListShowsActions(uint8_t timeFormat) const;
+  void RememberListRows(uint8_t timeFormat);
   bool eventFilter(QObject* watched, QEvent* event) override;
 
   TCameraActionList FActions;
@@ -117,6 +123,17 @@ class TPluginForm : public QWidget {
 
   QTreeView* FList = nullptr;
   TActionListModel* FListModel = nullptr;
+  // What the list was last filled with: a drag on the plan refreshes a
+  // thousand unchanged rows at every step.
+  struct TListRow {
+    const TCameraAction* Action = nullptr;
+    int32_t Time = 0;
+    int32_t Duration = 0;
+    QString Caption;
+  };
+  std::vector<TListRow> FListRows;
+  uint8_t FListTimeFormat = 0;
+  bool FListRowsKnown = false;
   QFrame* FImagePanel = nullptr;
   TCameraMoveView* FPlaceView = nullptr;
   QFrame* FPanel5 = nullptr;

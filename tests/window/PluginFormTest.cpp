@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 #include <memory>
 
 #include "HostedFormTest.h"
@@ -152,6 +153,43 @@ TEST_F(PluginFormTest, WindowlessRefreshSortsAndChainsWithoutTheList) {
   EXPECT_EQ(form->Actions()[1].StartPos.pxyz.x, 1.0f);
   EXPECT_EQ(form->ListModel()->rowCount(), 0);
   SetRootSystem(&host->system());
+}
+
+TEST_F(PluginFormTest, ARefreshRefillsTheListOnlyWhenWhatItShowsCouldDiffer) {
+  form->Actions().Add(MakeAction("A", 0, 1));
+  form->Actions().Add(MakeAction("B", 1000, 2));
+  form->Actions().Add(MakeAction("C", 2000, 3));
+  int refills = 0;
+  QObject::connect(form->ListModel(), &QAbstractItemModel::modelReset, [&refills] { ++refills; });
+  form->RefreshData();
+  ASSERT_EQ(refills, 1);
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    bool refilled;
+  } cases[] = {
+      {"nothing", [] {}, false},
+      {"an end pose", [this] { form->Actions()[1].Params.asSetPos.pxyz.x = 50; }, false},
+      {"a caption", [this] { form->Actions()[1].Caption = "B2"; }, true},
+      {"a duration", [this] { form->Actions()[1].Duration = 10; }, true},
+      {"the order", [this] { form->Actions()[0].Time = 5000; }, true},
+      {"an action taken away", [this] { form->Actions().Delete(2); }, true},
+      {"the time format", [this] { host->editor().SetTimeFormat(3); }, true},
+      {"a selected row", [this] { SelectRow(0); }, true},
+  };
+  for (const auto& c : cases) {
+    const int before = refills;
+    c.apply();
+    form->RefreshData();
+    EXPECT_EQ(refills - before, c.refilled ? 1 : 0) << c.change;
+    EXPECT_EQ(form->SelectedAction(), nullptr) << c.change;
+    ASSERT_EQ(form->ListModel()->rowCount(), form->Actions().Count()) << c.change;
+  }
+  // The second move still starts where the first one ends after an unrefilled refresh.
+  form->Actions()[0].Params.asSetPos.pxyz.x = 77;
+  form->RefreshData();
+  EXPECT_EQ(form->Actions()[1].StartPos.pxyz.x, 77.0f);
+  EXPECT_EQ(Cell(0, 2), QString::fromUtf8("B2"));
 }
 
 }  // namespace
