@@ -142,6 +142,9 @@ void BM_CameraMoveDragStep(benchmark::State& state) {
     // What the step left for the next turn of the event loop is part of it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   }
+  // Paths kept as pixels through the drag (all but the dragged one and the
+  // path that starts at it, when the layer works).
+  state.counters["layered"] = double(canvas->MoveLayerCount());
   canvas->MouseUp(mbLeft, {}, at.X, at.Y);
   state.counters["items"] = canvas->ItemCount();
   state.counters["changed_per_step"] = double(changed) / double(std::max<int64_t>(state.iterations(), 1));

@@ -7,6 +7,7 @@
 #include "scenario/CameraMoveMath.h"
 #include "siteviews/CameraMark.h"
 #include "siteviews/PixelDrawing.h"
+#include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/SiteHost.h"
 
@@ -15,6 +16,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <typeinfo>
 
 namespace {
 
@@ -211,4 +213,12 @@ void TCameraMove::DoMouseOver() {
     const QPoint at = QCursor::pos() + QPoint(16, 16);
     canvas->ShowManualHint(HintText(), {at.x(), at.y()}, 320);
   }
+}
+
+TCameraMove* AsCameraMove(TItemsCanvasItem* item) {
+  if (!item) return nullptr;
+  const std::type_info& type = typeid(*item);
+  if (type == typeid(TCameraMove)) return static_cast<TCameraMove*>(item);
+  if (type == typeid(TPlaceItem)) return nullptr;
+  return dynamic_cast<TCameraMove*>(item);
 }

@@ -92,3 +92,8 @@ class TCameraMove : public TExtControlCanvasItem {
   QString FCaptionText;
   TLayerState FLayerState;
 };
+
+// The item as a camera path item, or null. Asked of every item at every
+// paint: the item's own class and the products' are told by type alone, other
+// classes go through the full cast.
+TCameraMove* AsCameraMove(TItemsCanvasItem* item);

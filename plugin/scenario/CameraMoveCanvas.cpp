@@ -53,7 +53,7 @@ bool TCameraMoveCanvas::MovesDrawnTogether(const std::vector<TCameraMove*>& move
   for (const auto& entry : Items()) {
     if (entry->Level() != level) continue;
     if (const TControlCanvasItem* control = entry->AsControlItem(); control && control->GetSelected()) continue;
-    if (dynamic_cast<TCameraMove*>(entry.get())) {
+    if (AsCameraMove(entry.get())) {
       if (after) return false;
       seen = true;
     } else if (seen) {
@@ -79,7 +79,7 @@ void TCameraMoveCanvas::PrepareMoveLayer(QPainter& painter, bool fontChanged) {
   // Selected moves are drawn in a later round: the layer never holds them.
   int64_t selectedInLayer = 0;
   for (const auto& entry : Items()) {
-    auto* move = dynamic_cast<TCameraMove*>(entry.get());
+    auto* move = AsCameraMove(entry.get());
     if (!move) continue;
     all.push_back(move);
     if (!move->GetSelected()) {

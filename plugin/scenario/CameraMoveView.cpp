@@ -3,7 +3,8 @@
 #include "scenario/CameraActions.h"
 #include "scenario/CameraMove.h"
 
-#include <unordered_set>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 TCameraMoveView::TCameraMoveView(QWidget* owner) : TPlaceView(owner) {}
@@ -23,11 +24,18 @@ void TCameraMoveView::Refresh() {
 }
 
 void TCameraMoveView::ReleaseVanishedActions() {
-  std::unordered_set<const TCameraAction*> present;
-  if (FActions)
-    for (const TCameraAction& action : *FActions) present.insert(&action);
-  for (TCameraMove* move : CameraMoveCanvas()->ItemsOfClass<TCameraMove>())
-    if (move->Data() && !present.contains(move->Data())) move->Bind(nullptr, move->Index());
+  // Looked up at every drag step: a sorted list, not a set of a thousand nodes.
+  std::vector<const TCameraAction*> present;
+  if (FActions) {
+    present.reserve(size_t(FActions->Count()));
+    for (const TCameraAction& action : *FActions) present.push_back(&action);
+  }
+  std::sort(present.begin(), present.end(), std::less<const TCameraAction*>());
+  for (const auto& entry : CameraMoveCanvas()->Items())
+    if (TCameraMove* move = AsCameraMove(entry.get()))
+      if (move->Data() && !std::binary_search(present.begin(), present.end(), move->Data(),
+                                              std::less<const TCameraAction*>()))
+        move->Bind(nullptr, move->Index());
 }
 
 void TCameraMoveView::RefreshCameraMoves() {
