@@ -44,9 +44,11 @@ void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
 
 bool TCameraMoveCanvas::MovesDrawnTogether(const std::vector<TCameraMove*>& moves) const {
   if (moves.empty()) return false;
+  // Each of them drawn at every paint, at a level that is painted at all.
   const int32_t level = moves.front()->Level();
+  if (level < 0 || level > 9) return false;
   for (const TCameraMove* move : moves)
-    if (move->Level() != level) return false;
+    if (move->Level() != level || !move->Options().testFlag(cioAlwaysDraw)) return false;
   // The level's first round must draw them one after the other: another
   // item among them would be drawn between paths that the layer fills at once.
   bool seen = false, after = false;

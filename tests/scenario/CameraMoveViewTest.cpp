@@ -456,6 +456,13 @@ TEST_F(CameraMoveViewTest, StillPathsKeptBetweenPaintsLookAsIfEachWereDrawnAgain
   for (TCameraMove* move : Moves()) move->SetSelected(false);
   expectSameAsDrawnOneByOne("none selected");
   expectSameAsDrawnOneByOne("none selected, kept");
+
+  // Marks on a level the canvas does not paint are not painted by the layer either.
+  for (TCameraMove* move : Moves()) move->SetLevel(12);
+  Canvas()->Paint();
+  Canvas()->Paint();
+  EXPECT_EQ(Canvas()->MoveLayerCount(), 0);
+  expectSameAsDrawnOneByOne("no level");
 }
 
 }  // namespace
