@@ -28,4 +28,6 @@ function(lumivex_add_benchmark)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark)
+  # The show the plan benchmarks share.
+  target_include_directories(${ARG_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/bench/support")
 endfunction()

@@ -16,6 +16,7 @@
 #include <cmath>
 #include <memory>
 
+#include "BenchShow.h"
 #include "core/Host.h"
 #include "frame/BasePluginClasses.h"
 #include "frame/PluginClasses.h"
@@ -28,16 +29,9 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr skylance::OwnerToken kPluginOwner = 77;
 
-void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "scenario_window_bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+void EnsureApplication() { bench_show::EnsureApplication("scenario_window_bench"); }
 
 // The plug-in loaded on the in-process host, its window shown at 1 900 x 1 000
 // (a plan of about 1 600 x 900), a show of `products` shells of 20 models and
@@ -61,34 +55,10 @@ struct PluginWindowPlan {
     }
     host->SystemInitialized();
 
-    std::vector<skylance::ShellModel*> models;
-    for (int m = 0; m < 20; ++m)
-      models.push_back(host->project().AddModel(QString("Model %1").arg(m), RGBColor(uint8_t(m * 12), 80, 160)));
-    uint32_t seed = 2024;
-    auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return double(seed >> 8) / double(1u << 24);
-    };
-    for (int i = 0; i < products; ++i)
-      host->project().AddShell(models[size_t(i) % models.size()], (next() - 0.5) * 300, (next() - 0.5) * 160,
-                               (next() - 0.5) * kPi / 1.5, next() * 2 * kPi);
-    skylance::SiteSettings site;
-    site.PictureWidth = 400;
-    site.PictureHeight = 300;
-    QImage picture(800, 600, QImage::Format_RGB32);
-    picture.fill(QColor(90, 140, 90));
-    host->project().SetSite(site, picture);
-    for (int i = 0; i < actionCount; ++i) {
-      auto a = std::make_unique<TCameraAction>();
-      a->Caption = QStringLiteral("Действие %1").arg(i);
-      a->Time = i * 1000;
-      a->Duration = 5000;
-      const double spread = i % 10 == 0 ? 1200 : 300;
-      const float x = float((next() - 0.5) * spread), z = float((next() - 0.5) * spread * 0.55);
-      const double angle = next() * 2 * kPi;
-      a->Params.asSetPos = TCameraPos{{x, 20, z}, {x + float(30 * std::cos(angle)), 2, z + float(30 * std::sin(angle))}};
-      PluginForm->Actions().Add(std::move(a));
-    }
+    bench_show::Random random;
+    bench_show::AddProductsAndSite(host->project(), products, random);
+    bench_show::AddWanderingActions<TCameraActionList, TCameraAction, TCameraPos>(PluginForm->Actions(), actionCount,
+                                                                                 random);
     PluginWindow->Show();
     host->windows().FindWindow("lumivex")->Container()->resize(1900, 1000);
     host->events().Send(evWindowsChanged, nullptr);

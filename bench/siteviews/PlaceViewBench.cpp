@@ -12,21 +12,15 @@
 #include <cmath>
 #include <memory>
 
+#include "BenchShow.h"
 #include "core/Host.h"
 #include "host/EventsConst.h"
 #include "siteviews/ShellsCanvasClasses.h"
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
-void EnsureApplication() {
-  if (QApplication::instance()) return;
-  static int argc = 1;
-  static char name[] = "siteviews_bench";
-  static char* argv[] = {name, nullptr};
-  new QApplication(argc, argv);
-}
+void EnsureApplication() { bench_show::EnsureApplication("siteviews_bench"); }
 
 ISystem* gRoot = nullptr;
 
@@ -44,23 +38,8 @@ struct Plan {
     TSiteViewsHost access;
     access.Root = [] { return gRoot; };
     SetSiteViewsHost(access);
-    std::vector<skylance::ShellModel*> models;
-    for (int m = 0; m < 20; ++m)
-      models.push_back(host->project().AddModel(QString("Model %1").arg(m), RGBColor(uint8_t(m * 12), 80, 160)));
-    uint32_t seed = 2024;
-    auto next = [&seed] {
-      seed = seed * 1664525u + 1013904223u;
-      return double(seed >> 8) / double(1u << 24);
-    };
-    for (int i = 0; i < products; ++i)
-      host->project().AddShell(models[size_t(i) % models.size()], (next() - 0.5) * 300, (next() - 0.5) * 160,
-                               (next() - 0.5) * kPi / 1.5, next() * 2 * kPi);
-    skylance::SiteSettings site;
-    site.PictureWidth = 400;
-    site.PictureHeight = 300;
-    QImage picture(800, 600, QImage::Format_RGB32);
-    picture.fill(QColor(90, 140, 90));
-    host->project().SetSite(site, picture);
+    bench_show::Random random;
+    bench_show::AddProductsAndSite(host->project(), products, random);
     PlaceShowShells = true;
     PlaceAnglesAlways = true;
     PlaceCaptionsAlways = true;
