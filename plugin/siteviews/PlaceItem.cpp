@@ -12,7 +12,9 @@
 #include <QCursor>
 #include <QPainter>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -29,6 +31,10 @@ bool SameAsStored(double stored, float value) {
   const float shown = PlanFloat(stored);
   return (std::isnan(shown) && std::isnan(value)) || shown == value;
 }
+
+// Keys compared by their bits: -0 and 0 or two NaNs are told apart or
+// matched exactly as the arithmetic would see them.
+bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bit_cast<uint64_t>(b); }
 
 }  // namespace
 
@@ -93,10 +99,11 @@ void TPlaceItem::DrawArrow(QPainter& canvas) {
   if (!record) return;
   const double tilt = ShellRecord::ReadDouble(record, ShellRecord::OffsetTilt);
   const TPointF w{FBounds.Left + FBoundsOffset.X, FBounds.Top + FBoundsOffset.Y};
-  const TPlaceArrow arrow = PlaceArrow(w, tilt, double(FRotateAngle) + FRotateAngleOffset, FCanvas->ZoomX());
+  const TPlaceArrow arrow =
+      PlaceArrowAt(w, ArrowShape(tilt, double(FRotateAngle) + FRotateAngleOffset, FCanvas->ZoomX()));
   if (!arrow.Visible) return;
   const TColor model = ColorToRGB(ModelColor());
-  const TColor pen = selected ? model : MixColors(model, FShells ? FShells->Palette().Grid : model, 30);
+  const TColor pen = ArrowPen(model, FShells ? FShells->Palette().Grid : model, selected);
   const TViewTransform view = FCanvas->Transform();
   const TPoint p = view.PointToPixel(w);
   const TPoint tip = view.PointToPixel(arrow.Tip);
@@ -104,6 +111,30 @@ void TPlaceItem::DrawArrow(QPainter& canvas) {
   const TPoint b2 = view.PointToPixel(arrow.Barb2);
   const QLine lines[3] = {{p.X, p.Y, tip.X, tip.Y}, {tip.X, tip.Y, b1.X, b1.Y}, {tip.X, tip.Y, b2.X, b2.Y}};
   DrawPixelLines(canvas, lines, 3, ToQColor(pen));
+}
+
+const TPlaceArrowShape& TPlaceItem::ArrowShape(double tilt, double angle, double zoomX) {
+  auto& cache = FArrowShape;
+  if (!cache.Made || !SameBits(cache.Tilt, tilt) || !SameBits(cache.Angle, angle) || !SameBits(cache.ZoomX, zoomX)) {
+    cache.Shape = PlaceArrowShape(tilt, angle, zoomX);
+    cache.Tilt = tilt;
+    cache.Angle = angle;
+    cache.ZoomX = zoomX;
+    cache.Made = true;
+  }
+  return cache.Shape;
+}
+
+TColor TPlaceItem::ArrowPen(TColor model, TColor grid, bool selected) {
+  auto& cache = FArrowPen;
+  if (!cache.Made || cache.Model != model || cache.Grid != grid || cache.Selected != selected) {
+    cache.Pen = selected ? model : MixColors(model, grid, 30);
+    cache.Model = model;
+    cache.Grid = grid;
+    cache.Selected = selected;
+    cache.Made = true;
+  }
+  return cache.Pen;
 }
 
 void TPlaceItem::DrawMark(QPainter& canvas) {

@@ -6,6 +6,7 @@
 
 #include "canvas/ExtControlCanvas.h"
 #include "host/ComBase.h"
+#include "siteviews/PlaceMath.h"
 
 #include <string_view>
 
@@ -59,7 +60,22 @@ class TPlaceItem : public TExtControlCanvasItem {
  private:
   void DrawArrow(QPainter& canvas);
   void DrawMark(QPainter& canvas);
+  const TPlaceArrowShape& ArrowShape(double tilt, double angle, double zoomX);
+  TColor ArrowPen(TColor model, TColor grid, bool selected);
   TShellsCanvas* FShells;
+  // The arrow's trigonometry and pen colour as last drawn, with what they
+  // were made of: a plan repaints thousands of unchanged products.
+  struct {
+    bool Made = false;
+    double Tilt = 0, Angle = 0, ZoomX = 0;
+    TPlaceArrowShape Shape;
+  } FArrowShape;
+  struct {
+    bool Made = false;
+    TColor Model = 0, Grid = 0;
+    bool Selected = false;
+    TColor Pen = 0;
+  } FArrowPen;
 };
 
 // The item as a product, or null. Thousands of items are asked at every paint

@@ -45,18 +45,32 @@ double ArrowLengthPixels(int32_t degrees) {
   return d / 45.0 * (PlaceAngleMaxLength - PlaceAngleMinLength) + PlaceAngleMinLength;
 }
 
-TPlaceArrow PlaceArrow(TPointF w, double tilt, double angle, double zoomX) {
-  TPlaceArrow arrow;
+TPlaceArrowShape PlaceArrowShape(double tilt, double angle, double zoomX) {
+  TPlaceArrowShape shape;
   const int32_t degrees = TiltDegrees(tilt);
-  if (degrees == 0 || !(zoomX != 0) || !std::isfinite(zoomX)) return arrow;
+  if (degrees == 0 || !(zoomX != 0) || !std::isfinite(zoomX)) return shape;
   const double length = ArrowLengthPixels(degrees);
   const double phi = tilt > 0 ? angle : angle + kPi;
-  arrow.Tip = w + RotatePoint({float(-length / zoomX), 0.0f}, phi);
+  shape.ToTip = RotatePoint({float(-length / zoomX), 0.0f}, phi);
   const TPointF barb{float(kBarbPixels / zoomX), 0.0f};
-  arrow.Barb1 = arrow.Tip + RotatePoint(barb, phi + kBarbAngle);
-  arrow.Barb2 = arrow.Tip + RotatePoint(barb, phi - kBarbAngle);
+  shape.ToBarb1 = RotatePoint(barb, phi + kBarbAngle);
+  shape.ToBarb2 = RotatePoint(barb, phi - kBarbAngle);
+  shape.Drawn = true;
+  return shape;
+}
+
+TPlaceArrow PlaceArrowAt(TPointF w, const TPlaceArrowShape& shape) {
+  TPlaceArrow arrow;
+  if (!shape.Drawn) return arrow;
+  arrow.Tip = w + shape.ToTip;
+  arrow.Barb1 = arrow.Tip + shape.ToBarb1;
+  arrow.Barb2 = arrow.Tip + shape.ToBarb2;
   arrow.Visible = IsFinite(w) && IsFinite(arrow.Tip) && IsFinite(arrow.Barb1) && IsFinite(arrow.Barb2);
   return arrow;
+}
+
+TPlaceArrow PlaceArrow(TPointF w, double tilt, double angle, double zoomX) {
+  return PlaceArrowAt(w, PlaceArrowShape(tilt, angle, zoomX));
 }
 
 bool WithinPixelRadius(TPointF c, TPointF p, double pixels, double zoomX) {

@@ -48,6 +48,23 @@ struct TPlaceArrow {
 // for a tilt that rounds to 0 degrees and for anything that is not finite.
 TPlaceArrow PlaceArrow(TPointF w, double tilt, double angle, double zoomX);
 
+// The arrow apart from where it stands: the steps from the product to the tip
+// and from the tip to each barb, in world units. It depends on the tilt, the
+// angle and the zoom only, so a plan of thousands of products can keep it
+// between paints. Not drawn for a tilt that rounds to 0 or a zoom of 0 or
+// not finite.
+struct TPlaceArrowShape {
+  bool Drawn = false;
+  TPointF ToTip;
+  TPointF ToBarb1;
+  TPointF ToBarb2;
+};
+TPlaceArrowShape PlaceArrowShape(double tilt, double angle, double zoomX);
+
+// The arrow of that shape at W; PlaceArrow(w, t, a, z) is
+// PlaceArrowAt(w, PlaceArrowShape(t, a, z)).
+TPlaceArrow PlaceArrowAt(TPointF w, const TPlaceArrowShape& shape);
+
 // P lies within `pixels` pixels of C at `zoomX` pixels per unit: |P - C| <=
 // pixels / zoomX. Nothing that is not finite is hit.
 bool WithinPixelRadius(TPointF c, TPointF p, double pixels, double zoomX);

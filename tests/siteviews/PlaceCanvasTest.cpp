@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -157,6 +158,45 @@ TEST_F(PlaceCanvasTest, FiringAngleArrowsByTilt) {
   // 0.4 degrees rounds to 0: no arrow on either side.
   for (const auto& item : Canvas()->ItemsOfClass<TPlaceItem>()) Project().Shells()->Remove(item->Data());
   AddAtPixels(fan, 0, -40, Deg(0.4));
+  view->Refresh();
+  const QPoint p = Pixel({0, 8});
+  const QRgb background = PixelAt(p + QPoint(100, 0));
+  for (int dx : {-40, -20, -8, 8, 20, 40}) EXPECT_EQ(PixelAt(p + QPoint(dx, 0)), background) << dx;
+}
+
+// One product repainted while its tilt, rotation, model colour and the zoom
+// change under it: its arrow follows every change.
+TEST_F(PlaceCanvasTest, ArrowOfOneProductFollowsEveryChangeBetweenPaints) {
+  PlaceCaptionsAlways = false;
+  skylance::Shell* s = AddAtPixels(fan, 0, -40, Deg(60));
+  const auto pen = [this](TColor model) { return ToQColor(MixColors(model, Canvas()->Palette().Grid, 30)); };
+  struct Step {
+    const char* change;
+    std::function<void()> apply;
+    int inkedAt;  // pixels along the product's row (negative: left)
+    int blankAt;
+    TColor model;
+  } steps[] = {
+      {"first paint", [] {}, -60, -70, RGBColor(200, 40, 40)},
+      {"repaint", [] {}, -60, -70, RGBColor(200, 40, 40)},
+      {"tilt the other way", [&] { s->SetTilt(Deg(-60)); }, 60, 70, RGBColor(200, 40, 40)},
+      {"turned half round", [&] { s->SetRotation(kPi); }, -60, -70, RGBColor(200, 40, 40)},
+      {"shorter tilt", [&] { s->SetTilt(Deg(-30)); }, -50, -57, RGBColor(200, 40, 40)},
+      {"model recoloured", [&] { fan->SetColor(RGBColor(40, 160, 40)); }, -50, -57, RGBColor(40, 160, 40)},
+      {"zoomed in", [&] {
+         Canvas()->SetZoomX(Canvas()->ZoomX() * 2);
+         Canvas()->SetZoomY(Canvas()->ZoomY() * 2);
+       }, -50, -57, RGBColor(40, 160, 40)},
+  };
+  for (const Step& step : steps) {
+    step.apply();
+    view->Refresh();
+    const QPoint p = Pixel({0, 8});
+    EXPECT_EQ(QColor(PixelAt(p + QPoint(step.inkedAt, 0))), pen(step.model)) << step.change;
+    EXPECT_NE(QColor(PixelAt(p + QPoint(step.blankAt, 0))), pen(step.model)) << step.change;
+    EXPECT_NE(QColor(PixelAt(p - QPoint(step.inkedAt, 0))), pen(step.model)) << step.change;
+  }
+  s->SetTilt(Deg(0.4));  // rounds to 0: no arrow any more
   view->Refresh();
   const QPoint p = Pixel({0, 8});
   const QRgb background = PixelAt(p + QPoint(100, 0));
