@@ -10,6 +10,7 @@ function(lumivex_add_test)
     target_sources(${ARG_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support/LsanSuppressions.cpp")
   endif()
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
+  target_include_directories(${ARG_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/tests/support")
   target_compile_definitions(${ARG_NAME} PRIVATE
     LUMIVEX_STAGE_DIR="${LUMIVEX_STAGE_DIR}"
     LUMIVEX_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -28,6 +29,6 @@ function(lumivex_add_benchmark)
   cmake_parse_arguments(ARG "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${ARG_NAME} ${ARG_SOURCES})
   target_link_libraries(${ARG_NAME} PRIVATE ${ARG_LIBS} benchmark::benchmark)
-  # The show the plan benchmarks share.
-  target_include_directories(${ARG_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/bench/support")
+  # The show the plan benchmarks share, and the tests' binding of the site views to a host.
+  target_include_directories(${ARG_NAME} PRIVATE "${CMAKE_SOURCE_DIR}/bench/support" "${CMAKE_SOURCE_DIR}/tests/support")
 endfunction()

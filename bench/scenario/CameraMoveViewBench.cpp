@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "BenchShow.h"
+#include "SiteViewsBinding.h"
 #include "core/Host.h"
 #include "scenario/CameraActions.h"
 #include "scenario/CameraMove.h"
@@ -24,8 +25,6 @@ namespace {
 
 void EnsureApplication() { bench_show::EnsureApplication("scenario_path_bench"); }
 
-ISystem* gRoot = nullptr;
-
 // A 1600 x 900 plan of `products` shells of 20 models with captions, angles,
 // the grid and a site picture, and a scenario of `actions` moves wandering
 // over it (a tenth of them off the view), chained as the window chains them.
@@ -35,10 +34,7 @@ struct PathPlan {
     skylance::HostOptions options;
     options.RootFolder = dir.path();
     host = std::make_unique<skylance::Host>(options);
-    gRoot = &host->system();
-    TSiteViewsHost access;
-    access.Root = [] { return gRoot; };
-    SetSiteViewsHost(access);
+    test_support::BindSiteViews(*host);
     bench_show::Random random;
     bench_show::AddProductsAndSite(host->project(), products, random);
     bench_show::AddWanderingActions<TCameraActionList, TCameraAction, TCameraPos>(actions, actionCount, random);
@@ -59,8 +55,7 @@ struct PathPlan {
   ~PathPlan() {
     delete view;
     host.reset();
-    gRoot = nullptr;
-    SetSiteViewsHost({});
+    test_support::UnbindSiteViews();
   }
 
   QTemporaryDir dir;

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "BenchShow.h"
+#include "SiteViewsBinding.h"
 #include "core/Host.h"
 #include "host/EventsConst.h"
 #include "siteviews/ShellsCanvasClasses.h"
@@ -21,8 +22,6 @@ namespace {
 
 
 void EnsureApplication() { bench_show::EnsureApplication("siteviews_bench"); }
-
-ISystem* gRoot = nullptr;
 
 // A plan of `products` shells of 20 models spread over the visible part of a
 // 1600 x 900 view, with captions, angles, the grid and a site picture. The
@@ -34,10 +33,7 @@ struct Plan {
     skylance::HostOptions options;
     options.RootFolder = dir.path();
     host = std::make_unique<skylance::Host>(options);
-    gRoot = &host->system();
-    TSiteViewsHost access;
-    access.Root = [] { return gRoot; };
-    SetSiteViewsHost(access);
+    test_support::BindSiteViews(*host);
     bench_show::Random random;
     bench_show::AddProductsAndSite(host->project(), products, random);
     PlaceShowShells = true;
@@ -55,8 +51,7 @@ struct Plan {
   ~Plan() {
     delete view;
     host.reset();
-    gRoot = nullptr;
-    SetSiteViewsHost({});
+    test_support::UnbindSiteViews();
   }
   TPlaceCanvas* Canvas() const { return view->PlaceCanvas(); }
 

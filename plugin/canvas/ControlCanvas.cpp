@@ -299,13 +299,7 @@ void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
     rounds[item && item->GetSelected() ? 1 : 0][size_t(level)].push_back(entry.get());
   }
   for (const auto& levels : rounds)
-    for (const auto& level : levels) {
-      if (stage == 2)
-        for (TItemsCanvasItem* item : level) item->Draw(canvas, 1);
-      for (TItemsCanvasItem* item : level) item->Draw(canvas, stage);
-      if (stage == 2)
-        for (TItemsCanvasItem* item : level) item->Draw(canvas, 3);
-    }
+    for (const auto& level : levels) PaintLevelStage(canvas, level, stage);
   FStageRounds = std::move(rounds);
 }
 

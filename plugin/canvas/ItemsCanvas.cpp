@@ -167,13 +167,15 @@ void TItemsCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   for (const auto& item : FItems)
     if (item->Level() >= 0 && item->Level() <= 9 && IsFiniteRect(item->BoundsResult()))
       levels[size_t(item->Level())].push_back(item.get());
-  for (const auto& level : levels) {
-    if (stage == 2)
-      for (TItemsCanvasItem* item : level) item->Draw(canvas, 1);
-    for (TItemsCanvasItem* item : level) item->Draw(canvas, stage);
-    if (stage == 2)
-      for (TItemsCanvasItem* item : level) item->Draw(canvas, 3);
-  }
+  for (const auto& level : levels) PaintLevelStage(canvas, level, stage);
+}
+
+void TItemsCanvas::PaintLevelStage(QPainter& canvas, const std::vector<TItemsCanvasItem*>& level, uint8_t stage) {
+  if (stage == 2)
+    for (TItemsCanvasItem* item : level) item->Draw(canvas, 1);
+  for (TItemsCanvasItem* item : level) item->Draw(canvas, stage);
+  if (stage == 2)
+    for (TItemsCanvasItem* item : level) item->Draw(canvas, 3);
 }
 
 void TItemsCanvas::PaintAfterItems(QPainter& canvas) { PaintOverlay(canvas); }

@@ -149,6 +149,9 @@ class TItemsCanvas : public QWidget {
   virtual void PaintItemsMain(QPainter& canvas);
   // Called by each pass for its stage; the base draws levels 0..9 in list order.
   virtual void PaintItemsStage(QPainter& canvas, uint8_t stage);
+  // Draws the items of one level for a pass: the main pass (stage 2) draws
+  // stages 1, 2 and 3 of the whole level in turn, any other pass its own stage.
+  static void PaintLevelStage(QPainter& canvas, const std::vector<TItemsCanvasItem*>& level, uint8_t stage);
   // Called by PaintItems last; the base paints stage 4.
   virtual void PaintItemsOver(QPainter& canvas);
   // Called by PaintContent after the items; the base calls PaintOverlay.

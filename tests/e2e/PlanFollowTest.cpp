@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "HostHarness.h"
+#include "SiteViewsBinding.h"
 #include "MainWindow.h"
 #include "PreviewView.h"
 #include "core/HostSettings.h"
@@ -31,11 +32,6 @@ using namespace skylance::app;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-
-ISystem*& PlanRoot() {
-  static ISystem* root = nullptr;
-  return root;
-}
 
 class PaintCounter final : public QObject {
  public:
@@ -68,10 +64,7 @@ class PlanFollowTest : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     Settle();
 
-    PlanRoot() = &host().system();
-    TSiteViewsHost access;
-    access.Root = [] { return PlanRoot(); };
-    SetSiteViewsHost(access);
+    test_support::BindSiteViews(host());
     plan_ = TPlaceView::Create(nullptr);
     plan_->resize(517, 417);
     plan_->show();
@@ -80,8 +73,7 @@ class PlanFollowTest : public ::testing::Test {
   }
   void TearDown() override {
     delete plan_;
-    SetSiteViewsHost({});
-    PlanRoot() = nullptr;
+    test_support::UnbindSiteViews();
     window_.reset();
     harness_.reset();
   }

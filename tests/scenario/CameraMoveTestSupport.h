@@ -3,6 +3,7 @@
 // reaches the plan, a view of a fixed size is shown offscreen over a scenario
 // the test fills, and the events the plan sends are counted.
 
+#include "SiteViewsBinding.h"
 #include "core/Host.h"
 #include "host/EventsConst.h"
 #include "scenario/CameraActions.h"
@@ -27,11 +28,6 @@ inline void EnsureApplication() {
   new QApplication(argc, argv);
 }
 
-inline ISystem*& CurrentRoot() {
-  static ISystem* root = nullptr;
-  return root;
-}
-
 // An action ending at position (px, py, pz) and looking at (tx, ty, tz).
 inline std::unique_ptr<TCameraAction> MakeAction(const QString& caption, int32_t time, TD3DVectorCamera p,
                                                  TD3DVectorCamera t) {
@@ -51,10 +47,7 @@ struct CameraMoveHostFixture {
     skylance::HostOptions options;
     options.RootFolder = dir.path();
     host = std::make_unique<skylance::Host>(options);
-    CurrentRoot() = &host->system();
-    TSiteViewsHost access;
-    access.Root = [] { return CurrentRoot(); };
-    SetSiteViewsHost(access);
+    test_support::BindSiteViews(*host);
     // The host's camera stands far off the plan's view, out of the way of the marks.
     skylance::CameraPose pose;
     pose.Position = {-300, 10, -300};
@@ -74,8 +67,7 @@ struct CameraMoveHostFixture {
   ~CameraMoveHostFixture() {
     delete view;
     host.reset();
-    CurrentRoot() = nullptr;
-    SetSiteViewsHost({});
+    test_support::UnbindSiteViews();
   }
 
   TCameraMoveCanvas* Canvas() const { return view->CameraMoveCanvas(); }

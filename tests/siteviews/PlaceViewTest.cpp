@@ -21,6 +21,14 @@ struct PlaceViewTest : ::testing::Test, SiteHostFixture {
     for (TPlaceItem* item : Canvas()->ItemsOfClass<TPlaceItem>()) shells.push_back(item->Data());
     return shells;
   }
+  // The host's camera at a pose, and the plan refreshed to show it.
+  void ShowHostCamera(TD3DVectorCamera position, TD3DVectorCamera target) {
+    skylance::CameraPose pose;
+    pose.Position = position;
+    pose.Target = target;
+    host->SetCamera(pose);
+    view->Refresh();
+  }
   skylance::ShellModel* model;
 };
 
@@ -87,11 +95,7 @@ TEST_F(PlaceViewTest, TurningProductsOffDeletesThemAndKeepsTheCamera) {
 }
 
 TEST_F(PlaceViewTest, OneCameraItemRefilledFromTheHost) {
-  skylance::CameraPose pose;
-  pose.Position = {10, 7, 20};
-  pose.Target = {10, 3, 30};
-  host->SetCamera(pose);
-  view->Refresh();
+  ShowHostCamera({10, 7, 20}, {10, 3, 30});
   std::vector<TPlaceCamera*> cameras = Canvas()->ItemsOfClass<TPlaceCamera>();
   ASSERT_EQ(cameras.size(), 1u);
   TPlaceCamera* camera = cameras.front();
@@ -103,9 +107,7 @@ TEST_F(PlaceViewTest, OneCameraItemRefilledFromTheHost) {
   EXPECT_EQ(camera->Level(), 4);
 
   Canvas()->AddPlaceCamera();  // a stray second camera goes at the next refresh
-  pose.Position = {-5, 7, 0};
-  host->SetCamera(pose);
-  view->Refresh();
+  ShowHostCamera({-5, 7, 0}, {10, 3, 30});
   cameras = Canvas()->ItemsOfClass<TPlaceCamera>();
   ASSERT_EQ(cameras.size(), 1u);
   EXPECT_EQ(cameras.front(), camera);
@@ -113,11 +115,7 @@ TEST_F(PlaceViewTest, OneCameraItemRefilledFromTheHost) {
 }
 
 TEST_F(PlaceViewTest, DraggingTheCameraSendsEveryStepWithBothHeightsKept) {
-  skylance::CameraPose pose;
-  pose.Position = {0, 7, 0};
-  pose.Target = {10, 3, 0};
-  host->SetCamera(pose);
-  view->Refresh();
+  ShowHostCamera({0, 7, 0}, {10, 3, 0});
   std::vector<skylance::CameraPose> sent;
   host->events().SubscribeHost(evSetCamera, [&sent](const TGUID&, void* data) {
     const auto* c = static_cast<const TCamera*>(data);
@@ -143,11 +141,7 @@ TEST_F(PlaceViewTest, DraggingTheCameraSendsEveryStepWithBothHeightsKept) {
 }
 
 TEST_F(PlaceViewTest, TurningTheCameraWithTheFrameKeepsPositionDistanceAndHeights) {
-  skylance::CameraPose pose;
-  pose.Position = {0, 7, 0};
-  pose.Target = {10, 3, 0};
-  host->SetCamera(pose);
-  view->Refresh();
+  ShowHostCamera({0, 7, 0}, {10, 3, 0});
   const QPoint at = Pixel({0, 0});
   Press(at);
   Release(at);
@@ -166,11 +160,7 @@ TEST_F(PlaceViewTest, TurningTheCameraWithTheFrameKeepsPositionDistanceAndHeight
 }
 
 TEST_F(PlaceViewTest, ClicksHitTheCameraWithinSevenPixels) {
-  skylance::CameraPose pose;
-  pose.Position = {0, 7, 0};
-  pose.Target = {10, 3, 0};
-  host->SetCamera(pose);
-  view->Refresh();
+  ShowHostCamera({0, 7, 0}, {10, 3, 0});
   const QPoint at = Pixel({0, 0});
   for (auto [offset, hit] : {std::pair{QPoint(7, 0), true}, {QPoint(0, -7), true}, {QPoint(8, 0), false},
                              {QPoint(0, 8), false}}) {
@@ -182,11 +172,7 @@ TEST_F(PlaceViewTest, ClicksHitTheCameraWithinSevenPixels) {
 }
 
 TEST_F(PlaceViewTest, ACameraLookingStraightDownCanBeDrawnDraggedAndTurned) {
-  skylance::CameraPose pose;
-  pose.Position = {0, 30, 0};
-  pose.Target = {0, 0, 0};
-  host->SetCamera(pose);
-  view->Refresh();
+  ShowHostCamera({0, 30, 0}, {0, 0, 0});
   TPlaceCamera* camera = Canvas()->ItemsOfClass<TPlaceCamera>().front();
   EXPECT_EQ(camera->Length(), 0);
   EXPECT_EQ(camera->Rotate(), 0);

@@ -3,6 +3,7 @@
 // site views, a place view of a fixed size is shown offscreen, and the
 // messages the plan sends are recorded in order.
 
+#include "SiteViewsBinding.h"
 #include "core/Host.h"
 #include "host/EventsConst.h"
 #include "siteviews/ShellsCanvasClasses.h"
@@ -24,34 +25,13 @@ inline void EnsureApplication() {
   new QApplication(argc, argv);
 }
 
-inline ISystem*& CurrentRoot() {
-  static ISystem* root = nullptr;
-  return root;
-}
-
-// The display options as they start, restored by every fixture.
-struct PlaceOptionsState {
-  bool show = PlaceShowShells, anglesAlways = PlaceAnglesAlways, anglesSelected = PlaceAnglesSelected,
-       captionsAlways = PlaceCaptionsAlways, captionsSelected = PlaceCaptionsSelected;
-  void Restore() const {
-    PlaceShowShells = show;
-    PlaceAnglesAlways = anglesAlways;
-    PlaceAnglesSelected = anglesSelected;
-    PlaceCaptionsAlways = captionsAlways;
-    PlaceCaptionsSelected = captionsSelected;
-  }
-};
-
 struct SiteHostFixture {
   explicit SiteHostFixture(int width = 400, int height = 300) {
     EnsureApplication();
     skylance::HostOptions options;
     options.RootFolder = dir.path();
     host = std::make_unique<skylance::Host>(options);
-    CurrentRoot() = &host->system();
-    TSiteViewsHost access;
-    access.Root = [] { return CurrentRoot(); };
-    SetSiteViewsHost(access);
+    test_support::BindSiteViews(*host);
     Record(evMoveQuery, "query");
     Record(evProjectChanged, "changed");
     Record(evEditorSelectionChanged, "selection");
@@ -64,8 +44,7 @@ struct SiteHostFixture {
   ~SiteHostFixture() {
     delete view;
     host.reset();
-    CurrentRoot() = nullptr;
-    SetSiteViewsHost({});
+    test_support::UnbindSiteViews();
     options.Restore();
   }
 
@@ -101,7 +80,8 @@ struct SiteHostFixture {
     Release(to, shift);
   }
 
-  PlaceOptionsState options;
+  // The display options as they start, restored by every fixture.
+  test_support::PlaceOptionsSnapshot options;
   QTemporaryDir dir;
   std::unique_ptr<skylance::Host> host;
   TPlaceView* view = nullptr;

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "SiteViewsBinding.h"
 #include "HostedFormTest.h"
 #include "ModalDriver.h"
 #include "canvas/ExtControlItems.h"
@@ -41,15 +42,10 @@ QColor Rgb(TColor c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 // The display options and colour settings are module-wide: every test leaves
 // them as it found them.
 struct GlobalPlanState {
-  bool show = PlaceShowShells, anglesAlways = PlaceAnglesAlways, anglesSelected = PlaceAnglesSelected,
-       captionsAlways = PlaceCaptionsAlways, captionsSelected = PlaceCaptionsSelected;
+  test_support::PlaceOptionsSnapshot options;
   TColor grid = GridColor, axisX = AxisXColor, axisY = AxisYColor;
   void Restore() const {
-    PlaceShowShells = show;
-    PlaceAnglesAlways = anglesAlways;
-    PlaceAnglesSelected = anglesSelected;
-    PlaceCaptionsAlways = captionsAlways;
-    PlaceCaptionsSelected = captionsSelected;
+    options.Restore();
     GridColor = grid;
     AxisXColor = axisX;
     AxisYColor = axisY;
