@@ -77,6 +77,9 @@ void BM_PlaceViewDragStep(benchmark::State& state) {
     ++step;
     plan.Canvas()->MouseMove({}, at.X + (step % 40) - 20, at.Y + (step % 30) - 15);
   }
+  const QRect repainted = plan.Canvas()->RepaintedRect();
+  state.counters["repainted_share"] =
+      double(repainted.width()) * repainted.height() / (double(plan.Canvas()->width()) * plan.Canvas()->height());
   plan.Canvas()->MouseUp(mbLeft, {}, at.X, at.Y);
 }
 BENCHMARK(BM_PlaceViewDragStep)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();

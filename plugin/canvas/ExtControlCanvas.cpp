@@ -59,7 +59,7 @@ bool TExtControlCanvas::UpdateBitmapCache() {
 
 void TExtControlCanvas::PaintBackground(QPainter& canvas) {
   FPictureDrawn = false;
-  if (FBitmapVisible && CanDrawPixelsDirectly(canvas) && UpdateBitmapCache())
+  if (FBitmapVisible && CanDrawPixels(canvas) && UpdateBitmapCache())
     FPictureDrawn = PaintPictureWithBackground(canvas);
   if (!FPictureDrawn) TControlCanvas::PaintBackground(canvas);
 }
@@ -118,7 +118,7 @@ void TExtControlCanvas::BlendBitmapCache(QPainter& canvas) {
 }
 
 bool TExtControlCanvas::PaintPictureWithBackground(QPainter& canvas) {
-  QImage& frame = *static_cast<QImage*>(canvas.device());
+  const QPaintDevice& frame = *canvas.device();
   const QColor color = ToQColor(Color());
   QRectF target, visible, source;
   QRect wanted;
@@ -144,7 +144,7 @@ bool TExtControlCanvas::PaintPictureWithBackground(QPainter& canvas) {
   }
   canvas.setBrush(color);
   const QPoint from = wanted.topLeft() - FScaledWindow.topLeft();
-  CopyPixelsWithBackground(frame, part, FBlendedBitmap, from, color.rgb());
+  DrawPixelsWithBackground(canvas, part, FBlendedBitmap, from, color.rgb());
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "canvas/ItemsCanvas.h"
 
 #include "canvas/CanvasMath.h"
+#include "canvas/FrameRecorder.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
 
@@ -27,6 +28,12 @@ void TItemsCanvasItem::Draw(QPainter&, uint8_t) {}
 TItemsCanvas::TItemsCanvas(QWidget* owner) : QWidget(owner) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+}
+
+void TItemsCanvas::SetPartialRepaint(bool value) {
+  FPartialRepaint = value;
+  FLastLeaves.clear();
+  FLastLeavesValid = false;
 }
 
 TItemsCanvas::~TItemsCanvas() { FItems.clear(); }
@@ -97,7 +104,7 @@ void TItemsCanvas::Paint() {
   if (FPainting) return;
   FPainting = true;
   RenderFrame();
-  if (isVisible()) repaint();
+  if (isVisible() && !FRepainted.isEmpty()) repaint(FRepainted);
   FPainting = false;
 }
 
@@ -105,15 +112,59 @@ void TItemsCanvas::RenderFrame() {
   if (FOnPaint) FOnPaint(this);
   if (FPaintBeforeEvent) FPaintBeforeEvent(this);
   const QSize size(std::max(width(), 1), std::max(height(), 1));
-  if (FImage.size() != size) FImage = QImage(size, QImage::Format_RGB32);
+  const bool sameSize = FImage.size() == size;
+  if (!sameSize) FImage = QImage(size, QImage::Format_RGB32);
+  FRepainted = FPartialRepaint ? RenderChanges(sameSize) : RenderWhole();
+  if (FPaintAfterEvent) FPaintAfterEvent(this);
+}
+
+QRect TItemsCanvas::RenderWhole() {
   {
     QPainter painter(&FImage);
     PaintCanvas(painter);
   }
-  if (FPaintAfterEvent) FPaintAfterEvent(this);
+  FLastLeaves.clear();
+  FLastLeavesValid = false;
+  return FImage.rect();
 }
 
-void TItemsCanvas::paintEvent(QPaintEvent*) {
+QRect TItemsCanvas::RenderChanges(bool sameSize) {
+  if (!FRecorder) FRecorder = std::make_unique<TFrameRecorder>();
+  TFrameRecorder& recorder = *FRecorder;
+  recorder.Begin(FImage.size());
+  {
+    QPainter painter(&recorder);
+    PaintCanvas(painter);
+  }
+  recorder.Finish();
+  // Drawn through the painter where the recording cannot say how: the whole
+  // frame is painted as it always was.
+  if (!recorder.Replayable()) return RenderWhole();
+  const QRect whole = FImage.rect();
+  QRect part = whole;
+  if (sameSize && FLastLeavesValid) {
+    if (const auto changed = FrameDamage(FLastLeaves, recorder.Leaves()))
+      part = GrowOverWholes(*changed & whole, recorder.Wholes()) & whole;
+    // Most of the frame changed: one pass over all of it costs less.
+    if (int64_t(part.width()) * part.height() * 10 > int64_t(whole.width()) * whole.height() * 6) part = whole;
+  }
+  if (!part.isEmpty()) {
+    recorder.Replay(
+        FImage, part,
+        [this](QPainter& painter, const TFrameOwner& owner) {
+          if (owner.Item)
+            owner.Item->Draw(painter, owner.Stage);
+          else if (owner.Pass)
+            (this->*owner.Pass)(painter);
+        },
+        FScratch);
+  }
+  recorder.SwapLeaves(FLastLeaves);
+  FLastLeavesValid = true;
+  return part;
+}
+
+void TItemsCanvas::paintEvent(QPaintEvent* event) {
   // A resize or first show before anyone painted: render here (no repaint
   // from inside a paint event), then show the frame.
   if (!FPainting && FImage.size() != size()) {
@@ -122,12 +173,20 @@ void TItemsCanvas::paintEvent(QPaintEvent*) {
     FPainting = false;
   }
   QPainter painter(this);
-  painter.drawImage(0, 0, FImage);
+  const QRect shown = event->rect() & FImage.rect();
+  painter.drawImage(shown, FImage, shown);
+}
+
+void TItemsCanvas::PaintPass(QPainter& canvas, TPaintPass pass) {
+  TFrameRecorder* recorder = FrameRecorderOf(canvas);
+  if (recorder) recorder->EnterPass(pass);
+  (this->*pass)(canvas);
+  if (recorder) recorder->Leave();
 }
 
 void TItemsCanvas::PaintCanvas(QPainter& canvas) {
-  PaintBackground(canvas);
-  PaintUnderlay(canvas);
+  PaintPass(canvas, &TItemsCanvas::PaintBackground);
+  PaintPass(canvas, &TItemsCanvas::PaintUnderlay);
   PaintContent(canvas);
 }
 
@@ -141,17 +200,17 @@ void TItemsCanvas::PaintBackground(QPainter& canvas) {
 void TItemsCanvas::PaintUnderlay(QPainter&) {}
 
 void TItemsCanvas::PaintContent(QPainter& canvas) {
-  PaintBeforeItems(canvas);
+  PaintPass(canvas, &TItemsCanvas::PaintBeforeItems);
   PaintItems(canvas);
-  PaintAfterItems(canvas);
+  PaintPass(canvas, &TItemsCanvas::PaintAfterItems);
 }
 
 void TItemsCanvas::PaintBeforeItems(QPainter&) {}
 
 void TItemsCanvas::PaintItems(QPainter& canvas) {
-  PaintItemsUnder(canvas);
-  PaintItemsMain(canvas);
-  PaintItemsOver(canvas);
+  PaintPass(canvas, &TItemsCanvas::PaintItemsUnder);
+  PaintPass(canvas, &TItemsCanvas::PaintItemsMain);
+  PaintPass(canvas, &TItemsCanvas::PaintItemsOver);
 }
 
 void TItemsCanvas::PaintItemsUnder(QPainter& canvas) { PaintItemsStage(canvas, 0); }
@@ -170,7 +229,26 @@ void TItemsCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   for (const auto& level : levels) PaintLevelStage(canvas, level, stage);
 }
 
+namespace {
+
+// An item's drawing at a stage, recorded as the item's.
+void DrawRecorded(TFrameRecorder& recorder, QPainter& canvas, TItemsCanvasItem* item, uint8_t stage) {
+  recorder.EnterItem(item, stage);
+  item->Draw(canvas, stage);
+  recorder.Leave();
+}
+
+}  // namespace
+
 void TItemsCanvas::PaintLevelStage(QPainter& canvas, const std::vector<TItemsCanvasItem*>& level, uint8_t stage) {
+  if (TFrameRecorder* recorder = FrameRecorderOf(canvas)) {
+    if (stage == 2)
+      for (TItemsCanvasItem* item : level) DrawRecorded(*recorder, canvas, item, 1);
+    for (TItemsCanvasItem* item : level) DrawRecorded(*recorder, canvas, item, stage);
+    if (stage == 2)
+      for (TItemsCanvasItem* item : level) DrawRecorded(*recorder, canvas, item, 3);
+    return;
+  }
   if (stage == 2)
     for (TItemsCanvasItem* item : level) item->Draw(canvas, 1);
   for (TItemsCanvasItem* item : level) item->Draw(canvas, stage);

@@ -5,6 +5,7 @@
 // every item; the canvas owns its items.
 
 #include "canvas/CanvasTypes.h"
+#include "canvas/FrameDamage.h"
 #include "canvas/ViewTransform.h"
 #include "utils/Colors.h"
 #include "utils/Geometry.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 class QPainter;
+class TFrameRecorder;
 class TItemsCanvas;
 class TControlCanvasItem;
 
@@ -131,6 +133,8 @@ class TItemsCanvas : public QWidget {
   // Levels 0..9 ascend within each stage pass; items of one pass are drawn in
   // list order, later covering earlier. Items of other levels are never drawn.
 
+  // Runs one pass of the chain above, as the pass's own part of a recording.
+  void PaintPass(QPainter& canvas, void (TItemsCanvas::*pass)(QPainter&));
   // Called by Paint with the off-screen painter; the base runs the chain above.
   virtual void PaintCanvas(QPainter& canvas);
   // Called first by PaintCanvas; the base fills the whole image with Color.
@@ -252,6 +256,12 @@ class TItemsCanvas : public QWidget {
 
   // The last frame Paint rendered (what the screen shows).
   const QImage& Image() const { return FImage; }
+  // Whether a paint draws only the part of the frame that changed since the
+  // last one (the frame is recorded first and compared); off by default.
+  void SetPartialRepaint(bool value);
+  bool PartialRepaint() const { return FPartialRepaint; }
+  // The part of the frame the last paint drew (empty: nothing changed).
+  QRect RepaintedRect() const { return FRepainted; }
   bool IsPainting() const { return FPainting; }
 
  protected:
@@ -286,10 +296,18 @@ class TItemsCanvas : public QWidget {
 
  private:
   void RenderFrame();
+  QRect RenderWhole();
+  QRect RenderChanges(bool sameSize);
   void PressAt(QMouseEvent* event, bool doubleClick);
 
   TColor FColor = clWhite;
   QImage FImage;
+  bool FPartialRepaint = false;
+  std::unique_ptr<TFrameRecorder> FRecorder;
+  std::vector<TFrameLeaf> FLastLeaves;  // the last recorded frame's drawings
+  bool FLastLeavesValid = false;
+  QImage FScratch;
+  QRect FRepainted;
   TNotifyEvent FOnPaint;
   TMouseEvent FOnMouseDown;
   TMouseMoveEvent FOnMouseMove;

@@ -1,6 +1,9 @@
 #include "canvas/PixelDrawing.h"
 
+#include "canvas/FrameRecorder.h"
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +15,17 @@ namespace {
 QImage* DirectTarget(QPainter& painter) {
   if (!CanDrawPixelsDirectly(painter)) return nullptr;
   return static_cast<QImage*>(painter.device());
+}
+
+bool PlainState(const QPainter& painter) {
+  return painter.worldTransform().isIdentity() && !painter.hasClipping() && painter.opacity() == 1.0 &&
+         painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+}
+
+// The recorder the painter draws plainly on, or null.
+TFrameRecorder* RecorderTarget(QPainter& painter) {
+  TFrameRecorder* recorder = FrameRecorderOf(painter);
+  return recorder && PlainState(painter) ? recorder : nullptr;
 }
 
 // Liang-Barsky: the part of the segment within [0, w-1] x [0, h-1], in reals.
@@ -51,6 +65,28 @@ struct TPixelTarget {
 
 TPixelTarget PixelTargetOf(QImage& image) { return {image.bits(), image.bytesPerLine(), image.width(), image.height()}; }
 
+// The same walk, writing only the pixels within `clip`.
+void PixelLineInsideClipped(const TPixelTarget& target, int ax, int ay, int bx, int by, QRgb color, QRect clip) {
+  const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
+  const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
+  int err = dx + dy;
+  const int left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
+  for (;;) {
+    if (ax >= left && ax <= right && ay >= top && ay <= bottom)
+      reinterpret_cast<QRgb*>(target.Bits + ay * target.Stride)[ax] = color;
+    if (ax == bx && ay == by) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) {
+      err += dy;
+      ax += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      ay += sy;
+    }
+  }
+}
+
 // Bresenham from A to B, both ends included; every pixel lies in the image.
 void PixelLineInside(const TPixelTarget& target, int ax, int ay, int bx, int by, QRgb color) {
   const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
@@ -75,22 +111,35 @@ void PixelLineInside(const TPixelTarget& target, int ax, int ay, int bx, int by,
   }
 }
 
-void PixelLine(const TPixelTarget& target, const QLine& line, QRgb color) {
+// `clip` is null for the whole image.
+void PixelLine(const TPixelTarget& target, const QLine& line, QRgb color, const QRect* clip) {
   const int w = target.Width, h = target.Height;
   const auto inside = [w, h](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
+  int ax = line.x1(), ay = line.y1(), bx = line.x2(), by = line.y2();
   // Most lines lie wholly in the frame: no clipping, no checks per pixel.
-  if (inside(line.x1(), line.y1()) && inside(line.x2(), line.y2())) {
-    PixelLineInside(target, line.x1(), line.y1(), line.x2(), line.y2(), color);
+  if (!inside(ax, ay) || !inside(bx, by)) {
+    double x0 = ax, y0 = ay, x1 = bx, y1 = by;
+    if (!ClipSegment(x0, y0, x1, y1, w, h)) return;
+    ax = int(std::lround(x0));
+    ay = int(std::lround(y0));
+    bx = int(std::lround(x1));
+    by = int(std::lround(y1));
+    // The clipped ends are within the frame up to rounding; the walk between
+    // them then is too.
+    if (!inside(ax, ay) || !inside(bx, by)) return;
+  }
+  if (!clip) {
+    PixelLineInside(target, ax, ay, bx, by, color);
     return;
   }
-  double x0 = line.x1(), y0 = line.y1(), x1 = line.x2(), y1 = line.y2();
-  if (!ClipSegment(x0, y0, x1, y1, w, h)) return;
-  const int ax = int(std::lround(x0)), ay = int(std::lround(y0));
-  const int bx = int(std::lround(x1)), by = int(std::lround(y1));
-  // The clipped ends are within the frame up to rounding; the walk between
-  // them then is too.
-  if (!inside(ax, ay) || !inside(bx, by)) return;
-  PixelLineInside(target, ax, ay, bx, by, color);
+  // A part of the frame drawn again: the same pixels as on the whole frame,
+  // those outside the part left alone.
+  const QRect box = QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx), std::max(ay, by)));
+  if (!box.intersects(*clip)) return;
+  if (clip->contains(box))
+    PixelLineInside(target, ax, ay, bx, by, color);
+  else
+    PixelLineInsideClipped(target, ax, ay, bx, by, color, *clip);
 }
 
 // x / 255 for x in 0..255*255, rounded.
@@ -141,24 +190,41 @@ bool CanDrawPixelsDirectly(const QPainter& painter) {
   const auto* image = static_cast<const QImage*>(device);
   if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
     return false;
-  return painter.worldTransform().isIdentity() && !painter.hasClipping() && painter.opacity() == 1.0 &&
-         painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+  return PlainState(painter);
+}
+
+bool CanDrawPixels(const QPainter& painter) {
+  return CanDrawPixelsDirectly(painter) || (FrameRecorderOf(painter) && PlainState(painter));
 }
 
 void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color) {
   if (count <= 0) return;
   const TPixelTarget pixels = PixelTargetOf(target);
-  for (int i = 0; i < count; ++i) PixelLine(pixels, lines[i], color | 0xFF000000u);
+  for (int i = 0; i < count; ++i) PixelLine(pixels, lines[i], color | 0xFF000000u, nullptr);
+}
+
+void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color, QRect clip) {
+  if (clip == target.rect()) return DrawPixelLinesOnImage(target, lines, count, color);
+  clip &= target.rect();
+  if (count <= 0 || clip.isEmpty()) return;
+  const TPixelTarget pixels = PixelTargetOf(target);
+  for (int i = 0; i < count; ++i) PixelLine(pixels, lines[i], color | 0xFF000000u, &clip);
 }
 
 void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image) {
+  DrawPixelImageOnImage(target, x, y, image, target.rect());
+}
+
+void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image, QRect clip) {
+  clip &= target.rect();
+  if (clip.isEmpty()) return;
   const bool opaque = image.format() == QImage::Format_RGB32;
   const QImage source = opaque || image.format() == QImage::Format_ARGB32_Premultiplied
                             ? image
                             : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const int64_t left = std::max<int64_t>(0, x), top = std::max<int64_t>(0, y);
-  const int64_t right = std::min<int64_t>(target.width(), int64_t(x) + source.width());
-  const int64_t bottom = std::min<int64_t>(target.height(), int64_t(y) + source.height());
+  const int64_t left = std::max<int64_t>(clip.left(), x), top = std::max<int64_t>(clip.top(), y);
+  const int64_t right = std::min<int64_t>(int64_t(clip.right()) + 1, int64_t(x) + source.width());
+  const int64_t bottom = std::min<int64_t>(int64_t(clip.bottom()) + 1, int64_t(y) + source.height());
   if (left >= right || top >= bottom) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
@@ -185,6 +251,10 @@ void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor col
     DrawPixelLinesOnImage(*target, lines, count, color.rgb());
     return;
   }
+  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
+    recorder->AddLines(lines, count, color.rgb());
+    return;
+  }
   painter.setPen(QPen(color, 1, Qt::SolidLine));
   painter.drawLines(lines, count);
 }
@@ -194,11 +264,17 @@ void DrawPixelImage(QPainter& painter, int x, int y, const QImage& image) {
     DrawPixelImageOnImage(*target, x, y, image);
     return;
   }
+  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
+    recorder->AddImage(x, y, image);
+    return;
+  }
   painter.drawImage(x, y, image);
 }
 
 TPixelSprite MakePixelSprite(const QImage& image) {
+  static std::atomic<uint64_t> serials{0};
   TPixelSprite sprite;
+  sprite.Serial = ++serials;
   sprite.Image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const int w = std::min(sprite.Image.width(), 32767), h = std::min(sprite.Image.height(), 32767);
   for (int y = 0; y < h; ++y) {
@@ -219,14 +295,32 @@ TPixelSprite MakePixelSprite(const QImage& image) {
   return sprite;
 }
 
+namespace {
+
+// Whether the sprite at (x, y) lies wholly within `area`.
+bool SpriteWithin(int x, int y, const TPixelSprite& sprite, const QRect& area) {
+  return x >= area.left() && y >= area.top() && int64_t(x) + sprite.Image.width() <= int64_t(area.right()) + 1 &&
+         int64_t(y) + sprite.Image.height() <= int64_t(area.bottom()) + 1;
+}
+
+bool SpriteMisses(int x, int y, const TPixelSprite& sprite, const QRect& area) {
+  return int64_t(x) > area.right() || int64_t(y) > area.bottom() || int64_t(x) + sprite.Image.width() <= area.left() ||
+         int64_t(y) + sprite.Image.height() <= area.top();
+}
+
+}  // namespace
+
 void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite) {
-  const int64_t w = target.width(), h = target.height();
-  const int64_t sw = sprite.Image.width(), sh = sprite.Image.height();
-  if (int64_t(x) >= w || int64_t(y) >= h || int64_t(x) + sw <= 0 || int64_t(y) + sh <= 0) return;
+  DrawPixelSpriteOnImage(target, x, y, sprite, target.rect());
+}
+
+void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRect clip) {
+  clip &= target.rect();
+  if (clip.isEmpty() || SpriteMisses(x, y, sprite, clip)) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   const auto put = [](QRgb& dst, QRgb color) { dst = qAlpha(color) == 255 ? color : BlendOver(color, dst); };
-  if (x >= 0 && y >= 0 && int64_t(x) + sw <= w && int64_t(y) + sh <= h) {
+  if (SpriteWithin(x, y, sprite, clip)) {
     // Wholly in the frame, as nearly every sprite is: no checks per pixel.
     uchar* origin = bits + y * stride + qsizetype(x) * 4;
     if (sprite.Runs.empty()) {
@@ -248,7 +342,7 @@ void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sp
   }
   for (const TPixelSprite::Pixel& p : sprite.Pixels) {
     const int64_t tx = int64_t(x) + p.X, ty = int64_t(y) + p.Y;
-    if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+    if (tx < clip.left() || ty < clip.top() || tx > clip.right() || ty > clip.bottom()) continue;
     put(reinterpret_cast<QRgb*>(bits + ty * stride)[tx], p.Color);
   }
 }
@@ -256,6 +350,10 @@ void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sp
 void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite) {
   if (QImage* target = DirectTarget(painter)) {
     DrawPixelSpriteOnImage(*target, x, y, sprite);
+    return;
+  }
+  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
+    recorder->AddSprite(x, y, sprite);
     return;
   }
   painter.drawImage(x, y, sprite.Image);
@@ -284,13 +382,16 @@ inline QRgb Tint(QRgb color, uint32_t alpha, QRgb dst) {
 }  // namespace
 
 void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color) {
+  DrawPixelSpriteTintedOnImage(target, x, y, sprite, color, target.rect());
+}
+
+void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color, QRect clip) {
   color |= 0xFF000000u;
-  const int64_t w = target.width(), h = target.height();
-  const int64_t sw = sprite.Image.width(), sh = sprite.Image.height();
-  if (int64_t(x) >= w || int64_t(y) >= h || int64_t(x) + sw <= 0 || int64_t(y) + sh <= 0) return;
+  clip &= target.rect();
+  if (clip.isEmpty() || SpriteMisses(x, y, sprite, clip)) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  if (x >= 0 && y >= 0 && int64_t(x) + sw <= w && int64_t(y) + sh <= h && !sprite.Runs.empty()) {
+  if (SpriteWithin(x, y, sprite, clip) && !sprite.Runs.empty()) {
     // Wholly in the frame, as nearly every label is: by runs, no checks per pixel.
     uchar* origin = bits + y * stride + qsizetype(x) * 4;
     const QRgb* colors = sprite.Colors.data();
@@ -307,7 +408,7 @@ void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSpri
   }
   for (const TPixelSprite::Pixel& p : sprite.Pixels) {
     const int64_t tx = int64_t(x) + p.X, ty = int64_t(y) + p.Y;
-    if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+    if (tx < clip.left() || ty < clip.top() || tx > clip.right() || ty > clip.bottom()) continue;
     QRgb& dst = reinterpret_cast<QRgb*>(bits + ty * stride)[tx];
     dst = Tint(color, qAlpha(p.Color), dst);
   }
@@ -316,6 +417,10 @@ void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSpri
 void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& sprite, QColor color) {
   if (QImage* target = DirectTarget(painter)) {
     DrawPixelSpriteTintedOnImage(*target, x, y, sprite, color.rgb());
+    return;
+  }
+  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
+    recorder->AddTintedSprite(x, y, sprite, color.rgb());
     return;
   }
   // The painter's way: the colour cut out by the mask, then drawn.
@@ -330,8 +435,12 @@ void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& 
 }
 
 void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color) {
+  FillPixelRectsOnImage(target, rects, count, color, target.rect());
+}
+
+void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color, QRect clip) {
   color |= 0xFF000000u;
-  const QRect frame = target.rect();
+  const QRect frame = clip & target.rect();
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   // Upright lines one pixel wide are gathered and written by rows, so the
@@ -367,26 +476,44 @@ void FillPixelRects(QPainter& painter, const QRect* rects, int count, QColor col
     FillPixelRectsOnImage(*target, rects, count, color.rgb());
     return;
   }
+  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
+    recorder->AddRects(rects, count, color.rgb());
+    return;
+  }
   for (int i = 0; i < count; ++i) painter.fillRect(rects[i], color);
 }
 
 void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color) {
+  CopyPixelsWithBackground(target, part, source, from, color, target.rect());
+}
+
+void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color, QRect clip) {
   color |= 0xFF000000u;
-  const int w = target.width(), h = target.height();
+  clip &= target.rect();
+  if (clip.isEmpty()) return;
   // The part as far as it lies in both images; the rest is background.
   const QPoint shift = from - part.topLeft();  // target pixel + shift = source pixel
-  part = part & target.rect() & source.rect().translated(-shift);
+  part = part & clip & source.rect().translated(-shift);
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  for (int y = 0; y < h; ++y) {
+  const int left = clip.left(), right = clip.right() + 1;
+  for (int y = clip.top(); y <= clip.bottom(); ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
     if (part.isEmpty() || y < part.top() || y > part.bottom()) {
-      std::fill(row, row + w, color);
+      std::fill(row + left, row + right, color);
       continue;
     }
-    std::fill(row, row + part.left(), color);
+    std::fill(row + left, row + part.left(), color);
     const auto* src = reinterpret_cast<const QRgb*>(source.constScanLine(y + shift.y())) + part.left() + shift.x();
     std::memcpy(row + part.left(), src, size_t(part.width()) * sizeof(QRgb));
-    std::fill(row + part.right() + 1, row + w, color);
+    std::fill(row + part.right() + 1, row + right, color);
   }
+}
+
+void DrawPixelsWithBackground(QPainter& painter, QRect part, const QImage& source, QPoint from, QRgb color) {
+  if (QImage* target = DirectTarget(painter)) {
+    CopyPixelsWithBackground(*target, part, source, from, color);
+    return;
+  }
+  if (TFrameRecorder* recorder = RecorderTarget(painter)) recorder->AddBackground(part, source, from, color);
 }

@@ -31,6 +31,9 @@ struct TPixelSprite {
     int32_t First;  // index of the run's first colour in Colors
   };
   QImage Image;  // premultiplied ARGB
+  // Told apart from every other sprite made in this run (copies share it):
+  // a recorded frame knows a drawn sprite by it.
+  uint64_t Serial = 0;
   std::vector<Pixel> Pixels;
   std::vector<Run> Runs;
   std::vector<QRgb> Colors;  // the colours of the runs, in order
@@ -40,6 +43,10 @@ TPixelSprite MakePixelSprite(const QImage& image);
 
 // Whether the painter draws plainly onto a 32-bit image.
 bool CanDrawPixelsDirectly(const QPainter& painter);
+
+// Whether the drawings below are written as pixels: plainly onto a 32-bit
+// image, or kept by a frame recorder to be written so later.
+bool CanDrawPixels(const QPainter& painter);
 
 // One-pixel solid lines, both ends included, clipped to the image.
 void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color);
@@ -60,13 +67,24 @@ void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite
 // painter writes text. One mask serves every colour of a label.
 void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& sprite, QColor color);
 
-// The same on a plain image (the direct path, for tests).
+// The frame of `painter` written in one pass: `part` from `source` (from its
+// pixel `from` on), everything else `color`. Only where CanDrawPixels holds.
+void DrawPixelsWithBackground(QPainter& painter, QRect part, const QImage& source, QPoint from, QRgb color);
+
+// The same on a plain image (the direct path). With a `clip`, only pixels
+// within it are written, each exactly as without it.
 void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color);
+void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color, QRect clip);
 void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color);
+void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color, QRect clip);
 void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image);
+void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image, QRect clip);
 void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color);
+void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color, QRect clip);
+void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite);
+void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRect clip);
 
 // The whole target written in one pass: `part` from `source` (from its pixel
 // `from` on), everything else `color`. Both images are 32-bit and opaque.
 void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color);
-void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite);
+void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color, QRect clip);

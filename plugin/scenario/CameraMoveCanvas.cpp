@@ -20,7 +20,10 @@ constexpr size_t kMinLayerMoves = 32;
 
 }  // namespace
 
-TCameraMoveCanvas::TCameraMoveCanvas(QWidget* owner) : TPlaceCanvas(owner) {}
+TCameraMoveCanvas::TCameraMoveCanvas(QWidget* owner) : TPlaceCanvas(owner) {
+  // The camera path layer writes into the frame itself.
+  SetPartialRepaint(false);
+}
 
 void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
   // A thousand marks share two colours and one font: resolved once per paint.

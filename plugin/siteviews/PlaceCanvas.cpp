@@ -18,7 +18,10 @@
 
 void TPlaceGrid::GetLabelText(uint8_t, QString& text, float value) { text = QString::number(RoundToInt(value)); }
 
-TPlaceCanvas::TPlaceCanvas(QWidget* owner) : TShellsCanvas(owner) {}
+TPlaceCanvas::TPlaceCanvas(QWidget* owner) : TShellsCanvas(owner) {
+  // Thousands of products, of which a drag or an edit changes a few.
+  SetPartialRepaint(true);
+}
 
 TPlaceCanvas::~TPlaceCanvas() = default;
 

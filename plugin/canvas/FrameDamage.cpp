@@ -1,0 +1,146 @@
+#include "canvas/FrameDamage.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <utility>
+
+TKeyHash& TKeyHash::AddBytes(const void* data, size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(data);
+  while (size >= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    Add(word);
+    bytes += 8;
+    size -= 8;
+  }
+  uint64_t tail = size;
+  for (size_t i = 0; i < size; ++i) tail = (tail << 8) | bytes[i];
+  return Add(tail);
+}
+
+TKeyHash& TKeyHash::AddDouble(double value) { return Add(std::bit_cast<uint64_t>(value)); }
+
+namespace {
+
+QRect UnionOf(const std::vector<TFrameLeaf>& leaves, size_t from, size_t to, const std::vector<bool>& kept) {
+  QRect united;
+  for (size_t i = from; i < to; ++i)
+    if (!kept[i - from]) united |= leaves[i].Bounds;
+  return united;
+}
+
+// Myers' shortest edit script between the two runs, of at most `maxEdits`
+// edits: marks the drawings both keep, in order. False when more edits are needed.
+bool KeptInOrder(const TFrameLeaf* a, int64_t n, const TFrameLeaf* b, int64_t m, int64_t maxEdits,
+                 std::vector<bool>& keptA, std::vector<bool>& keptB) {
+  const int64_t most = std::min(maxEdits, n + m);
+  const int64_t offset = most + 1;
+  std::vector<int64_t> v(size_t(2 * most + 3), 0);
+  std::vector<std::vector<int64_t>> trace;
+  for (int64_t d = 0; d <= most; ++d) {
+    for (int64_t k = -d; k <= d; k += 2) {
+      int64_t x = (k == -d || (k != d && v[size_t(k - 1 + offset)] < v[size_t(k + 1 + offset)]))
+                      ? v[size_t(k + 1 + offset)]
+                      : v[size_t(k - 1 + offset)] + 1;
+      int64_t y = x - k;
+      while (x < n && y < m && a[x].Key == b[y].Key) {
+        ++x;
+        ++y;
+      }
+      v[size_t(k + offset)] = x;
+      if (x < n || y < m) continue;
+      // Back from the end: each edit's diagonal is kept.
+      trace.push_back(v);
+      int64_t px = n, py = m;
+      for (int64_t e = d; e > 0; --e) {
+        const std::vector<int64_t>& before = trace[size_t(e - 1)];
+        const int64_t ck = px - py;
+        const int64_t pk = (ck == -e || (ck != e && before[size_t(ck - 1 + offset)] < before[size_t(ck + 1 + offset)]))
+                               ? ck + 1
+                               : ck - 1;
+        const int64_t sx = before[size_t(pk + offset)], sy = sx - pk;
+        while (px > sx && py > sy) {
+          --px;
+          --py;
+          keptA[size_t(px)] = keptB[size_t(py)] = true;
+        }
+        px = sx;
+        py = sy;
+      }
+      while (px > 0 && py > 0) {
+        --px;
+        --py;
+        keptA[size_t(px)] = keptB[size_t(py)] = true;
+      }
+      return true;
+    }
+    trace.push_back(v);
+  }
+  return false;
+}
+
+// Edits up to which the ordered comparison is tried; beyond it drawings are
+// matched by key.
+constexpr int64_t kMostEdits = 256;
+
+}  // namespace
+
+std::optional<QRect> FrameDamage(const std::vector<TFrameLeaf>& before, const std::vector<TFrameLeaf>& after) {
+  // The same drawings at both ends, as nearly all are between two paints.
+  size_t head = 0;
+  const size_t shorter = std::min(before.size(), after.size());
+  while (head < shorter && before[head].Key == after[head].Key) ++head;
+  size_t tail = 0;
+  while (tail < shorter - head && before[before.size() - 1 - tail].Key == after[after.size() - 1 - tail].Key) ++tail;
+  const size_t beforeEnd = before.size() - tail, afterEnd = after.size() - tail;
+  if (head == beforeEnd && head == afterEnd) return QRect();
+
+  std::vector<bool> keptBefore(beforeEnd - head, false), keptAfter(afterEnd - head, false);
+  // A few drawings changed, as in a drag: the fewest edits that turn one
+  // frame into the other.
+  if (KeptInOrder(before.data() + head, int64_t(beforeEnd - head), after.data() + head, int64_t(afterEnd - head),
+                  kMostEdits, keptBefore, keptAfter))
+    return UnionOf(before, head, beforeEnd, keptBefore) | UnionOf(after, head, afterEnd, keptAfter);
+  std::fill(keptBefore.begin(), keptBefore.end(), false);
+  std::fill(keptAfter.begin(), keptAfter.end(), false);
+
+  // Many: each drawing of the new frame is matched with the same drawing of
+  // the old one (the n-th of equal keys with the n-th), and the matched ones
+  // must come in the old order.
+  std::vector<std::pair<uint64_t, uint32_t>> old;
+  old.reserve(beforeEnd - head);
+  for (size_t i = head; i < beforeEnd; ++i) old.emplace_back(before[i].Key, uint32_t(i - head));
+  std::sort(old.begin(), old.end());
+  std::vector<uint32_t> taken(old.size(), 0);  // matches made per first index of a key
+  int64_t lastMatched = -1;
+  for (size_t i = head; i < afterEnd; ++i) {
+    const uint64_t key = after[i].Key;
+    auto first = std::lower_bound(old.begin(), old.end(), std::pair<uint64_t, uint32_t>(key, 0));
+    if (first == old.end() || first->first != key) continue;
+    const size_t slot = size_t(first - old.begin());
+    const size_t next = slot + taken[slot];
+    if (next >= old.size() || old[next].first != key) continue;
+    ++taken[slot];
+    const int64_t at = old[next].second;
+    if (at < lastMatched) return std::nullopt;
+    lastMatched = at;
+    keptBefore[size_t(at)] = true;
+    keptAfter[i - head] = true;
+  }
+  return UnionOf(before, head, beforeEnd, keptBefore) | UnionOf(after, head, afterEnd, keptAfter);
+}
+
+QRect GrowOverWholes(QRect damage, const std::vector<QRect>& wholes) {
+  if (damage.isEmpty()) return damage;
+  // Each round only grows the rectangle; it ends when a round adds nothing.
+  for (bool grown = true; grown;) {
+    grown = false;
+    for (const QRect& whole : wholes) {
+      if (whole.isEmpty() || !whole.intersects(damage) || damage.contains(whole)) continue;
+      damage |= whole;
+      grown = true;
+    }
+  }
+  return damage;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// What changed between two frames. A frame is the ordered list of everything
+// drawn into it, each drawing with a key of all that decides its pixels and
+// the rectangle it may touch. A pixel outside every drawing that was added or
+// dropped is covered by the same drawings in the same order in both frames, so
+// it keeps its colour; only the rectangle of the added and dropped drawings
+// has to be drawn again.
+
+#include <QRect>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct TFrameLeaf {
+  uint64_t Key = 0;
+  QRect Bounds;
+};
+
+// The rectangle to draw again (empty: nothing changed), or nothing when the
+// drawings kept by both frames do not come in the same order (the whole frame
+// must be drawn).
+std::optional<QRect> FrameDamage(const std::vector<TFrameLeaf>& before, const std::vector<TFrameLeaf>& after);
+
+// `damage` grown until it holds every one of `wholes` it touches: drawings that
+// can only be done whole are never cut by the edge of a partial repaint.
+QRect GrowOverWholes(QRect damage, const std::vector<QRect>& wholes);
+
+// A 64-bit mix of values, for the keys of drawings.
+class TKeyHash {
+ public:
+  TKeyHash& Add(uint64_t value) {
+    FValue = (FValue ^ value) * 0x100000001b3ull;
+    FValue ^= FValue >> 29;
+    return *this;
+  }
+  TKeyHash& AddBytes(const void* data, size_t size);
+  TKeyHash& AddDouble(double value);
+  uint64_t Value() const { return FValue * 0x9E3779B97F4A7C15ull; }
+
+ private:
+  uint64_t FValue = 0xcbf29ce484222325ull;
+};
