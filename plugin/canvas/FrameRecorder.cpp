@@ -24,6 +24,22 @@ void ApplyPainterState(QPainter& painter, const TPainterState& state) {
   painter.setBackgroundMode(state.BackgroundMode);
 }
 
+TPainterState PainterStateOf(const QPainter& painter) {
+  TPainterState state;
+  state.Pen = painter.pen();
+  state.Brush = painter.brush();
+  state.BrushOrigin = QPointF(painter.brushOrigin());
+  state.Font = painter.font();
+  state.Transform = painter.worldTransform();
+  state.Opacity = painter.opacity();
+  state.Composition = painter.compositionMode();
+  state.Hints = painter.renderHints();
+  state.Background = painter.background();
+  state.BackgroundMode = painter.backgroundMode();
+  state.Clipped = painter.hasClipping();
+  return state;
+}
+
 namespace {
 
 // --- Keys of the painter's state and drawings ---------------------------------
@@ -303,6 +319,11 @@ void TFrameRecorder::Begin(QSize size) {
   FReplayable = true;
 }
 
+void TFrameRecorder::EnterPass(TPaintPass pass, const QPainter& painter) {
+  FStack.push_back({nullptr, 0, pass, -1, int32_t(FStates.size())});
+  FStates.push_back(PainterStateOf(painter));
+}
+
 void TFrameRecorder::Leave() {
   if (FStack.empty()) return;
   if (FMaterialized == FStack.size()) {
@@ -322,6 +343,7 @@ int32_t TFrameRecorder::CurrentOwner() {
     owner.Stage = pending.Stage;
     owner.Pass = pending.Pass;
     owner.FirstOp = uint32_t(FOps.size());
+    owner.State = pending.State;
     pending.Owner = int32_t(FOwners.size());
     FOwners.push_back(owner);
   }
@@ -442,10 +464,13 @@ void TFrameRecorder::AddPainterDrawing(uint64_t key, const QRectF& deviceBounds,
   if (owner >= 0) {
     TFrameOwner& o = FOwners[size_t(owner)];
     if (!o.ByPainter) {
-      if (state.Clipped) FReplayable = false;
       o.ByPainter = true;
-      o.State = int32_t(FStates.size());
-      FStates.push_back(state);
+      if (o.State < 0) {
+        o.State = int32_t(FStates.size());
+        FStates.push_back(state);
+      }
+      // Drawn again without the clip it was given.
+      if (FStates[size_t(o.State)].Clipped) FReplayable = false;
     }
   }
   TOp op{TOpKind::Painter, owner};

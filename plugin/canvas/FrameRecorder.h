@@ -29,8 +29,9 @@ struct TPixelSprite;
 // One pass of the canvas's paint chain, drawn again by calling it.
 using TPaintPass = void (TItemsCanvas::*)(QPainter&);
 
-// The painter's state at an owner's first drawing through the painter; the
-// owner is drawn again from it.
+// The painter's state an owner is drawn again from: a pass's as it started,
+// an item's as at its first drawing through the painter (items set what they
+// draw with themselves).
 struct TPainterState {
   QPen Pen;
   QBrush Brush;
@@ -46,6 +47,7 @@ struct TPainterState {
 };
 
 void ApplyPainterState(QPainter& painter, const TPainterState& state);
+TPainterState PainterStateOf(const QPainter& painter);
 
 // Who drew a run of the recording: an item at a stage, or a pass of the chain.
 struct TFrameOwner {
@@ -75,7 +77,8 @@ class TFrameRecorder : public QPaintDevice {
 
   // The owner of what is drawn until the matching Leave.
   void EnterItem(TItemsCanvasItem* item, uint8_t stage) { FStack.push_back({item, stage, nullptr, -1}); }
-  void EnterPass(TPaintPass pass) { FStack.push_back({nullptr, 0, pass, -1}); }
+  // A pass keeps the painter's state it starts from: it is drawn again from it.
+  void EnterPass(TPaintPass pass, const QPainter& painter);
   void Leave();
 
   // The pixel drawings (as PixelDrawing draws them).
@@ -126,6 +129,7 @@ class TFrameRecorder : public QPaintDevice {
     uint8_t Stage;
     TPaintPass Pass;
     int32_t Owner;
+    int32_t State = -1;
   };
   int32_t CurrentOwner();
   void Add(const TOp& op, uint64_t key, QRect bounds);

@@ -2,6 +2,7 @@
 
 #include "canvas/CanvasMath.h"
 #include "canvas/FrameRecorder.h"
+#include "canvas/PixelDrawing.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
 
@@ -128,6 +129,14 @@ QRect TItemsCanvas::RenderWhole() {
   return FImage.rect();
 }
 
+QImage TItemsCanvas::RenderWholeImage() {
+  QImage image(FImage.size().isEmpty() ? QSize(std::max(width(), 1), std::max(height(), 1)) : FImage.size(),
+               QImage::Format_RGB32);
+  QPainter painter(&image);
+  PaintCanvas(painter);
+  return image;
+}
+
 QRect TItemsCanvas::RenderChanges(bool sameSize) {
   if (!FRecorder) FRecorder = std::make_unique<TFrameRecorder>();
   TFrameRecorder& recorder = *FRecorder;
@@ -179,7 +188,7 @@ void TItemsCanvas::paintEvent(QPaintEvent* event) {
 
 void TItemsCanvas::PaintPass(QPainter& canvas, TPaintPass pass) {
   TFrameRecorder* recorder = FrameRecorderOf(canvas);
-  if (recorder) recorder->EnterPass(pass);
+  if (recorder) recorder->EnterPass(pass, canvas);
   (this->*pass)(canvas);
   if (recorder) recorder->Leave();
 }
@@ -194,7 +203,12 @@ void TItemsCanvas::PaintBackground(QPainter& canvas) {
   const QColor color = ToQColor(FColor);
   canvas.setBrush(color);
   const QPaintDevice* device = canvas.device();
-  canvas.fillRect(0, 0, device->width(), device->height(), color);
+  const QRect all(0, 0, device->width(), device->height());
+  // As pixels where it can: a recorded frame then knows it as one fill.
+  if (CanDrawPixels(canvas))
+    FillPixelRects(canvas, &all, 1, color);
+  else
+    canvas.fillRect(all, color);
 }
 
 void TItemsCanvas::PaintUnderlay(QPainter&) {}

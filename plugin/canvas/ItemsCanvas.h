@@ -262,6 +262,9 @@ class TItemsCanvas : public QWidget {
   bool PartialRepaint() const { return FPartialRepaint; }
   // The part of the frame the last paint drew (empty: nothing changed).
   QRect RepaintedRect() const { return FRepainted; }
+  // The frame painted whole onto a new image, leaving the shown frame and
+  // the record of the last paint alone: what a partial repaint must match.
+  QImage RenderWholeImage();
   bool IsPainting() const { return FPainting; }
 
  protected:

@@ -1,0 +1,194 @@
+// The plan paints only what changed since its last frame: after every paint
+// of a long session of edits, drags and view changes the frame it shows must
+// be exactly the frame painted whole.
+
+#include "SiteViewsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+using siteviews_test::SiteHostFixture;
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Pixels that differ between two frames of one size.
+int64_t DifferentPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return int64_t(a.width()) * a.height() + 1;
+  int64_t n = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+    for (int x = 0; x < a.width(); ++x) n += (ra[x] | 0xFF000000u) != (rb[x] | 0xFF000000u);
+  }
+  return n;
+}
+
+struct PlacePartialRepaintTest : ::testing::Test, SiteHostFixture {
+  PlacePartialRepaintTest() : SiteHostFixture(500, 360) {
+    PlaceShowShells = true;
+    PlaceAnglesAlways = true;
+    PlaceCaptionsAlways = true;
+    for (int m = 0; m < 3; ++m)
+      models.push_back(Project().AddModel(QString("Model %1").arg(m), RGBColor(uint8_t(60 * m), 90, 200)));
+    // Products over the visible part of the plan, some close enough to share captions.
+    uint32_t seed = 7;
+    const auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return double(seed >> 8) / double(1u << 24);
+    };
+    for (int i = 0; i < 60; ++i)
+      shells.push_back(Project().AddShell(models[size_t(i % 3)], (next() - 0.5) * 90, (next() - 0.5) * 60,
+                                          (next() - 0.5) * kPi / 1.5, next() * 2 * kPi));
+    skylance::SiteSettings site;
+    site.PictureWidth = 120;
+    site.PictureHeight = 90;
+    QImage picture(240, 180, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(40 + x % 50, 120, 60 + y % 70));
+    Project().SetSite(site, picture);
+    skylance::CameraPose pose;
+    pose.Position = {5, 20, 5};
+    pose.Target = {25, 2, 15};
+    host->SetCamera(pose);
+    Canvas()->SetOnPaintCanvasAfter([this](TItemsCanvas*) { CheckFrame(); });
+    // As the plug-in does: the plan refreshed on every change.
+    const auto refresh = [this](const TGUID&, void*) { view->Refresh(); };
+    host->events().SubscribeHost(evProjectChanged, refresh);
+    host->events().SubscribeHost(evEditorSelectionChanged, refresh);
+    view->Refresh();
+  }
+
+  // Every paint: the frame shown against the frame painted whole.
+  void CheckFrame() {
+    ++paints;
+    const QRect part = Canvas()->RepaintedRect();
+    if (!part.isEmpty() && part != Canvas()->Image().rect()) ++partial;
+    if (part.isEmpty()) ++unchanged;
+    repaintedSince |= part;
+    const QImage whole = Canvas()->RenderWholeImage();
+    const int64_t wrong = DifferentPixels(Canvas()->Image(), whole);
+    if (wrong != 0 && firstWrong.empty()) firstWrong = step + ": " + std::to_string(wrong) + " pixels";
+  }
+
+  void Step(const std::string& name) { step = name; }
+
+  std::vector<skylance::ShellModel*> models;
+  std::vector<skylance::Shell*> shells;
+  std::string step = "start";
+  QRect repaintedSince;  // the parts painted since a test cleared it
+  std::string firstWrong;
+  int paints = 0, partial = 0, unchanged = 0;
+};
+
+TEST_F(PlacePartialRepaintTest, EveryFrameOfASessionIsTheFramePaintedWhole) {
+  Step("refresh with nothing changed");
+  view->Refresh();
+  view->Refresh();
+
+  Step("a shell moved and turned on the host");
+  shells[3]->SetX(10);
+  shells[3]->SetY(-4);
+  shells[3]->SetRotation(1.0);
+  view->Refresh();
+  Step("a model recoloured on the host");
+  models[1]->SetColor(RGBColor(250, 200, 0));
+  view->Refresh();
+  Step("a tilt changed on the host");
+  shells[8]->SetTilt(-0.3);
+  view->Refresh();
+
+  Step("a product dragged in steps, through other products");
+  Drag(Pixel(Canvas()->GetPlaceItemByData(shells[5])->Position()), Pixel({0, 0}), 12);
+  Step("another dragged onto the first (captions merge)");
+  Drag(Pixel(Canvas()->GetPlaceItemByData(shells[6])->Position()), Pixel({0, 0}) + QPoint(2, 1), 6);
+
+  Step("a click selects one product");
+  const QPoint at = Pixel(Canvas()->GetPlaceItemByData(shells[10])->Position());
+  Press(at);
+  Release(at);
+  Step("a rubber band selects a corner");
+  Drag(QPoint(2, 2), QPoint(180, 140), 5);
+  Step("the selection dragged");
+  Drag(Pixel(Canvas()->GetPlaceItemByData(shells[10])->Position()), Pixel({20, 20}), 5);
+
+  Step("the host camera moved");
+  skylance::CameraPose pose;
+  pose.Position = {-20, 30, -10};
+  pose.Target = {0, 0, 0};
+  host->SetCamera(pose);
+  view->Refresh();
+  Step("the host camera dragged on the plan");
+  Drag(Pixel({-20, 10}), Pixel({-5, 12}), 4);
+
+  Step("a shell deleted and one added");
+  Project().Shells()->Remove(shells[20]);
+  Project().AddShell(models[1], 3, 3, 0.2, 0.5);
+  view->Refresh();
+
+  Step("captions off, angles only when selected");
+  PlaceCaptionsAlways = false;
+  PlaceAnglesAlways = false;
+  PlaceAnglesSelected = true;
+  view->Refresh();
+  PlaceCaptionsAlways = true;
+  PlaceAnglesAlways = true;
+  view->Refresh();
+
+  Step("the view panned with the right button, then zoomed");
+  Press(QPoint(250, 180), {}, mbRight);
+  MoveTo(QPoint(240, 170));
+  MoveTo(QPoint(230, 175));
+  Release(QPoint(230, 175), {}, mbRight);
+  Canvas()->SetZoomX(7);
+  Canvas()->SetZoomY(7);
+  view->Refresh();
+
+  Step("the plan turned");
+  Canvas()->SetRotate(0.4);
+  view->Refresh();
+  Drag(Pixel(Canvas()->GetPlaceItemByData(shells[30])->Position()), Pixel({-10, -10}), 4);
+
+  EXPECT_EQ(firstWrong, "") << "after " << paints << " paints";
+  EXPECT_GT(partial, 10) << "the drags must have been painted in part";
+  EXPECT_GT(unchanged, 0) << "a refresh that changes nothing must paint nothing";
+}
+
+TEST_F(PlacePartialRepaintTest, ADragStepPaintsOnlyAroundTheProductAndARefreshWithoutChangePaintsNothing) {
+  view->Refresh();
+  EXPECT_TRUE(Canvas()->RepaintedRect().isEmpty());
+
+  TPlaceItem* item = Canvas()->GetPlaceItemByData(shells[12]);
+  const QPoint from = Pixel(item->Position());
+  Press(from);
+  repaintedSince = QRect();
+  MoveTo(from + QPoint(6, 3));
+  const QRect part = repaintedSince;
+  EXPECT_FALSE(part.isEmpty());
+  // The product's old and new places, with its arrow, caption and frame.
+  EXPECT_TRUE(part.contains(from));
+  EXPECT_TRUE(part.contains(from + QPoint(6, 3)));
+  EXPECT_LT(int64_t(part.width()) * part.height(), int64_t(Canvas()->width()) * Canvas()->height() / 4);
+  Release(from + QPoint(6, 3));
+  EXPECT_EQ(firstWrong, "");
+}
+
+TEST_F(PlacePartialRepaintTest, ThePicturesTransparencyAndTheCanvasColourRepaintTheWholeFrame) {
+  Step("transparency");
+  Canvas()->SetBitmapTransparent(100);
+  view->Refresh();
+  EXPECT_EQ(Canvas()->RepaintedRect(), Canvas()->Image().rect());
+  Step("colour");
+  Canvas()->SetColor(RGBColor(20, 20, 30));
+  view->Refresh();
+  EXPECT_EQ(Canvas()->RepaintedRect(), Canvas()->Image().rect());
+  EXPECT_EQ(firstWrong, "");
+}
+
+}  // namespace
