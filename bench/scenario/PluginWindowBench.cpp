@@ -106,6 +106,13 @@ void BM_CameraMoveDragStep(benchmark::State& state) {
   plan.host->events().SubscribeHost(evProjectChanged, [&changed](const TGUID&, void*) { ++changed; });
   int64_t paintsBefore = 0;
   canvas->SetOnPaint([&paintsBefore](TItemsCanvas*) { ++paintsBefore; });
+  // How much of the frame a paint draws again, on average.
+  double repainted = 0;
+  canvas->SetOnPaintCanvasAfter([&repainted](TItemsCanvas* c) {
+    double area = 0;
+    for (const QRect& part : c->RepaintedRegion()) area += double(part.width()) * part.height();
+    repainted += area / (double(c->width()) * c->height());
+  });
   for (auto _ : state) {
     ++step;
     canvas->MouseMove({}, at.X + (step % 40) - 20, at.Y + (step % 30) - 15);
@@ -119,6 +126,8 @@ void BM_CameraMoveDragStep(benchmark::State& state) {
   state.counters["items"] = canvas->ItemCount();
   state.counters["changed_per_step"] = double(changed) / double(std::max<int64_t>(state.iterations(), 1));
   state.counters["paints_per_step"] = double(paintsBefore) / double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["repainted_share"] = repainted / double(std::max<int64_t>(paintsBefore, 1));
+  canvas->SetOnPaintCanvasAfter(nullptr);
 }
 BENCHMARK(BM_CameraMoveDragStep)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -72,14 +72,22 @@ void BM_PlaceViewDragStep(benchmark::State& state) {
   TPlaceItem* item = plan.Canvas()->ItemsOfClass<TPlaceItem>().front();
   const TPoint at = plan.Canvas()->PointToPixel(item->Position());
   plan.Canvas()->MouseDown(mbLeft, {}, at.X, at.Y);
+  // How much of the frame a paint draws again, on average.
+  double repainted = 0;
+  int64_t paints = 0;
+  plan.Canvas()->SetOnPaintCanvasAfter([&](TItemsCanvas* c) {
+    double area = 0;
+    for (const QRect& part : c->RepaintedRegion()) area += double(part.width()) * part.height();
+    repainted += area / (double(c->width()) * c->height());
+    ++paints;
+  });
   int step = 0;
   for (auto _ : state) {
     ++step;
     plan.Canvas()->MouseMove({}, at.X + (step % 40) - 20, at.Y + (step % 30) - 15);
   }
-  const QRect repainted = plan.Canvas()->RepaintedRect();
-  state.counters["repainted_share"] =
-      double(repainted.width()) * repainted.height() / (double(plan.Canvas()->width()) * plan.Canvas()->height());
+  state.counters["repainted_share"] = repainted / double(std::max<int64_t>(paints, 1));
+  plan.Canvas()->SetOnPaintCanvasAfter(nullptr);
   plan.Canvas()->MouseUp(mbLeft, {}, at.X, at.Y);
 }
 BENCHMARK(BM_PlaceViewDragStep)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -86,7 +86,40 @@ constexpr int64_t kMostEdits = 256;
 
 }  // namespace
 
+namespace {
+
+// Marks what both frames keep; false when the kept drawings changed order.
+// `head` and the ends of the runs compared are returned for the marks.
+struct TKept {
+  size_t Head = 0, BeforeEnd = 0, AfterEnd = 0;
+  std::vector<bool> Before, After;
+};
+
+bool MatchFrames(const std::vector<TFrameLeaf>& before, const std::vector<TFrameLeaf>& after, TKept& kept);
+
+}  // namespace
+
 std::optional<QRect> FrameDamage(const std::vector<TFrameLeaf>& before, const std::vector<TFrameLeaf>& after) {
+  TKept kept;
+  if (!MatchFrames(before, after, kept)) return std::nullopt;
+  return UnionOf(before, kept.Head, kept.BeforeEnd, kept.Before) | UnionOf(after, kept.Head, kept.AfterEnd, kept.After);
+}
+
+std::optional<std::vector<QRect>> FrameDamageParts(const std::vector<TFrameLeaf>& before,
+                                                   const std::vector<TFrameLeaf>& after) {
+  TKept kept;
+  if (!MatchFrames(before, after, kept)) return std::nullopt;
+  std::vector<QRect> parts;
+  for (size_t i = kept.Head; i < kept.BeforeEnd; ++i)
+    if (!kept.Before[i - kept.Head] && !before[i].Bounds.isEmpty()) parts.push_back(before[i].Bounds);
+  for (size_t i = kept.Head; i < kept.AfterEnd; ++i)
+    if (!kept.After[i - kept.Head] && !after[i].Bounds.isEmpty()) parts.push_back(after[i].Bounds);
+  return parts;
+}
+
+namespace {
+
+bool MatchFrames(const std::vector<TFrameLeaf>& before, const std::vector<TFrameLeaf>& after, TKept& kept) {
   // The same drawings at both ends, as nearly all are between two paints.
   size_t head = 0;
   const size_t shorter = std::min(before.size(), after.size());
@@ -94,14 +127,20 @@ std::optional<QRect> FrameDamage(const std::vector<TFrameLeaf>& before, const st
   size_t tail = 0;
   while (tail < shorter - head && before[before.size() - 1 - tail].Key == after[after.size() - 1 - tail].Key) ++tail;
   const size_t beforeEnd = before.size() - tail, afterEnd = after.size() - tail;
-  if (head == beforeEnd && head == afterEnd) return QRect();
+  kept.Head = head;
+  kept.BeforeEnd = beforeEnd;
+  kept.AfterEnd = afterEnd;
+  if (head == beforeEnd && head == afterEnd) return true;
 
-  std::vector<bool> keptBefore(beforeEnd - head, false), keptAfter(afterEnd - head, false);
+  std::vector<bool>& keptBefore = kept.Before;
+  std::vector<bool>& keptAfter = kept.After;
+  keptBefore.assign(beforeEnd - head, false);
+  keptAfter.assign(afterEnd - head, false);
   // A few drawings changed, as in a drag: the fewest edits that turn one
   // frame into the other.
   if (KeptInOrder(before.data() + head, int64_t(beforeEnd - head), after.data() + head, int64_t(afterEnd - head),
                   kMostEdits, keptBefore, keptAfter))
-    return UnionOf(before, head, beforeEnd, keptBefore) | UnionOf(after, head, afterEnd, keptAfter);
+    return true;
   std::fill(keptBefore.begin(), keptBefore.end(), false);
   std::fill(keptAfter.begin(), keptAfter.end(), false);
 
@@ -123,13 +162,15 @@ std::optional<QRect> FrameDamage(const std::vector<TFrameLeaf>& before, const st
     if (next >= old.size() || old[next].first != key) continue;
     ++taken[slot];
     const int64_t at = old[next].second;
-    if (at < lastMatched) return std::nullopt;
+    if (at < lastMatched) return false;
     lastMatched = at;
     keptBefore[size_t(at)] = true;
     keptAfter[i - head] = true;
   }
-  return UnionOf(before, head, beforeEnd, keptBefore) | UnionOf(after, head, afterEnd, keptAfter);
+  return true;
 }
+
+}  // namespace
 
 QRect GrowOverWholes(QRect damage, const std::vector<QRect>& wholes) {
   if (damage.isEmpty()) return damage;
@@ -143,4 +184,45 @@ QRect GrowOverWholes(QRect damage, const std::vector<QRect>& wholes) {
     }
   }
   return damage;
+}
+
+std::vector<QRect> DisjointDamage(std::vector<QRect> parts, const std::vector<QRect>& wholes, size_t most) {
+  std::erase_if(parts, [](const QRect& r) { return r.isEmpty(); });
+  const auto bounding = [&parts] {
+    QRect all;
+    for (const QRect& r : parts) all |= r;
+    return std::vector<QRect>{all};
+  };
+  for (;;) {
+    if (parts.size() > most) return bounding();
+    // Overlapping rectangles become their bounding one, until none overlap.
+    for (bool merged = true; merged;) {
+      merged = false;
+      for (size_t i = 0; i < parts.size(); ++i)
+        for (size_t j = i + 1; j < parts.size();) {
+          if (parts[i].intersects(parts[j])) {
+            parts[i] |= parts[j];
+            parts.erase(parts.begin() + std::ptrdiff_t(j));
+            merged = true;
+          } else {
+            ++j;
+          }
+        }
+    }
+    // A whole drawing touched but not held by one rectangle joins them.
+    bool grown = false;
+    for (const QRect& whole : wholes) {
+      if (whole.isEmpty()) continue;
+      bool touched = false, held = false;
+      for (const QRect& r : parts) {
+        touched = touched || r.intersects(whole);
+        held = held || r.contains(whole);
+      }
+      if (touched && !held) {
+        parts.push_back(whole);
+        grown = true;
+      }
+    }
+    if (!grown) return parts;
+  }
 }

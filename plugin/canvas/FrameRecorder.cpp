@@ -316,6 +316,8 @@ void TFrameRecorder::Begin(QSize size) {
   FLines.clear();
   FRects.clear();
   FImages.clear();
+  FWriters.clear();
+  FSprites.clear();
   FReplayable = true;
 }
 
@@ -406,7 +408,8 @@ void TFrameRecorder::AddSprite(int x, int y, const TPixelSprite& sprite) {
   TOp op{TOpKind::Sprite, -1};
   op.X = x;
   op.Y = y;
-  op.Sprite = &sprite;
+  op.First = uint32_t(FSprites.size());
+  FSprites.push_back(sprite);
   Add(op, key.Value(),
       Within(x, y, int64_t(x) + sprite.Image.width() - 1, int64_t(y) + sprite.Image.height() - 1));
 }
@@ -419,7 +422,8 @@ void TFrameRecorder::AddTintedSprite(int x, int y, const TPixelSprite& sprite, Q
   op.X = x;
   op.Y = y;
   op.Color = color;
-  op.Sprite = &sprite;
+  op.First = uint32_t(FSprites.size());
+  FSprites.push_back(sprite);
   Add(op, key.Value(),
       Within(x, y, int64_t(x) + sprite.Image.width() - 1, int64_t(y) + sprite.Image.height() - 1));
 }
@@ -449,6 +453,13 @@ void TFrameRecorder::AddBackground(QRect part, const QImage& source, QPoint from
   op.First = uint32_t(FImages.size());
   FImages.push_back(source);
   Add(op, key.Value(), QRect(QPoint(0, 0), FSize));
+}
+
+void TFrameRecorder::AddPixels(uint64_t key, QRect bounds, TPixelWriter draw) {
+  TOp op{TOpKind::Pixels, -1};
+  op.First = uint32_t(FWriters.size());
+  FWriters.push_back(std::move(draw));
+  Add(op, key, bounds & QRect(QPoint(0, 0), FSize));
 }
 
 void TFrameRecorder::AddPainterDrawing(uint64_t key, const QRectF& deviceBounds, const TPainterState& state) {
@@ -504,32 +515,44 @@ void TFrameRecorder::ReplayOp(QImage& frame, const TOp& op, QRect clip) const {
   switch (op.Kind) {
     case TOpKind::Lines: DrawPixelLinesOnImage(frame, FLines.data() + op.First, int(op.Count), op.Color, clip); break;
     case TOpKind::Rects: FillPixelRectsOnImage(frame, FRects.data() + op.First, int(op.Count), op.Color, clip); break;
-    case TOpKind::Sprite: DrawPixelSpriteOnImage(frame, op.X, op.Y, *op.Sprite, clip); break;
-    case TOpKind::TintedSprite: DrawPixelSpriteTintedOnImage(frame, op.X, op.Y, *op.Sprite, op.Color, clip); break;
+    case TOpKind::Sprite: DrawPixelSpriteOnImage(frame, op.X, op.Y, FSprites[op.First], clip); break;
+    case TOpKind::TintedSprite: DrawPixelSpriteTintedOnImage(frame, op.X, op.Y, FSprites[op.First], op.Color, clip); break;
     case TOpKind::Image: DrawPixelImageOnImage(frame, op.X, op.Y, FImages[op.First], clip); break;
     case TOpKind::Background:
       CopyPixelsWithBackground(frame, op.Part, FImages[op.First], QPoint(op.X, op.Y), op.Color, clip);
       break;
+    case TOpKind::Pixels: FWriters[op.First](frame, clip); break;
     case TOpKind::Painter: break;
   }
 }
 
-void TFrameRecorder::Replay(QImage& frame, QRect clip, const TDrawAgain& drawAgain, QImage& scratch) const {
-  clip &= frame.rect();
-  if (clip.isEmpty()) return;
-  const bool whole = clip == frame.rect();
+void TFrameRecorder::Replay(QImage& frame, const std::vector<QRect>& parts, const TDrawAgain& drawAgain,
+                            QImage& scratch) const {
+  std::vector<QRect> clips;
+  QRect all;
+  for (const QRect& part : parts) {
+    const QRect clip = part & frame.rect();
+    if (clip.isEmpty()) continue;
+    clips.push_back(clip);
+    all |= clip;
+  }
+  if (clips.empty()) return;
+  const bool whole = clips.size() == 1 && clips.front() == frame.rect();
   std::unique_ptr<QPainter> painter;  // on the frame, made at the first owner drawn again
   for (size_t i = 0; i < FOps.size();) {
     const int32_t owner = FOps[i].Owner;
     const int32_t root = owner >= 0 ? FWholeRoot[size_t(owner)] : -1;
     if (root < 0) {
-      if (FLeaves[i].Bounds.intersects(clip)) ReplayOp(frame, FOps[i], clip);
+      const QRect& bounds = FLeaves[i].Bounds;
+      if (bounds.intersects(all))
+        for (const QRect& clip : clips)
+          if (bounds.intersects(clip)) ReplayOp(frame, FOps[i], clip);
       ++i;
       continue;
     }
     const TFrameOwner& o = FOwners[size_t(root)];
     i = std::max<size_t>(o.EndOp, i + 1);
-    if (!o.Bounds.intersects(clip)) continue;
+    if (!o.Bounds.intersects(all)) continue;
     if (whole) {
       if (!painter) painter = std::make_unique<QPainter>(&frame);
       painter->save();
@@ -540,7 +563,11 @@ void TFrameRecorder::Replay(QImage& frame, QRect clip, const TDrawAgain& drawAga
     }
     // Drawn whole on a copy of the frame, then only its rectangle copied
     // back: the painter draws exactly as on the frame, and whatever it might
-    // write outside that rectangle stays off the frame.
+    // write outside that rectangle stays off the frame. The part that
+    // touches it holds it whole.
+    bool touched = false;
+    for (const QRect& clip : clips) touched = touched || clip.intersects(o.Bounds);
+    if (!touched) continue;
     if (scratch.size() != frame.size() || scratch.format() != frame.format())
       scratch = QImage(frame.size(), frame.format());
     const QRect part = o.Bounds & frame.rect();

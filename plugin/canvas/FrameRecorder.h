@@ -8,6 +8,7 @@
 // asking their item or pass to draw once more.
 
 #include "canvas/FrameDamage.h"
+#include "canvas/PixelDrawing.h"
 
 #include <QBrush>
 #include <QFont>
@@ -24,7 +25,6 @@
 
 class TItemsCanvas;
 class TItemsCanvasItem;
-struct TPixelSprite;
 
 // One pass of the canvas's paint chain, drawn again by calling it.
 using TPaintPass = void (TItemsCanvas::*)(QPainter&);
@@ -88,6 +88,11 @@ class TFrameRecorder : public QPaintDevice {
   void AddTintedSprite(int x, int y, const TPixelSprite& sprite, QRgb color);
   void AddImage(int x, int y, const QImage& image);
   void AddBackground(QRect part, const QImage& source, QPoint from, QRgb color);
+  // A pixel drawing of another kind: `draw` writes it into an image within a
+  // clip, exactly as without the clip; `key` tells its pixels apart, `bounds`
+  // holds all of them.
+  using TPixelWriter = std::function<void(QImage& frame, QRect clip)>;
+  void AddPixels(uint64_t key, QRect bounds, TPixelWriter draw);
   // A drawing through the painter, in the state `state`.
   void AddPainterDrawing(uint64_t key, const QRectF& deviceBounds, const TPainterState& state);
 
@@ -103,17 +108,18 @@ class TFrameRecorder : public QPaintDevice {
   // under a clip: the frame cannot be drawn again from the recording.
   bool Replayable() const { return FReplayable; }
 
-  // Draws the frame again into `frame` within `clip`; an owner drawn whole
-  // is drawn on `scratch` (the frame's size) and copied back, unless the clip
-  // is the whole frame. `drawAgain` asks an owner to draw once more.
+  // Draws the frame again into `frame` within `parts`, rectangles that do not
+  // overlap and each hold whole any owner drawn whole that they touch; such
+  // an owner is drawn on `scratch` (the frame's size) and copied back, unless
+  // the part is the whole frame. `drawAgain` asks an owner to draw once more.
   using TDrawAgain = std::function<void(QPainter&, const TFrameOwner&)>;
-  void Replay(QImage& frame, QRect clip, const TDrawAgain& drawAgain, QImage& scratch) const;
+  void Replay(QImage& frame, const std::vector<QRect>& parts, const TDrawAgain& drawAgain, QImage& scratch) const;
 
  protected:
   int metric(PaintDeviceMetric metric) const override;
 
  private:
-  enum class TOpKind : uint8_t { Lines, Rects, Sprite, TintedSprite, Image, Background, Painter };
+  enum class TOpKind : uint8_t { Lines, Rects, Sprite, TintedSprite, Image, Background, Pixels, Painter };
   struct TOp {
     TOp(TOpKind kind, int32_t owner) : Kind(kind), Owner(owner) {}
     TOpKind Kind;
@@ -121,7 +127,6 @@ class TFrameRecorder : public QPaintDevice {
     int32_t X = 0, Y = 0;
     QRgb Color = 0;
     uint32_t First = 0, Count = 0;
-    const TPixelSprite* Sprite = nullptr;
     QRect Part;
   };
   struct TPending {
@@ -148,6 +153,8 @@ class TFrameRecorder : public QPaintDevice {
   std::vector<QLine> FLines;
   std::vector<QRect> FRects;
   std::vector<QImage> FImages;
+  std::vector<TPixelWriter> FWriters;
+  std::vector<TPixelSprite> FSprites;  // copies: the drawn sprites kept alive
   bool FReplayable = true;
 };
 

@@ -119,7 +119,7 @@ void TItemsCanvas::RenderFrame() {
   if (FPaintAfterEvent) FPaintAfterEvent(this);
 }
 
-QRect TItemsCanvas::RenderWhole() {
+QRegion TItemsCanvas::RenderWhole() {
   {
     QPainter painter(&FImage);
     PaintCanvas(painter);
@@ -137,7 +137,7 @@ QImage TItemsCanvas::RenderWholeImage() {
   return image;
 }
 
-QRect TItemsCanvas::RenderChanges(bool sameSize) {
+QRegion TItemsCanvas::RenderChanges(bool sameSize) {
   if (!FRecorder) FRecorder = std::make_unique<TFrameRecorder>();
   TFrameRecorder& recorder = *FRecorder;
   recorder.Begin(FImage.size());
@@ -150,16 +150,24 @@ QRect TItemsCanvas::RenderChanges(bool sameSize) {
   // frame is painted as it always was.
   if (!recorder.Replayable()) return RenderWhole();
   const QRect whole = FImage.rect();
-  QRect part = whole;
+  std::vector<QRect> parts{whole};
   if (sameSize && FLastLeavesValid) {
-    if (const auto changed = FrameDamage(FLastLeaves, recorder.Leaves()))
-      part = GrowOverWholes(*changed & whole, recorder.Wholes()) & whole;
-    // Most of the frame changed: one pass over all of it costs less.
-    if (int64_t(part.width()) * part.height() * 10 > int64_t(whole.width()) * whole.height() * 6) part = whole;
+    if (auto changed = FrameDamageParts(FLastLeaves, recorder.Leaves())) {
+      parts = DisjointDamage(std::move(*changed), recorder.Wholes());
+      int64_t area = 0;
+      for (QRect& part : parts) {
+        part &= whole;
+        area += int64_t(part.width()) * part.height();
+      }
+      // Most of the frame changed: one pass over all of it costs less.
+      if (area * 10 > int64_t(whole.width()) * whole.height() * 6) parts = {whole};
+    }
   }
-  if (!part.isEmpty()) {
+  QRegion repainted;
+  for (const QRect& part : parts) repainted += part;
+  if (!repainted.isEmpty()) {
     recorder.Replay(
-        FImage, part,
+        FImage, parts,
         [this](QPainter& painter, const TFrameOwner& owner) {
           if (owner.Item)
             owner.Item->Draw(painter, owner.Stage);
@@ -170,7 +178,7 @@ QRect TItemsCanvas::RenderChanges(bool sameSize) {
   }
   recorder.SwapLeaves(FLastLeaves);
   FLastLeavesValid = true;
-  return part;
+  return repainted;
 }
 
 void TItemsCanvas::paintEvent(QPaintEvent* event) {
@@ -182,8 +190,10 @@ void TItemsCanvas::paintEvent(QPaintEvent* event) {
     FPainting = false;
   }
   QPainter painter(this);
-  const QRect shown = event->rect() & FImage.rect();
-  painter.drawImage(shown, FImage, shown);
+  for (const QRect& part : event->region()) {
+    const QRect shown = part & FImage.rect();
+    painter.drawImage(shown, FImage, shown);
+  }
 }
 
 void TItemsCanvas::PaintPass(QPainter& canvas, TPaintPass pass) {

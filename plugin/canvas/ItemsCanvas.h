@@ -11,6 +11,7 @@
 #include "utils/Geometry.h"
 
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <cstdint>
@@ -260,8 +261,10 @@ class TItemsCanvas : public QWidget {
   // last one (the frame is recorded first and compared); off by default.
   void SetPartialRepaint(bool value);
   bool PartialRepaint() const { return FPartialRepaint; }
-  // The part of the frame the last paint drew (empty: nothing changed).
-  QRect RepaintedRect() const { return FRepainted; }
+  // The part of the frame the last paint drew (empty: nothing changed), and
+  // the rectangle around it.
+  const QRegion& RepaintedRegion() const { return FRepainted; }
+  QRect RepaintedRect() const { return FRepainted.boundingRect(); }
   // The frame painted whole onto a new image, leaving the shown frame and
   // the record of the last paint alone: what a partial repaint must match.
   QImage RenderWholeImage();
@@ -299,8 +302,8 @@ class TItemsCanvas : public QWidget {
 
  private:
   void RenderFrame();
-  QRect RenderWhole();
-  QRect RenderChanges(bool sameSize);
+  QRegion RenderWhole();
+  QRegion RenderChanges(bool sameSize);
   void PressAt(QMouseEvent* event, bool doubleClick);
 
   TColor FColor = clWhite;
@@ -310,7 +313,7 @@ class TItemsCanvas : public QWidget {
   std::vector<TFrameLeaf> FLastLeaves;  // the last recorded frame's drawings
   bool FLastLeavesValid = false;
   QImage FScratch;
-  QRect FRepainted;
+  QRegion FRepainted;
   TNotifyEvent FOnPaint;
   TMouseEvent FOnMouseDown;
   TMouseMoveEvent FOnMouseMove;

@@ -276,22 +276,24 @@ TPixelSprite MakePixelSprite(const QImage& image) {
   TPixelSprite sprite;
   sprite.Serial = ++serials;
   sprite.Image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  auto lists = std::make_shared<TPixelSprite::TLists>();
   const int w = std::min(sprite.Image.width(), 32767), h = std::min(sprite.Image.height(), 32767);
   for (int y = 0; y < h; ++y) {
     const auto* row = reinterpret_cast<const QRgb*>(sprite.Image.constScanLine(y));
     for (int x = 0; x < w; ++x) {
       const QRgb color = row[x];
       if (qAlpha(color) == 0) continue;
-      sprite.Pixels.push_back({int16_t(x), int16_t(y), color});
+      lists->Pixels.push_back({int16_t(x), int16_t(y), color});
       const bool opaque = qAlpha(color) == 255;
-      TPixelSprite::Run* last = sprite.Runs.empty() ? nullptr : &sprite.Runs.back();
+      TPixelSprite::Run* last = lists->Runs.empty() ? nullptr : &lists->Runs.back();
       if (last && last->Y == y && last->X + last->Length == x && last->Opaque == opaque)
         ++last->Length;
       else
-        sprite.Runs.push_back({int16_t(x), int16_t(y), 1, opaque, int32_t(sprite.Colors.size())});
-      sprite.Colors.push_back(color);
+        lists->Runs.push_back({int16_t(x), int16_t(y), 1, opaque, int32_t(lists->Colors.size())});
+      lists->Colors.push_back(color);
     }
   }
+  sprite.Lists = std::move(lists);
   return sprite;
 }
 
@@ -323,13 +325,13 @@ void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sp
   if (SpriteWithin(x, y, sprite, clip)) {
     // Wholly in the frame, as nearly every sprite is: no checks per pixel.
     uchar* origin = bits + y * stride + qsizetype(x) * 4;
-    if (sprite.Runs.empty()) {
-      for (const TPixelSprite::Pixel& p : sprite.Pixels)
+    if (sprite.Runs().empty()) {
+      for (const TPixelSprite::Pixel& p : sprite.Pixels())
         put(reinterpret_cast<QRgb*>(origin + p.Y * stride)[p.X], p.Color);
       return;
     }
-    const QRgb* colors = sprite.Colors.data();
-    for (const TPixelSprite::Run& run : sprite.Runs) {
+    const QRgb* colors = sprite.Colors().data();
+    for (const TPixelSprite::Run& run : sprite.Runs()) {
       QRgb* dst = reinterpret_cast<QRgb*>(origin + run.Y * stride) + run.X;
       const QRgb* src = colors + run.First;
       if (run.Opaque) {
@@ -340,7 +342,7 @@ void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sp
     }
     return;
   }
-  for (const TPixelSprite::Pixel& p : sprite.Pixels) {
+  for (const TPixelSprite::Pixel& p : sprite.Pixels()) {
     const int64_t tx = int64_t(x) + p.X, ty = int64_t(y) + p.Y;
     if (tx < clip.left() || ty < clip.top() || tx > clip.right() || ty > clip.bottom()) continue;
     put(reinterpret_cast<QRgb*>(bits + ty * stride)[tx], p.Color);
@@ -391,11 +393,11 @@ void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSpri
   if (clip.isEmpty() || SpriteMisses(x, y, sprite, clip)) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  if (SpriteWithin(x, y, sprite, clip) && !sprite.Runs.empty()) {
+  if (SpriteWithin(x, y, sprite, clip) && !sprite.Runs().empty()) {
     // Wholly in the frame, as nearly every label is: by runs, no checks per pixel.
     uchar* origin = bits + y * stride + qsizetype(x) * 4;
-    const QRgb* colors = sprite.Colors.data();
-    for (const TPixelSprite::Run& run : sprite.Runs) {
+    const QRgb* colors = sprite.Colors().data();
+    for (const TPixelSprite::Run& run : sprite.Runs()) {
       QRgb* dst = reinterpret_cast<QRgb*>(origin + run.Y * stride) + run.X;
       if (run.Opaque) {
         std::fill(dst, dst + run.Length, color);
@@ -406,7 +408,7 @@ void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSpri
     }
     return;
   }
-  for (const TPixelSprite::Pixel& p : sprite.Pixels) {
+  for (const TPixelSprite::Pixel& p : sprite.Pixels()) {
     const int64_t tx = int64_t(x) + p.X, ty = int64_t(y) + p.Y;
     if (tx < clip.left() || ty < clip.top() || tx > clip.right() || ty > clip.bottom()) continue;
     QRgb& dst = reinterpret_cast<QRgb*>(bits + ty * stride)[tx];

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // A small image kept with the list of its visible pixels, so that drawing it
@@ -30,13 +31,28 @@ struct TPixelSprite {
     bool Opaque;
     int32_t First;  // index of the run's first colour in Colors
   };
+  // The lists of a sprite, shared by its copies: a copy costs two counts, so
+  // a recorded frame keeps the sprites it draws alive whatever their caches do.
+  struct TLists {
+    std::vector<Pixel> Pixels;
+    std::vector<Run> Runs;
+    std::vector<QRgb> Colors;  // the colours of the runs, in order
+  };
   QImage Image;  // premultiplied ARGB
   // Told apart from every other sprite made in this run (copies share it):
   // a recorded frame knows a drawn sprite by it.
   uint64_t Serial = 0;
-  std::vector<Pixel> Pixels;
-  std::vector<Run> Runs;
-  std::vector<QRgb> Colors;  // the colours of the runs, in order
+  std::shared_ptr<const TLists> Lists;
+
+  const std::vector<Pixel>& Pixels() const { return Lists ? Lists->Pixels : NoLists().Pixels; }
+  const std::vector<Run>& Runs() const { return Lists ? Lists->Runs : NoLists().Runs; }
+  const std::vector<QRgb>& Colors() const { return Lists ? Lists->Colors : NoLists().Colors; }
+
+ private:
+  static const TLists& NoLists() {
+    static const TLists none;
+    return none;
+  }
 };
 
 TPixelSprite MakePixelSprite(const QImage& image);

@@ -175,6 +175,12 @@ void TCameraMove::DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixe
   if (p.X < pixels.Box.Left - 8 || p.Y < pixels.Box.Top - 8 || p.X > pixels.Box.Right + 8 ||
       p.Y > pixels.Box.Bottom + 8)
     return;
+  if (FMoveCanvas && CanDrawPixels(canvas)) {
+    // The mark is always the same shape: copied from a picture of it.
+    const TPoint origin = TCameraMoveCanvas::MoveMarkOrigin();
+    DrawPixelSprite(canvas, p.X - origin.X, p.Y - origin.Y, FMoveCanvas->MoveMarkImage(GetSelected()));
+    return;
+  }
   const QColor color = ToQColor(PaintColor());
   const TCameraMarkShape shape = CameraMarkShape(p);
   canvas.setPen(QPen(color, 1, Qt::SolidLine));

@@ -1,7 +1,9 @@
 #include "scenario/CameraMoveCanvas.h"
 
+#include "canvas/FrameRecorder.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveMath.h"
+#include "siteviews/CameraMark.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -20,10 +22,7 @@ constexpr size_t kMinLayerMoves = 32;
 
 }  // namespace
 
-TCameraMoveCanvas::TCameraMoveCanvas(QWidget* owner) : TPlaceCanvas(owner) {
-  // The camera path layer writes into the frame itself.
-  SetPartialRepaint(false);
-}
+TCameraMoveCanvas::TCameraMoveCanvas(QWidget* owner) : TPlaceCanvas(owner) {}
 
 void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
   // A thousand marks share two colours and one font: resolved once per paint.
@@ -78,6 +77,17 @@ void TCameraMoveCanvas::PrepareMoveLayer(QPainter& painter, bool fontChanged) {
     layer.Valid = false;
   }
   if (!FMoveLayerEnabled) return;
+  // A canvas that paints in part draws only around what changed: the still
+  // paths need no layer then (nor in its whole frames, which must look the same).
+  if (PartialRepaint()) {
+    if (layer.Valid) {
+      std::vector<TCameraMove*> all;
+      for (const auto& entry : Items())
+        if (auto* move = AsCameraMove(entry.get())) all.push_back(move);
+      DropMoveLayer(all);
+    }
+    return;
+  }
   const QImage* image = CanDrawPixelsDirectly(painter) ? static_cast<const QImage*>(painter.device()) : nullptr;
   const QRgb ink = ToQColor(FMoveColor).rgb() | 0xFF000000u;
   std::vector<TCameraMove*> all, moves;
@@ -197,6 +207,26 @@ bool TCameraMoveCanvas::MoveLayerCovers(TCameraMove& move, QPainter& painter, ui
 }
 
 TCameraMove* TCameraMoveCanvas::AddCameraMove() { return CreateItem<TCameraMove>(); }
+
+const TPixelSprite& TCameraMoveCanvas::MoveMarkImage(bool selected) {
+  auto& mark = FMoveMarks[selected ? 1 : 0];
+  const TColor color = selected ? FMoveSelectedColor : FMoveColor;
+  if (mark.Image.Serial != 0 && mark.Color == color) return mark.Image;
+  // Drawn as the painter draws it on the frame, around a point of the picture.
+  QImage image(24, 14, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  const QColor c = ToQColor(color);
+  painter.setPen(QPen(c, 1, Qt::SolidLine));
+  painter.setBrush(QBrush(c, Qt::SolidPattern));
+  const TCameraMarkShape shape = CameraMarkShape(MoveMarkOrigin());
+  painter.drawRect(shape.Body);
+  painter.drawPolygon(shape.Lens);
+  painter.end();
+  mark.Image = MakePixelSprite(image);
+  mark.Color = color;
+  return mark.Image;
+}
 
 const TPixelSprite& TCameraMoveCanvas::MoveCaptionImage(const QString& text, bool selected) {
   TCaptionImages& cache = FMoveCaptions[selected ? 1 : 0];

@@ -35,6 +35,10 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // A caption written once in the colour of a selected or an unselected
   // mark and kept for later paints (two pixels wider than the text).
   const TPixelSprite& MoveCaptionImage(const QString& text, bool selected);
+  // The camera mark in the colour of a selected or an unselected mark, drawn
+  // with its point at MoveMarkOrigin of the picture.
+  const TPixelSprite& MoveMarkImage(bool selected);
+  static TPoint MoveMarkOrigin() { return {12, 7}; }
   // The height of a caption line in that font.
   int32_t MoveCaptionHeight() const { return FMoveCaptionHeight; }
 
@@ -89,4 +93,8 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   TMoveLayer FMoveLayer;
   bool FMoveLayerEnabled = true;
   TCaptionImages FMoveCaptions[2];  // unselected, selected
+  struct {
+    TColor Color = 0;
+    TPixelSprite Image;
+  } FMoveMarks[2];  // unselected, selected
 };

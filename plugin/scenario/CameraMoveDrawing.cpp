@@ -1,65 +1,148 @@
 #include "scenario/CameraMoveDrawing.h"
 
 #include "scenario/CameraMoveMath.h"
+#include "canvas/FrameRecorder.h"
 #include "siteviews/PixelDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
+#include <optional>
 
 namespace {
 
 bool PixelInside(TPoint p, int w, int h) { return p.X >= 0 && p.Y >= 0 && p.X < w && p.Y < h; }
 
+// The walk over the part of a line within a frame: step i is i pixels along
+// the line's own axis from its first visible end, and across it the count a
+// Bresenham walk from there reaches by then.
+struct TPatternWalk {
+  TPoint P;
+  int64_t Steps = 0;
+  int64_t Across = 0;
+  bool AlongX = true;
+  int Sx = 1, Sy = 1;
+  int64_t SideAt(int64_t i) const { return Steps > 0 ? (2 * Across * i + Steps) / (2 * Steps) : 0; }
+  QPoint At(int64_t i) const {
+    const int64_t side = SideAt(i);
+    return QPoint(int(P.X + Sx * (AlongX ? i : side)), int(P.Y + Sy * (AlongX ? side : i)));
+  }
+};
+
+std::optional<TPatternWalk> PatternWalk(int w, int h, TPoint a, TPoint b) {
+  if (w <= 0 || h <= 0) return std::nullopt;
+  const auto clipped = ClipSegment(a, b, TRect{0, 0, w - 1, h - 1});
+  if (!clipped || !PixelInside(clipped->A, w, h) || !PixelInside(clipped->B, w, h)) return std::nullopt;
+  TPatternWalk walk;
+  walk.P = clipped->A;
+  const TPoint end = clipped->B;
+  const int64_t dx = std::llabs(int64_t(end.X) - walk.P.X), dy = std::llabs(int64_t(end.Y) - walk.P.Y);
+  walk.Sx = walk.P.X < end.X ? 1 : -1;
+  walk.Sy = walk.P.Y < end.Y ? 1 : -1;
+  walk.AlongX = dx >= dy;
+  walk.Steps = walk.AlongX ? dx : dy;
+  walk.Across = walk.AlongX ? dy : dx;
+  return walk;
+}
+
+// Steps of a line recorded as one drawing: a long path changed is drawn
+// again along itself, not over the whole rectangle it spans.
+constexpr int64_t kPatternChunkSteps = 48;
+
 }  // namespace
 
 void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern) {
-  const int w = target.width(), h = target.height();
-  if (w <= 0 || h <= 0) return;
-  const auto clipped = ClipSegment(a, b, TRect{0, 0, w - 1, h - 1});
-  if (!clipped || !PixelInside(clipped->A, w, h) || !PixelInside(clipped->B, w, h)) return;
+  DrawPatternLineOnImage(target, a, b, color, pattern, target.rect());
+}
+
+void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern, QRect clip) {
+  DrawPatternLineSteps(target, a, b, color, pattern, clip, 0, INT64_MAX);
+}
+
+void DrawPatternLineSteps(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern, QRect clip,
+                          int64_t fromStep, int64_t toStep) {
+  clip &= target.rect();
+  if (clip.isEmpty()) return;
+  const bool whole = clip == target.rect();
   const double period = pattern.On + pattern.Off;
   if (!(period > 0)) return;
-  const TPoint p = clipped->A;
-  const TPoint end = clipped->B;
-  const int64_t dx = std::llabs(int64_t(end.X) - p.X), dy = -std::llabs(int64_t(end.Y) - p.Y);
-  const int sx = p.X < end.X ? 1 : -1, sy = p.Y < end.Y ? 1 : -1;
-  const int64_t steps = dx > -dy ? dx : -dy;
+  const auto walk = PatternWalk(target.width(), target.height(), a, b);
+  if (!walk) return;
+  const TPoint p = walk->P;
+  const int sx = walk->Sx, sy = walk->Sy;
+  const bool alongX = walk->AlongX;
+  const int64_t steps = walk->Steps, across = walk->Across;
+  const TPoint end{int(p.X + sx * (alongX ? steps : across)), int(p.Y + sy * (alongX ? across : steps))};
   // Distance along the line per step, and how far into the pattern the
   // visible part starts.
   const double length = std::hypot(double(end.X) - p.X, double(end.Y) - p.Y);
   const double step = steps > 0 ? length / double(steps) : 0;
-  double along = std::fmod(std::hypot(double(p.X) - a.X, double(p.Y) - a.Y), period);
-  // Both ends lie within the image, and so does every pixel between them:
-  // the walk moves a pointer and checks nothing but the pattern.
+  const double start = std::fmod(std::hypot(double(p.X) - a.X, double(p.Y) - a.Y), period);
+  // The steps whose pixels can lie in the clip: the line's own axis decides.
+  int64_t first = std::max<int64_t>(0, fromStep), lastStep = std::min<int64_t>(steps, toStep);
+  const int64_t from = alongX ? p.X : p.Y, sign = alongX ? sx : sy;
+  const int64_t low = alongX ? clip.left() : clip.top(), high = alongX ? clip.right() : clip.bottom();
+  first = std::max<int64_t>(first, sign > 0 ? low - from : from - high);
+  lastStep = std::min<int64_t>(lastStep, sign > 0 ? high - from : from - low);
+  if (first > lastStep) return;
+  // Step i of the walk: i along the line's axis, and across it the count a
+  // Bresenham walk from the first end reaches by then; the pattern's phase
+  // from the distance walked. Both are computed, not carried, so that a part
+  // of the line is drawn exactly as the whole of it.
   uchar* const bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  const qsizetype rowStep = sy * (stride / qsizetype(sizeof(QRgb)));
-  QRgb* pixel = reinterpret_cast<QRgb*>(bits + p.Y * stride) + p.X;
-  const QRgb* const last = reinterpret_cast<QRgb*>(bits + end.Y * stride) + end.X;
-  const double on = pattern.On;
-  int64_t err = dx + dy;
-  for (;;) {
-    if (along < on) *pixel = color;
-    if (pixel == last) break;
-    const int64_t e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      pixel += sx;
+  const double on = pattern.On, perPeriod = 1 / period;
+  const int left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
+  // The count across is (2 * across * i + steps) / (2 * steps), kept as a
+  // quotient and a remainder from step to step.
+  const int64_t divisor = 2 * std::max<int64_t>(steps, 1);
+  int64_t side = (2 * across * first + steps) / divisor, rest = (2 * across * first + steps) % divisor;
+  for (int64_t i = first; i <= lastStep; ++i) {
+    const double phase = start + double(i) * step;  // never negative
+    const double turns = phase * perPeriod;
+    const bool inked = phase - double(int64_t(turns)) * period < on;
+    if (inked) {
+      const int64_t x = p.X + sx * (alongX ? i : side), y = p.Y + sy * (alongX ? side : i);
+      if (whole || (x >= left && x <= right && y >= top && y <= bottom))
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
     }
-    if (e2 <= dx) {
-      err += dx;
-      pixel += rowStep;
+    rest += 2 * across;
+    if (rest >= divisor) {
+      rest -= divisor;
+      ++side;
     }
-    along += step;
-    if (along >= period) along = along - period < period ? along - period : std::fmod(along, period);
   }
 }
 
 void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color, Qt::PenStyle style,
                      const TRect& box) {
+  const TLinePattern pattern = style == Qt::DotLine ? DotLinePattern : DashLinePattern;
+  const QRgb rgb = color.rgb() | 0xFF000000u;
   if (CanDrawPixelsDirectly(painter)) {
-    const TLinePattern pattern = style == Qt::DotLine ? DotLinePattern : DashLinePattern;
-    DrawPatternLineOnImage(*static_cast<QImage*>(painter.device()), a, b, color.rgb() | 0xFF000000u, pattern);
+    DrawPatternLineOnImage(*static_cast<QImage*>(painter.device()), a, b, rgb, pattern);
+    return;
+  }
+  if (TFrameRecorder* recorder = FrameRecorderOf(painter); recorder && CanDrawPixels(painter)) {
+    const QSize size = recorder->Size();
+    const auto walk = PatternWalk(size.width(), size.height(), a, b);
+    if (!walk) return;
+    TKeyHash line;
+    line.Add(0x7061747465726eull).Add(uint64_t(uint32_t(a.X)) << 32 | uint32_t(a.Y));
+    line.Add(uint64_t(uint32_t(b.X)) << 32 | uint32_t(b.Y)).Add(rgb).AddDouble(pattern.On).AddDouble(pattern.Off);
+    const uint64_t lineKey = line.Value();
+    // In pieces along the line, each with the rectangle of its own pixels.
+    for (int64_t i0 = 0; i0 <= walk->Steps; i0 += kPatternChunkSteps) {
+      const int64_t i1 = std::min(walk->Steps, i0 + kPatternChunkSteps - 1);
+      const QPoint from = walk->At(i0), to = walk->At(i1);
+      const QRect bounds(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
+                         QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
+      TKeyHash key;
+      key.Add(lineKey).Add(uint64_t(i0));
+      recorder->AddPixels(key.Value(), bounds, [a, b, rgb, pattern, i0, i1](QImage& frame, QRect clip) {
+        DrawPatternLineSteps(frame, a, b, rgb, pattern, clip, i0, i1);
+      });
+    }
     return;
   }
   const auto s = ClipSegment(a, b, box);

@@ -36,7 +36,7 @@ TEST(PixelDrawing, SpritesBlendOnlyTheirVisiblePixelsAndAreClipped) {
   mark.setPixel(0, 0, qRgba(255, 0, 0, 255));
   mark.setPixel(3, 3, qPremultiply(qRgba(0, 0, 255, 128)));
   const TPixelSprite sprite = MakePixelSprite(mark);
-  EXPECT_EQ(sprite.Pixels.size(), 2u);
+  EXPECT_EQ(sprite.Pixels().size(), 2u);
   struct Case {
     int x, y;
     int red;
@@ -80,8 +80,8 @@ TEST(PixelDrawing, TintedSpritesBlendTheColourByCoverageAndRunsCopyOpaquePixels)
   mask.setPixel(5, 0, qPremultiply(qRgba(10, 20, 30, 102)));                   // 40 % coverage
   mask.setPixel(2, 2, qRgba(0, 0, 0, 255));
   const TPixelSprite sprite = MakePixelSprite(mask);
-  ASSERT_EQ(sprite.Pixels.size(), 6u);
-  EXPECT_EQ(sprite.Runs.size(), 3u);
+  ASSERT_EQ(sprite.Pixels().size(), 6u);
+  EXPECT_EQ(sprite.Runs().size(), 3u);
   struct Case {
     QPoint at;
     QPoint probe;

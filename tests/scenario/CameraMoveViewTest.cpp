@@ -406,6 +406,8 @@ TEST_F(CameraMoveViewTest, AHundredThousandActionsAreShownAndTakenAway) {
 }
 
 TEST_F(CameraMoveViewTest, StillPathsKeptBetweenPaintsLookAsIfEachWereDrawnAgain) {
+  // The layer serves a canvas that paints every frame whole.
+  Canvas()->SetPartialRepaint(false);
   // Enough marks over the plan for the still ones to be kept as pixels, with
   // paths, cones and captions crossing each other and the frame's edge.
   uint32_t seed = 11;
@@ -463,6 +465,52 @@ TEST_F(CameraMoveViewTest, StillPathsKeptBetweenPaintsLookAsIfEachWereDrawnAgain
   Canvas()->Paint();
   EXPECT_EQ(Canvas()->MoveLayerCount(), 0);
   expectSameAsDrawnOneByOne("no level");
+}
+
+// Painted in part: every frame of a drag, a turn and edits is the frame
+// painted whole.
+TEST_F(CameraMoveViewTest, FramesPaintedInPartAreTheFramesPaintedWhole) {
+  uint32_t seed = 5;
+  const auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return float((seed >> 8) % 1000u) / 1000.0f;
+  };
+  for (int i = 0; i < 60; ++i) {
+    const float x = (next() - 0.5f) * 90, z = (next() - 0.5f) * 70, a = next() * 6.28f;
+    actions.Add(MakeAction(QString("mark %1").arg(i), 1000 * (i + 1), {x, 5, z},
+                           {x + 10 * std::cos(a), 2, z + 10 * std::sin(a)}));
+  }
+  followChanges = true;
+  RefreshScenario();
+  ASSERT_TRUE(Canvas()->PartialRepaint());
+  std::string step = "start", wrong;
+  int partial = 0;
+  Canvas()->SetOnPaintCanvasAfter([&](TItemsCanvas*) {
+    const QRect part = Canvas()->RepaintedRect();
+    if (!part.isEmpty() && part != Canvas()->Image().rect()) ++partial;
+    if (wrong.empty() && Canvas()->RenderWholeImage() != Canvas()->Image()) wrong = step;
+  });
+  Canvas()->Paint();
+
+  step = "a mark dragged";
+  TCameraMove* dragged = Moves()[20];
+  const QPoint from = Pixel(dragged->Position());
+  QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, from);
+  for (int i = 1; i <= 6; ++i) QTest::mouseMove(Widget(), from + QPoint(7 * i, -5 * i));
+  QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, from + QPoint(42, -30));
+  step = "a mark turned";
+  dragged->SetRotateAngleOffset(0.7f);
+  dragged->DoRotating();
+  RefreshScenario();
+  step = "renamed and taken away";
+  actions[5].Caption = QStringLiteral("renamed");
+  actions.Delete(7);
+  RefreshScenario();
+  step = "none selected";
+  for (TCameraMove* move : Moves()) move->SetSelected(false);
+  Canvas()->Paint();
+  EXPECT_EQ(wrong, "");
+  EXPECT_GT(partial, 3);
 }
 
 }  // namespace
