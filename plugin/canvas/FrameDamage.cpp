@@ -1,5 +1,7 @@
 #include "canvas/FrameDamage.h"
 
+#include <QRegion>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -186,43 +188,34 @@ QRect GrowOverWholes(QRect damage, const std::vector<QRect>& wholes) {
   return damage;
 }
 
+namespace {
+
+// Damage is kept in tiles of this many pixels: a line's pieces along a
+// diagonal make a few bands of tiles rather than a band per pixel row.
+constexpr int kTile = 32;
+
+QRect ToTiles(const QRect& r) {
+  const auto down = [](int v) { return v >= 0 ? v / kTile * kTile : -((-v + kTile - 1) / kTile) * kTile; };
+  const int left = down(r.left()), top = down(r.top());
+  const int right = down(r.right()) + kTile - 1, bottom = down(r.bottom()) + kTile - 1;
+  return QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+}  // namespace
+
 std::vector<QRect> DisjointDamage(std::vector<QRect> parts, const std::vector<QRect>& wholes, size_t most) {
-  std::erase_if(parts, [](const QRect& r) { return r.isEmpty(); });
-  const auto bounding = [&parts] {
-    QRect all;
-    for (const QRect& r : parts) all |= r;
-    return std::vector<QRect>{all};
-  };
-  for (;;) {
-    if (parts.size() > most) return bounding();
-    // Overlapping rectangles become their bounding one, until none overlap.
-    for (bool merged = true; merged;) {
-      merged = false;
-      for (size_t i = 0; i < parts.size(); ++i)
-        for (size_t j = i + 1; j < parts.size();) {
-          if (parts[i].intersects(parts[j])) {
-            parts[i] |= parts[j];
-            parts.erase(parts.begin() + std::ptrdiff_t(j));
-            merged = true;
-          } else {
-            ++j;
-          }
-        }
-    }
-    // A whole drawing touched but not held by one rectangle joins them.
-    bool grown = false;
+  QRegion region;
+  for (const QRect& part : parts)
+    if (!part.isEmpty()) region += ToTiles(part);
+  // A whole drawing touched but not held joins; what joins may touch more.
+  for (bool grown = true; grown;) {
+    grown = false;
     for (const QRect& whole : wholes) {
-      if (whole.isEmpty()) continue;
-      bool touched = false, held = false;
-      for (const QRect& r : parts) {
-        touched = touched || r.intersects(whole);
-        held = held || r.contains(whole);
-      }
-      if (touched && !held) {
-        parts.push_back(whole);
-        grown = true;
-      }
+      if (whole.isEmpty() || !region.intersects(whole) || (QRegion(whole) - region).isEmpty()) continue;
+      region += ToTiles(whole);
+      grown = true;
     }
-    if (!grown) return parts;
   }
+  if (size_t(region.rectCount()) > most) return {region.boundingRect()};
+  return std::vector<QRect>(region.begin(), region.end());
 }

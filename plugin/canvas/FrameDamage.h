@@ -31,8 +31,8 @@ std::optional<std::vector<QRect>> FrameDamageParts(const std::vector<TFrameLeaf>
 QRect GrowOverWholes(QRect damage, const std::vector<QRect>& wholes);
 
 // Rectangles that do not overlap and cover `parts` and every one of `wholes`
-// that touches them, each whole within one of them; a part drawn again in each
-// rectangle is then drawn once. Beyond `most` rectangles, their bounding one.
+// that touches them; a drawing drawn again in each rectangle is then drawn
+// once. Beyond `most` rectangles, their bounding one.
 std::vector<QRect> DisjointDamage(std::vector<QRect> parts, const std::vector<QRect>& wholes, size_t most = 256);
 
 // A 64-bit mix of values, for the keys of drawings.

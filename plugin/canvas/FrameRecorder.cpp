@@ -367,24 +367,67 @@ void TFrameRecorder::Add(const TOp& op, uint64_t key, QRect bounds) {
   FLeaves.push_back({key, bounds});
 }
 
+namespace {
+
+// Steps of a long line recorded as one drawing: a long line changed is drawn
+// again along itself, not over the whole rectangle it spans.
+constexpr int64_t kLineChunkSteps = 48;
+
+int64_t LineSteps(const QLine& l) {
+  return std::max(std::llabs(int64_t(l.x2()) - l.x1()), std::llabs(int64_t(l.y2()) - l.y1()));
+}
+
+}  // namespace
+
 void TFrameRecorder::AddLines(const QLine* lines, int count, QRgb color) {
   if (count <= 0) return;
   color |= 0xFF000000u;
-  int64_t left = lines[0].x1(), right = left, top = lines[0].y1(), bottom = top;
+  // Short lines together, each long one in pieces along its walk: pixels of
+  // one colour written fully, so neither the order nor a second write shows.
+  std::vector<QLine>& longLines = FLongLines;
+  longLines.clear();
+  const uint32_t first = uint32_t(FLines.size());
+  int64_t left = INT64_MAX, right = INT64_MIN, top = INT64_MAX, bottom = INT64_MIN;
   for (int i = 0; i < count; ++i) {
-    left = std::min<int64_t>({left, lines[i].x1(), lines[i].x2()});
-    right = std::max<int64_t>({right, lines[i].x1(), lines[i].x2()});
-    top = std::min<int64_t>({top, lines[i].y1(), lines[i].y2()});
-    bottom = std::max<int64_t>({bottom, lines[i].y1(), lines[i].y2()});
+    const std::optional<QLine> ends = PixelLineEnds(lines[i], FSize.width(), FSize.height());
+    if (!ends) continue;
+    if (LineSteps(*ends) > kLineChunkSteps) {
+      longLines.push_back(*ends);
+      continue;
+    }
+    FLines.push_back(*ends);
+    left = std::min<int64_t>({left, ends->x1(), ends->x2()});
+    right = std::max<int64_t>({right, ends->x1(), ends->x2()});
+    top = std::min<int64_t>({top, ends->y1(), ends->y2()});
+    bottom = std::max<int64_t>({bottom, ends->y1(), ends->y2()});
   }
-  TKeyHash key;
-  key.Add(kLinesKey).Add(color).AddBytes(lines, size_t(count) * sizeof(QLine));
-  TOp op{TOpKind::Lines, -1};
-  op.Color = color;
-  op.First = uint32_t(FLines.size());
-  op.Count = uint32_t(count);
-  FLines.insert(FLines.end(), lines, lines + count);
-  Add(op, key.Value(), Within(left, top, right, bottom));
+  if (FLines.size() > first) {
+    TKeyHash key;
+    key.Add(kLinesKey).Add(color).AddBytes(FLines.data() + first, (FLines.size() - first) * sizeof(QLine));
+    TOp op{TOpKind::Lines, -1};
+    op.Color = color;
+    op.First = first;
+    op.Count = uint32_t(FLines.size() - first);
+    Add(op, key.Value(), Within(left, top, right, bottom));
+  }
+  for (const QLine& ends : longLines) {
+    const int64_t steps = LineSteps(ends);
+    for (int64_t i0 = 0; i0 <= steps; i0 += kLineChunkSteps) {
+      const int64_t i1 = std::min(steps, i0 + kLineChunkSteps - 1);
+      const QPoint from = PixelLineStep(ends, i0), to = PixelLineStep(ends, i1);
+      TKeyHash key;
+      key.Add(kLinesKey).Add(color).AddBytes(&ends, sizeof(QLine)).Add(uint64_t(i0));
+      TOp op{TOpKind::LineSteps, -1};
+      op.Color = color;
+      op.First = uint32_t(FLines.size());
+      op.X = int32_t(i0);
+      op.Y = int32_t(i1);
+      FLines.push_back(ends);
+      Add(op, key.Value(),
+          Within(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::max(from.x(), to.x()),
+                 std::max(from.y(), to.y())));
+    }
+  }
 }
 
 void TFrameRecorder::AddRects(const QRect* rects, int count, QRgb color) {
@@ -514,6 +557,7 @@ std::vector<QRect> TFrameRecorder::Wholes() const {
 void TFrameRecorder::ReplayOp(QImage& frame, const TOp& op, QRect clip) const {
   switch (op.Kind) {
     case TOpKind::Lines: DrawPixelLinesOnImage(frame, FLines.data() + op.First, int(op.Count), op.Color, clip); break;
+    case TOpKind::LineSteps: DrawPixelLineStepsOnImage(frame, FLines[op.First], op.Color, clip, op.X, op.Y); break;
     case TOpKind::Rects: FillPixelRectsOnImage(frame, FRects.data() + op.First, int(op.Count), op.Color, clip); break;
     case TOpKind::Sprite: DrawPixelSpriteOnImage(frame, op.X, op.Y, FSprites[op.First], clip); break;
     case TOpKind::TintedSprite: DrawPixelSpriteTintedOnImage(frame, op.X, op.Y, FSprites[op.First], op.Color, clip); break;
@@ -525,6 +569,16 @@ void TFrameRecorder::ReplayOp(QImage& frame, const TOp& op, QRect clip) const {
     case TOpKind::Painter: break;
   }
 }
+
+namespace {
+
+// QRect::intersects, inline: asked for every drawing and every part.
+inline bool Touch(const QRect& a, const QRect& b) {
+  return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom() &&
+         !a.isEmpty() && !b.isEmpty();
+}
+
+}  // namespace
 
 void TFrameRecorder::Replay(QImage& frame, const std::vector<QRect>& parts, const TDrawAgain& drawAgain,
                             QImage& scratch) const {
@@ -544,9 +598,9 @@ void TFrameRecorder::Replay(QImage& frame, const std::vector<QRect>& parts, cons
     const int32_t root = owner >= 0 ? FWholeRoot[size_t(owner)] : -1;
     if (root < 0) {
       const QRect& bounds = FLeaves[i].Bounds;
-      if (bounds.intersects(all))
+      if (Touch(bounds, all))
         for (const QRect& clip : clips)
-          if (bounds.intersects(clip)) ReplayOp(frame, FOps[i], clip);
+          if (Touch(bounds, clip)) ReplayOp(frame, FOps[i], clip);
       ++i;
       continue;
     }

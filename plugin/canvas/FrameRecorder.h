@@ -119,7 +119,7 @@ class TFrameRecorder : public QPaintDevice {
   int metric(PaintDeviceMetric metric) const override;
 
  private:
-  enum class TOpKind : uint8_t { Lines, Rects, Sprite, TintedSprite, Image, Background, Pixels, Painter };
+  enum class TOpKind : uint8_t { Lines, LineSteps, Rects, Sprite, TintedSprite, Image, Background, Pixels, Painter };
   struct TOp {
     TOp(TOpKind kind, int32_t owner) : Kind(kind), Owner(owner) {}
     TOpKind Kind;
@@ -151,6 +151,7 @@ class TFrameRecorder : public QPaintDevice {
   std::vector<TOp> FOps;
   std::vector<TFrameLeaf> FLeaves;
   std::vector<QLine> FLines;
+  std::vector<QLine> FLongLines;  // scratch of AddLines
   std::vector<QRect> FRects;
   std::vector<QImage> FImages;
   std::vector<TPixelWriter> FWriters;

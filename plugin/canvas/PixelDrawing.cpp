@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -113,21 +114,9 @@ void PixelLineInside(const TPixelTarget& target, int ax, int ay, int bx, int by,
 
 // `clip` is null for the whole image.
 void PixelLine(const TPixelTarget& target, const QLine& line, QRgb color, const QRect* clip) {
-  const int w = target.Width, h = target.Height;
-  const auto inside = [w, h](int x, int y) { return x >= 0 && y >= 0 && x < w && y < h; };
-  int ax = line.x1(), ay = line.y1(), bx = line.x2(), by = line.y2();
-  // Most lines lie wholly in the frame: no clipping, no checks per pixel.
-  if (!inside(ax, ay) || !inside(bx, by)) {
-    double x0 = ax, y0 = ay, x1 = bx, y1 = by;
-    if (!ClipSegment(x0, y0, x1, y1, w, h)) return;
-    ax = int(std::lround(x0));
-    ay = int(std::lround(y0));
-    bx = int(std::lround(x1));
-    by = int(std::lround(y1));
-    // The clipped ends are within the frame up to rounding; the walk between
-    // them then is too.
-    if (!inside(ax, ay) || !inside(bx, by)) return;
-  }
+  const std::optional<QLine> ends = PixelLineEnds(line, target.Width, target.Height);
+  if (!ends) return;
+  const int ax = ends->x1(), ay = ends->y1(), bx = ends->x2(), by = ends->y2();
   if (!clip) {
     PixelLineInside(target, ax, ay, bx, by, color);
     return;
@@ -183,6 +172,58 @@ inline void CopyPixels(QRgb* dst, const QRgb* src, int count) {
 }
 
 }  // namespace
+
+std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height) {
+  const auto inside = [width, height](int x, int y) { return x >= 0 && y >= 0 && x < width && y < height; };
+  // Most lines lie wholly in the frame: no clipping.
+  if (inside(line.x1(), line.y1()) && inside(line.x2(), line.y2())) return line;
+  double x0 = line.x1(), y0 = line.y1(), x1 = line.x2(), y1 = line.y2();
+  if (!ClipSegment(x0, y0, x1, y1, width, height)) return std::nullopt;
+  const QLine ends(int(std::lround(x0)), int(std::lround(y0)), int(std::lround(x1)), int(std::lround(y1)));
+  // The clipped ends are within the frame up to rounding; the walk between
+  // them then is too.
+  if (!inside(ends.x1(), ends.y1()) || !inside(ends.x2(), ends.y2())) return std::nullopt;
+  return ends;
+}
+
+QPoint PixelLineStep(const QLine& ends, int64_t i) {
+  const int64_t dx = std::llabs(int64_t(ends.x2()) - ends.x1()), dy = std::llabs(int64_t(ends.y2()) - ends.y1());
+  const int sx = ends.x1() < ends.x2() ? 1 : -1, sy = ends.y1() < ends.y2() ? 1 : -1;
+  const bool alongX = dx >= dy;
+  const int64_t steps = alongX ? dx : dy, across = alongX ? dy : dx;
+  const int64_t side = steps > 0 ? (2 * across * i + steps) / (2 * steps) : 0;
+  return QPoint(int(ends.x1() + sx * (alongX ? i : side)), int(ends.y1() + sy * (alongX ? side : i)));
+}
+
+void DrawPixelLineStepsOnImage(QImage& target, const QLine& ends, QRgb color, QRect clip, int64_t from, int64_t to) {
+  clip &= target.rect();
+  if (clip.isEmpty() || !target.rect().contains(ends.p1()) || !target.rect().contains(ends.p2())) return;
+  color |= 0xFF000000u;
+  const int64_t dx = std::llabs(int64_t(ends.x2()) - ends.x1()), dy = std::llabs(int64_t(ends.y2()) - ends.y1());
+  const int sx = ends.x1() < ends.x2() ? 1 : -1, sy = ends.y1() < ends.y2() ? 1 : -1;
+  const bool alongX = dx >= dy;
+  const int64_t steps = alongX ? dx : dy, across = alongX ? dy : dx;
+  // Only the steps whose pixels can lie in the clip along the longer axis.
+  const int64_t start = alongX ? ends.x1() : ends.y1(), sign = alongX ? sx : sy;
+  const int64_t low = alongX ? clip.left() : clip.top(), high = alongX ? clip.right() : clip.bottom();
+  from = std::max<int64_t>({from, 0, sign > 0 ? low - start : start - high});
+  to = std::min<int64_t>({to, steps, sign > 0 ? high - start : start - low});
+  if (from > to) return;
+  const int64_t divisor = 2 * std::max<int64_t>(steps, 1);
+  int64_t side = (2 * across * from + steps) / divisor, rest = (2 * across * from + steps) % divisor;
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  for (int64_t i = from; i <= to; ++i) {
+    const int64_t x = ends.x1() + sx * (alongX ? i : side), y = ends.y1() + sy * (alongX ? side : i);
+    if (x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom())
+      reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
+    rest += 2 * across;
+    if (rest >= divisor) {
+      rest -= divisor;
+      ++side;
+    }
+  }
+}
 
 bool CanDrawPixelsDirectly(const QPainter& painter) {
   QPaintDevice* device = painter.device();

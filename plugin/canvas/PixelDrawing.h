@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -63,6 +64,17 @@ bool CanDrawPixelsDirectly(const QPainter& painter);
 // Whether the drawings below are written as pixels: plainly onto a 32-bit
 // image, or kept by a frame recorder to be written so later.
 bool CanDrawPixels(const QPainter& painter);
+
+// The ends of the walk a one-pixel line takes on an image of that size (the
+// line clipped to it), or nothing when none of it shows.
+std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height);
+// The pixel of step `i` of the walk between those ends: a step is a pixel
+// along the longer axis; across it the walk is a Bresenham line's.
+QPoint PixelLineStep(const QLine& ends, int64_t i);
+
+// Steps `from` to `to` of that walk between `ends` (within the image) written,
+// those within `clip`: the pixels the whole line writes there.
+void DrawPixelLineStepsOnImage(QImage& target, const QLine& ends, QRgb color, QRect clip, int64_t from, int64_t to);
 
 // One-pixel solid lines, both ends included, clipped to the image.
 void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color);

@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -119,6 +121,23 @@ void Lines(QImage& f, const QRect* clip) {
   else
     DrawPixelLinesOnImage(f, lines, 4, qRgb(255, 255, 0));
 }
+// The same lines walked in pieces of a few steps each (as a recorded frame
+// keeps a long line), every octant and both ends off the frame among them.
+void LinePieces(QImage& f, const QRect* clip) {
+  const QLine lines[] = {{-20, 3, 80, 40}, {5, 5, 60, 9}, {30, 47, 31, -10}, {2, 40, 2, 40}, {60, 2, 3, 20},
+                         {50, 45, 40, 1}, {10, 30, 63, 30}, {33, 0, 33, 47}, {0, 47, 47, 0}};
+  for (const QLine& line : lines) {
+    if (!clip) {
+      DrawPixelLinesOnImage(f, &line, 1, qRgb(255, 255, 0));
+      continue;
+    }
+    const std::optional<QLine> ends = PixelLineEnds(line, f.width(), f.height());
+    if (!ends) continue;
+    const int64_t steps = std::max(std::abs(ends->dx()), std::abs(ends->dy()));
+    for (int64_t i = 0; i <= steps; i += 5)
+      DrawPixelLineStepsOnImage(f, *ends, qRgb(255, 255, 0), *clip, i, std::min<int64_t>(steps, i + 4));
+  }
+}
 void Sprites(QImage& f, const QRect* clip) {
   static const TPixelSprite sprite = Sprite();
   for (QPoint at : {QPoint(-3, -2), QPoint(20, 20), QPoint(58, 44), QPoint(27, 13)}) {
@@ -181,7 +200,8 @@ TEST_P(ClippedPixelDrawingTest, WritesWithinThePartExactlyWhatTheWholeFrameGetsA
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, ClippedPixelDrawingTest,
-                         ::testing::Values(ClipCase{"Lines", Lines}, ClipCase{"Sprites", Sprites},
+                         ::testing::Values(ClipCase{"Lines", Lines}, ClipCase{"LinePieces", LinePieces},
+                                           ClipCase{"Sprites", Sprites},
                                            ClipCase{"Rects", Rects}, ClipCase{"Image", Images},
                                            ClipCase{"Background", Background}),
                          [](const auto& info) { return std::string(info.param.name); });
