@@ -16,7 +16,7 @@ namespace {
 class PartialRepaintTest : public testing::Test, public CanvasFixture {
  protected:
   void SetUp() override {
-    canvas = MakeCanvas<TDemoCanvas>(420, 300);
+    canvas = MakeCanvas<TDemoCanvas>(900, 640);
     items = AddDemoItems(canvas, 60, 23);
     for (size_t i = 0; i < items.size(); ++i) items[i]->SetRotateAngle(float(i) * 0.37f);
     // Items far enough apart that one item's change does not reach them all.
