@@ -317,6 +317,7 @@ void TFrameRecorder::Begin(QSize size) {
   FRects.clear();
   FImages.clear();
   FWriters.clear();
+  FWriterArgs.clear();
   FSprites.clear();
   FReplayable = true;
 }
@@ -498,10 +499,11 @@ void TFrameRecorder::AddBackground(QRect part, const QImage& source, QPoint from
   Add(op, key.Value(), QRect(QPoint(0, 0), FSize));
 }
 
-void TFrameRecorder::AddPixels(uint64_t key, QRect bounds, TPixelWriter draw) {
+void TFrameRecorder::AddPixels(uint64_t key, QRect bounds, TPixelWriter draw, const TPixelArgs& args) {
   TOp op{TOpKind::Pixels, -1};
   op.First = uint32_t(FWriters.size());
-  FWriters.push_back(std::move(draw));
+  FWriters.push_back(draw);
+  FWriterArgs.push_back(args);
   Add(op, key, bounds & QRect(QPoint(0, 0), FSize));
 }
 
@@ -565,7 +567,7 @@ void TFrameRecorder::ReplayOp(QImage& frame, const TOp& op, QRect clip) const {
     case TOpKind::Background:
       CopyPixelsWithBackground(frame, op.Part, FImages[op.First], QPoint(op.X, op.Y), op.Color, clip);
       break;
-    case TOpKind::Pixels: FWriters[op.First](frame, clip); break;
+    case TOpKind::Pixels: FWriters[op.First](frame, clip, FWriterArgs[op.First]); break;
     case TOpKind::Painter: break;
   }
 }

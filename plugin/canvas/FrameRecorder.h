@@ -91,8 +91,13 @@ class TFrameRecorder : public QPaintDevice {
   // A pixel drawing of another kind: `draw` writes it into an image within a
   // clip, exactly as without the clip; `key` tells its pixels apart, `bounds`
   // holds all of them.
-  using TPixelWriter = std::function<void(QImage& frame, QRect clip)>;
-  void AddPixels(uint64_t key, QRect bounds, TPixelWriter draw);
+  struct TPixelArgs {
+    int64_t Ints[8] = {};
+    double Reals[4] = {};
+    QRgb Color = 0;
+  };
+  using TPixelWriter = void (*)(QImage& frame, QRect clip, const TPixelArgs& args);
+  void AddPixels(uint64_t key, QRect bounds, TPixelWriter draw, const TPixelArgs& args);
   // A drawing through the painter, in the state `state`.
   void AddPainterDrawing(uint64_t key, const QRectF& deviceBounds, const TPainterState& state);
 
@@ -155,6 +160,7 @@ class TFrameRecorder : public QPaintDevice {
   std::vector<QRect> FRects;
   std::vector<QImage> FImages;
   std::vector<TPixelWriter> FWriters;
+  std::vector<TPixelArgs> FWriterArgs;
   std::vector<TPixelSprite> FSprites;  // copies: the drawn sprites kept alive
   bool FReplayable = true;
 };

@@ -60,25 +60,49 @@ void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, cons
   DrawPatternLineSteps(target, a, b, color, pattern, clip, 0, INT64_MAX);
 }
 
-void DrawPatternLineSteps(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern, QRect clip,
-                          int64_t fromStep, int64_t toStep) {
+namespace {
+
+// A line's walk made ready: where it starts, its steps, and the pattern's
+// phase per step.
+struct TPreparedWalk {
+  TPatternWalk Walk;
+  double Step = 0;   // distance along the line per step
+  double Start = 0;  // how far into the pattern the visible part starts
+  double On = 0, Period = 0;
+};
+
+std::optional<TPreparedWalk> PrepareWalk(int w, int h, TPoint a, TPoint b, const TLinePattern& pattern) {
+  const double period = pattern.On + pattern.Off;
+  if (!(period > 0)) return std::nullopt;
+  const auto walk = PatternWalk(w, h, a, b);
+  if (!walk) return std::nullopt;
+  TPreparedWalk ready;
+  ready.Walk = *walk;
+  const TPoint p = walk->P;
+  const int64_t steps = walk->Steps, across = walk->Across;
+  const TPoint end{int(p.X + walk->Sx * (walk->AlongX ? steps : across)),
+                   int(p.Y + walk->Sy * (walk->AlongX ? across : steps))};
+  const double length = std::hypot(double(end.X) - p.X, double(end.Y) - p.Y);
+  ready.Step = steps > 0 ? length / double(steps) : 0;
+  ready.Start = std::fmod(std::hypot(double(p.X) - a.X, double(p.Y) - a.Y), period);
+  ready.On = pattern.On;
+  ready.Period = period;
+  return ready;
+}
+
+// Step i of the walk: i along the line's axis, and across it the count a
+// Bresenham walk from the first end reaches by then; the pattern's phase
+// from the distance walked. Both are computed, not carried, so that a part
+// of the line is drawn exactly as the whole of it.
+void WalkSteps(QImage& target, const TPreparedWalk& ready, QRgb color, QRect clip, int64_t fromStep, int64_t toStep) {
   clip &= target.rect();
   if (clip.isEmpty()) return;
   const bool whole = clip == target.rect();
-  const double period = pattern.On + pattern.Off;
-  if (!(period > 0)) return;
-  const auto walk = PatternWalk(target.width(), target.height(), a, b);
-  if (!walk) return;
-  const TPoint p = walk->P;
-  const int sx = walk->Sx, sy = walk->Sy;
-  const bool alongX = walk->AlongX;
-  const int64_t steps = walk->Steps, across = walk->Across;
-  const TPoint end{int(p.X + sx * (alongX ? steps : across)), int(p.Y + sy * (alongX ? across : steps))};
-  // Distance along the line per step, and how far into the pattern the
-  // visible part starts.
-  const double length = std::hypot(double(end.X) - p.X, double(end.Y) - p.Y);
-  const double step = steps > 0 ? length / double(steps) : 0;
-  const double start = std::fmod(std::hypot(double(p.X) - a.X, double(p.Y) - a.Y), period);
+  const TPatternWalk& walk = ready.Walk;
+  const TPoint p = walk.P;
+  const int sx = walk.Sx, sy = walk.Sy;
+  const bool alongX = walk.AlongX;
+  const int64_t steps = walk.Steps, across = walk.Across;
   // The steps whose pixels can lie in the clip: the line's own axis decides.
   int64_t first = std::max<int64_t>(0, fromStep), lastStep = std::min<int64_t>(steps, toStep);
   const int64_t from = alongX ? p.X : p.Y, sign = alongX ? sx : sy;
@@ -86,13 +110,9 @@ void DrawPatternLineSteps(QImage& target, TPoint a, TPoint b, QRgb color, const 
   first = std::max<int64_t>(first, sign > 0 ? low - from : from - high);
   lastStep = std::min<int64_t>(lastStep, sign > 0 ? high - from : from - low);
   if (first > lastStep) return;
-  // Step i of the walk: i along the line's axis, and across it the count a
-  // Bresenham walk from the first end reaches by then; the pattern's phase
-  // from the distance walked. Both are computed, not carried, so that a part
-  // of the line is drawn exactly as the whole of it.
   uchar* const bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  const double on = pattern.On, perPeriod = 1 / period;
+  const double on = ready.On, period = ready.Period, perPeriod = 1 / period, start = ready.Start, step = ready.Step;
   const int left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
   // The count across is (2 * across * i + steps) / (2 * steps), kept as a
   // quotient and a remainder from step to step.
@@ -115,6 +135,30 @@ void DrawPatternLineSteps(QImage& target, TPoint a, TPoint b, QRgb color, const 
   }
 }
 
+// A recorded piece of a line: its prepared walk and steps in the arguments.
+void WriteRecordedPiece(QImage& frame, QRect clip, const TFrameRecorder::TPixelArgs& args) {
+  TPreparedWalk ready;
+  ready.Walk.P = {int(args.Ints[0]), int(args.Ints[1])};
+  ready.Walk.Steps = args.Ints[2];
+  ready.Walk.Across = args.Ints[3];
+  ready.Walk.AlongX = args.Ints[4] != 0;
+  ready.Walk.Sx = int(args.Ints[5] & 0xFF) - 1;
+  ready.Walk.Sy = int(args.Ints[5] >> 8) - 1;
+  ready.Step = args.Reals[0];
+  ready.Start = args.Reals[1];
+  ready.On = args.Reals[2];
+  ready.Period = args.Reals[3];
+  WalkSteps(frame, ready, args.Color, clip, args.Ints[6], args.Ints[7]);
+}
+
+}  // namespace
+
+void DrawPatternLineSteps(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern, QRect clip,
+                          int64_t fromStep, int64_t toStep) {
+  const auto ready = PrepareWalk(target.width(), target.height(), a, b, pattern);
+  if (ready) WalkSteps(target, *ready, color, clip, fromStep, toStep);
+}
+
 void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color, Qt::PenStyle style,
                      const TRect& box) {
   const TLinePattern pattern = style == Qt::DotLine ? DotLinePattern : DashLinePattern;
@@ -125,23 +169,36 @@ void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color,
   }
   if (TFrameRecorder* recorder = FrameRecorderOf(painter); recorder && CanDrawPixels(painter)) {
     const QSize size = recorder->Size();
-    const auto walk = PatternWalk(size.width(), size.height(), a, b);
-    if (!walk) return;
+    const auto ready = PrepareWalk(size.width(), size.height(), a, b, pattern);
+    if (!ready) return;
+    const TPatternWalk& walk = ready->Walk;
     TKeyHash line;
     line.Add(0x7061747465726eull).Add(uint64_t(uint32_t(a.X)) << 32 | uint32_t(a.Y));
     line.Add(uint64_t(uint32_t(b.X)) << 32 | uint32_t(b.Y)).Add(rgb).AddDouble(pattern.On).AddDouble(pattern.Off);
     const uint64_t lineKey = line.Value();
+    TFrameRecorder::TPixelArgs args;
+    args.Ints[0] = walk.P.X;
+    args.Ints[1] = walk.P.Y;
+    args.Ints[2] = walk.Steps;
+    args.Ints[3] = walk.Across;
+    args.Ints[4] = walk.AlongX;
+    args.Ints[5] = int64_t(walk.Sx + 1) | int64_t(walk.Sy + 1) << 8;
+    args.Reals[0] = ready->Step;
+    args.Reals[1] = ready->Start;
+    args.Reals[2] = ready->On;
+    args.Reals[3] = ready->Period;
+    args.Color = rgb;
     // In pieces along the line, each with the rectangle of its own pixels.
-    for (int64_t i0 = 0; i0 <= walk->Steps; i0 += kPatternChunkSteps) {
-      const int64_t i1 = std::min(walk->Steps, i0 + kPatternChunkSteps - 1);
-      const QPoint from = walk->At(i0), to = walk->At(i1);
+    for (int64_t i0 = 0; i0 <= walk.Steps; i0 += kPatternChunkSteps) {
+      const int64_t i1 = std::min(walk.Steps, i0 + kPatternChunkSteps - 1);
+      const QPoint from = walk.At(i0), to = walk.At(i1);
       const QRect bounds(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
                          QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
       TKeyHash key;
       key.Add(lineKey).Add(uint64_t(i0));
-      recorder->AddPixels(key.Value(), bounds, [a, b, rgb, pattern, i0, i1](QImage& frame, QRect clip) {
-        DrawPatternLineSteps(frame, a, b, rgb, pattern, clip, i0, i1);
-      });
+      args.Ints[6] = i0;
+      args.Ints[7] = i1;
+      recorder->AddPixels(key.Value(), bounds, WriteRecordedPiece, args);
     }
     return;
   }
