@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cstdlib>
@@ -89,6 +90,40 @@ TEST(GrowOverWholesTest, GrowsUntilEveryTouchedWholeIsInside) {
   EXPECT_EQ(GrowOverWholes(QRect(0, 0, 11, 11), wholes), QRect(QPoint(0, 0), QPoint(27, 27)));
   EXPECT_EQ(GrowOverWholes(QRect(50, 50, 5, 5), wholes), QRect(50, 50, 5, 5));
   EXPECT_TRUE(GrowOverWholes(QRect(), wholes).isEmpty());
+}
+
+// Whether no two rectangles overlap, and the pixels they cover.
+bool Disjoint(const std::vector<QRect>& rects) {
+  for (size_t i = 0; i < rects.size(); ++i)
+    for (size_t j = i + 1; j < rects.size(); ++j)
+      if (rects[i].intersects(rects[j])) return false;
+  return true;
+}
+bool Covers(const std::vector<QRect>& rects, const QRect& r) {
+  QRegion region;
+  for (const QRect& part : rects) region += part;
+  return (QRegion(r) - region).isEmpty();
+}
+
+TEST(DisjointDamageTest, CoversThePartsAndEveryTouchedWholeWithoutOverlap) {
+  const std::vector<QRect> parts = {QRect(10, 10, 20, 5), QRect(25, 12, 30, 30), QRect(300, 300, 2, 2)};
+  // The first whole touches a part and leads on to the second; the third is apart.
+  const std::vector<QRect> wholes = {QRect(50, 40, 60, 10), QRect(100, 45, 10, 100), QRect(500, 500, 20, 20)};
+  const std::vector<QRect> damage = DisjointDamage(parts, wholes);
+  EXPECT_TRUE(Disjoint(damage));
+  for (const QRect& r : parts) EXPECT_TRUE(Covers(damage, r));
+  EXPECT_TRUE(Covers(damage, wholes[0]));
+  EXPECT_TRUE(Covers(damage, wholes[1]));
+  EXPECT_FALSE(Covers(damage, wholes[2]));
+  // Kept in tiles: a line's pieces along a diagonal give few rectangles.
+  std::vector<QRect> diagonal;
+  for (int i = 0; i < 40; ++i) diagonal.push_back(QRect(10 + 12 * i, 7 + 9 * i, 13, 10));
+  const std::vector<QRect> tiles = DisjointDamage(diagonal, {});
+  EXPECT_TRUE(Disjoint(tiles));
+  for (const QRect& r : diagonal) EXPECT_TRUE(Covers(tiles, r));
+  EXPECT_LT(tiles.size(), 30u);
+  // Beyond the most rectangles asked for: their bounding one.
+  EXPECT_EQ(DisjointDamage(diagonal, {}, 3).size(), 1u);
 }
 
 // --- Pixel drawings within a part of the frame ---------------------------------
