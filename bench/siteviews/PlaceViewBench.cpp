@@ -67,6 +67,29 @@ void BM_PlaceViewRefreshPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceViewRefreshPaint)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with every frame painted whole, as a plan does after a pan or a zoom.
+void BM_PlaceViewRefreshPaintWhole(benchmark::State& state) {
+  Plan plan(int(state.range(0)));
+  plan.Canvas()->SetPartialRepaint(false);
+  for (auto _ : state) plan.view->Refresh();
+}
+BENCHMARK(BM_PlaceViewRefreshPaintWhole)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A pan by a few pixels per step: every frame changes everywhere and is
+// recorded, compared and painted whole.
+void BM_PlaceViewPanStep(benchmark::State& state) {
+  Plan plan(int(state.range(0)));
+  TPlaceCanvas* canvas = plan.Canvas();
+  canvas->MouseDown(mbRight, {}, 800, 450);
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    canvas->MouseMove({}, 800 + (step % 20) - 10, 450 + (step % 16) - 8);
+  }
+  canvas->MouseUp(mbRight, {}, 800, 450);
+}
+BENCHMARK(BM_PlaceViewPanStep)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_PlaceViewDragStep(benchmark::State& state) {
   Plan plan(int(state.range(0)));
   TPlaceItem* item = plan.Canvas()->ItemsOfClass<TPlaceItem>().front();
