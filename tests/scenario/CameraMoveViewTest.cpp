@@ -22,6 +22,19 @@ using camera_move_test::MakeAction;
 constexpr double kPi = 3.14159265358979323846;
 
 struct CameraMoveViewTest : ::testing::Test, CameraMoveHostFixture {
+  // `count` marks over the plan from a seeded sequence, their paths, cones
+  // and captions crossing each other and the frame's edge.
+  void AddScatteredMarks(int count, uint32_t seed) {
+    const auto next = [&seed] {
+      seed = seed * 1664525u + 1013904223u;
+      return float((seed >> 8) % 1000u) / 1000.0f;
+    };
+    for (int i = 0; i < count; ++i) {
+      const float x = (next() - 0.5f) * 90, z = (next() - 0.5f) * 70, a = next() * 6.28f;
+      actions.Add(MakeAction(QString("mark %1").arg(i), 1000 * (i + 1), {x, 5, z},
+                             {x + 10 * std::cos(a), 2, z + 10 * std::sin(a)}));
+    }
+  }
   // Three actions: the second ends at (5, 5) on the plan, 8 m high, looking
   // 10 m along +Y at a point 3 m high.
   void AddThree() {
@@ -410,16 +423,7 @@ TEST_F(CameraMoveViewTest, StillPathsKeptBetweenPaintsLookAsIfEachWereDrawnAgain
   Canvas()->SetPartialRepaint(false);
   // Enough marks over the plan for the still ones to be kept as pixels, with
   // paths, cones and captions crossing each other and the frame's edge.
-  uint32_t seed = 11;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return float((seed >> 8) % 1000u) / 1000.0f;
-  };
-  for (int i = 0; i < 60; ++i) {
-    const float x = (next() - 0.5f) * 90, z = (next() - 0.5f) * 70, a = next() * 6.28f;
-    actions.Add(MakeAction(QString("mark %1").arg(i), 1000 * (i + 1), {x, 5, z},
-                           {x + 10 * std::cos(a), 2, z + 10 * std::sin(a)}));
-  }
+  AddScatteredMarks(60, 11);
   followChanges = true;
   RefreshScenario();
   const auto expectSameAsDrawnOneByOne = [this](const char* when) {
@@ -470,16 +474,7 @@ TEST_F(CameraMoveViewTest, StillPathsKeptBetweenPaintsLookAsIfEachWereDrawnAgain
 // Painted in part: every frame of a drag, a turn and edits is the frame
 // painted whole.
 TEST_F(CameraMoveViewTest, FramesPaintedInPartAreTheFramesPaintedWhole) {
-  uint32_t seed = 5;
-  const auto next = [&seed] {
-    seed = seed * 1664525u + 1013904223u;
-    return float((seed >> 8) % 1000u) / 1000.0f;
-  };
-  for (int i = 0; i < 60; ++i) {
-    const float x = (next() - 0.5f) * 90, z = (next() - 0.5f) * 70, a = next() * 6.28f;
-    actions.Add(MakeAction(QString("mark %1").arg(i), 1000 * (i + 1), {x, 5, z},
-                           {x + 10 * std::cos(a), 2, z + 10 * std::sin(a)}));
-  }
+  AddScatteredMarks(60, 5);
   followChanges = true;
   RefreshScenario();
   ASSERT_TRUE(Canvas()->PartialRepaint());
