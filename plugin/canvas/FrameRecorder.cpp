@@ -447,22 +447,18 @@ void TFrameRecorder::AddRects(const QRect* rects, int count, QRgb color) {
 }
 
 void TFrameRecorder::AddSprite(int x, int y, const TPixelSprite& sprite) {
-  TKeyHash key;
-  key.Add(kSpriteKey).Add(sprite.Serial).Add(uint64_t(uint32_t(x))).Add(uint64_t(uint32_t(y)));
-  TOp op{TOpKind::Sprite, -1};
-  op.X = x;
-  op.Y = y;
-  op.First = uint32_t(FSprites.size());
-  FSprites.push_back(sprite);
-  Add(op, key.Value(),
-      Within(x, y, int64_t(x) + sprite.Image.width() - 1, int64_t(y) + sprite.Image.height() - 1));
+  AddSpriteOp(TOpKind::Sprite, x, y, sprite, 0);
 }
 
 void TFrameRecorder::AddTintedSprite(int x, int y, const TPixelSprite& sprite, QRgb color) {
-  color |= 0xFF000000u;
+  AddSpriteOp(TOpKind::TintedSprite, x, y, sprite, color | 0xFF000000u);
+}
+
+void TFrameRecorder::AddSpriteOp(TOpKind kind, int x, int y, const TPixelSprite& sprite, QRgb color) {
   TKeyHash key;
-  key.Add(kTintedKey).Add(sprite.Serial).Add(uint64_t(uint32_t(x))).Add(uint64_t(uint32_t(y))).Add(color);
-  TOp op{TOpKind::TintedSprite, -1};
+  key.Add(kind == TOpKind::Sprite ? kSpriteKey : kTintedKey).Add(sprite.Serial);
+  key.Add(uint64_t(uint32_t(x))).Add(uint64_t(uint32_t(y))).Add(color);
+  TOp op{kind, -1};
   op.X = x;
   op.Y = y;
   op.Color = color;

@@ -143,6 +143,7 @@ class TFrameRecorder : public QPaintDevice {
   };
   int32_t CurrentOwner();
   void Add(const TOp& op, uint64_t key, QRect bounds);
+  void AddSpriteOp(TOpKind kind, int x, int y, const TPixelSprite& sprite, QRgb color);
   QRect Within(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
   void ReplayOp(QImage& frame, const TOp& op, QRect clip) const;
 
