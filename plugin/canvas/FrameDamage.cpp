@@ -1,7 +1,5 @@
 #include "canvas/FrameDamage.h"
 
-#include <QRegion>
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -85,6 +83,8 @@ bool KeptInOrder(const TFrameLeaf* a, int64_t n, const TFrameLeaf* b, int64_t m,
 // Edits up to which the ordered comparison is tried; beyond it drawings are
 // matched by key.
 constexpr int64_t kMostEdits = 256;
+// Drawings in between up to which they are then matched by key.
+constexpr size_t kMostMatchedByKey = 4096;
 
 }  // namespace
 
@@ -143,6 +143,9 @@ bool MatchFrames(const std::vector<TFrameLeaf>& before, const std::vector<TFrame
   if (KeptInOrder(before.data() + head, int64_t(beforeEnd - head), after.data() + head, int64_t(afterEnd - head),
                   kMostEdits, keptBefore, keptAfter))
     return true;
+  // So many changed that the frame is all but new (a pan, a zoom): matching
+  // them by key costs more than it can save.
+  if (beforeEnd - head > kMostMatchedByKey || afterEnd - head > kMostMatchedByKey) return false;
   std::fill(keptBefore.begin(), keptBefore.end(), false);
   std::fill(keptAfter.begin(), keptAfter.end(), false);
 
@@ -204,18 +207,86 @@ QRect ToTiles(const QRect& r) {
 }  // namespace
 
 std::vector<QRect> DisjointDamage(std::vector<QRect> parts, const std::vector<QRect>& wholes, size_t most) {
-  QRegion region;
+  QRect box;
   for (const QRect& part : parts)
-    if (!part.isEmpty()) region += ToTiles(part);
+    if (!part.isEmpty()) box |= part;
+  if (box.isEmpty()) return {};
+  for (const QRect& whole : wholes)
+    if (!whole.isEmpty()) box |= whole;
+  // A map of the tiles over all of them: thousands of parts are marked at
+  // the cost of a few bytes each, where a region would merge them one by one.
+  const QRect area = ToTiles(box);
+  const int64_t columns = area.width() / kTile, rows = area.height() / kTile;
+  if (columns * rows > (int64_t(1) << 22)) return {box};
+  std::vector<uint8_t> covered(size_t(columns * rows), 0);
+  const auto tilesOf = [&](const QRect& r) {
+    const QRect t = ToTiles(r);
+    return QRect((t.left() - area.left()) / kTile, (t.top() - area.top()) / kTile, t.width() / kTile,
+                 t.height() / kTile);
+  };
+  const auto count = [&](const QRect& t) {
+    int64_t n = 0;
+    for (int y = t.top(); y <= t.bottom(); ++y)
+      for (int x = t.left(); x <= t.right(); ++x) n += covered[size_t(y * columns + x)];
+    return n;
+  };
+  const auto mark = [&](const QRect& t) {
+    for (int y = t.top(); y <= t.bottom(); ++y)
+      std::fill_n(covered.begin() + std::ptrdiff_t(y * columns + t.left()), t.width(), uint8_t(1));
+  };
+  for (const QRect& part : parts)
+    if (!part.isEmpty()) mark(tilesOf(part));
   // A whole drawing touched but not held joins; what joins may touch more.
   for (bool grown = true; grown;) {
     grown = false;
     for (const QRect& whole : wholes) {
-      if (whole.isEmpty() || !region.intersects(whole) || (QRegion(whole) - region).isEmpty()) continue;
-      region += ToTiles(whole);
+      if (whole.isEmpty()) continue;
+      const QRect t = tilesOf(whole);
+      const int64_t n = count(t);
+      if (n == 0 || n == int64_t(t.width()) * t.height()) continue;
+      mark(t);
       grown = true;
     }
   }
-  if (size_t(region.rectCount()) > most) return {region.boundingRect()};
-  return std::vector<QRect>(region.begin(), region.end());
+  // Runs of tiles by rows; a run the row below repeats grows downwards.
+  std::vector<QRect> result;
+  std::vector<std::pair<QRect, bool>> open;  // runs of the row above, and whether this row continued them
+  for (int64_t y = 0; y < rows; ++y) {
+    for (auto& run : open) run.second = false;
+    for (int64_t x = 0; x < columns;) {
+      if (!covered[size_t(y * columns + x)]) {
+        ++x;
+        continue;
+      }
+      int64_t end = x;
+      while (end + 1 < columns && covered[size_t(y * columns + end + 1)]) ++end;
+      const QRect run(area.left() + int(x) * kTile, area.top() + int(y) * kTile, int(end - x + 1) * kTile, kTile);
+      bool continued = false;
+      for (auto& above : open)
+        if (!above.second && above.first.left() == run.left() && above.first.right() == run.right() &&
+            above.first.bottom() + 1 == run.top()) {
+          above.first.setBottom(run.bottom());
+          above.second = continued = true;
+          break;
+        }
+      if (!continued) open.push_back({run, true});
+      x = end + 1;
+    }
+    // Runs not continued in this row are finished.
+    for (auto it = open.begin(); it != open.end();) {
+      if (!it->second) {
+        result.push_back(it->first);
+        it = open.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+  for (const auto& run : open) result.push_back(run.first);
+  if (result.size() > most) {
+    QRect all;
+    for (const QRect& r : result) all |= r;
+    return {all};
+  }
+  return result;
 }

@@ -18,8 +18,8 @@ struct TFrameLeaf {
 };
 
 // The rectangle to draw again (empty: nothing changed), or nothing when the
-// drawings kept by both frames do not come in the same order (the whole frame
-// must be drawn).
+// drawings kept by both frames do not come in the same order, or when
+// thousands changed (the whole frame must be drawn).
 std::optional<QRect> FrameDamage(const std::vector<TFrameLeaf>& before, const std::vector<TFrameLeaf>& after);
 
 // The same as the rectangles of the drawings added and dropped, one each.
