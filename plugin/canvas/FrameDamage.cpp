@@ -23,13 +23,6 @@ TKeyHash& TKeyHash::AddDouble(double value) { return Add(std::bit_cast<uint64_t>
 
 namespace {
 
-QRect UnionOf(const std::vector<TFrameLeaf>& leaves, size_t from, size_t to, const std::vector<bool>& kept) {
-  QRect united;
-  for (size_t i = from; i < to; ++i)
-    if (!kept[i - from]) united |= leaves[i].Bounds;
-  return united;
-}
-
 // Myers' shortest edit script between the two runs, of at most `maxEdits`
 // edits: marks the drawings both keep, in order. False when more edits are needed.
 bool KeptInOrder(const TFrameLeaf* a, int64_t n, const TFrameLeaf* b, int64_t m, int64_t maxEdits,
@@ -102,9 +95,11 @@ bool MatchFrames(const std::vector<TFrameLeaf>& before, const std::vector<TFrame
 }  // namespace
 
 std::optional<QRect> FrameDamage(const std::vector<TFrameLeaf>& before, const std::vector<TFrameLeaf>& after) {
-  TKept kept;
-  if (!MatchFrames(before, after, kept)) return std::nullopt;
-  return UnionOf(before, kept.Head, kept.BeforeEnd, kept.Before) | UnionOf(after, kept.Head, kept.AfterEnd, kept.After);
+  const auto parts = FrameDamageParts(before, after);
+  if (!parts) return std::nullopt;
+  QRect united;
+  for (const QRect& part : *parts) united |= part;
+  return united;
 }
 
 std::optional<std::vector<QRect>> FrameDamageParts(const std::vector<TFrameLeaf>& before,
@@ -176,20 +171,6 @@ bool MatchFrames(const std::vector<TFrameLeaf>& before, const std::vector<TFrame
 }
 
 }  // namespace
-
-QRect GrowOverWholes(QRect damage, const std::vector<QRect>& wholes) {
-  if (damage.isEmpty()) return damage;
-  // Each round only grows the rectangle; it ends when a round adds nothing.
-  for (bool grown = true; grown;) {
-    grown = false;
-    for (const QRect& whole : wholes) {
-      if (whole.isEmpty() || !whole.intersects(damage) || damage.contains(whole)) continue;
-      damage |= whole;
-      grown = true;
-    }
-  }
-  return damage;
-}
 
 namespace {
 

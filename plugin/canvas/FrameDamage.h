@@ -26,13 +26,10 @@ std::optional<QRect> FrameDamage(const std::vector<TFrameLeaf>& before, const st
 std::optional<std::vector<QRect>> FrameDamageParts(const std::vector<TFrameLeaf>& before,
                                                    const std::vector<TFrameLeaf>& after);
 
-// `damage` grown until it holds every one of `wholes` it touches: drawings that
-// can only be done whole are never cut by the edge of a partial repaint.
-QRect GrowOverWholes(QRect damage, const std::vector<QRect>& wholes);
-
 // Rectangles that do not overlap and cover `parts` and every one of `wholes`
-// that touches them; a drawing drawn again in each rectangle is then drawn
-// once. Beyond `most` rectangles, their bounding one.
+// that touches them (drawings that can only be done whole are never cut by
+// the edge of a partial repaint); a drawing drawn again in each rectangle is
+// then drawn once. Beyond `most` rectangles, their bounding one.
 std::vector<QRect> DisjointDamage(std::vector<QRect> parts, const std::vector<QRect>& wholes, size_t most = 256);
 
 // A 64-bit mix of values, for the keys of drawings.

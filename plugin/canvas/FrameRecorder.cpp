@@ -412,10 +412,10 @@ void TFrameRecorder::AddLines(const QLine* lines, int count, QRgb color) {
     Add(op, key.Value(), Within(left, top, right, bottom));
   }
   for (const QLine& ends : longLines) {
-    const int64_t steps = LineSteps(ends);
-    for (int64_t i0 = 0; i0 <= steps; i0 += kLineChunkSteps) {
-      const int64_t i1 = std::min(steps, i0 + kLineChunkSteps - 1);
-      const QPoint from = PixelLineStep(ends, i0), to = PixelLineStep(ends, i1);
+    const TPixelWalk walk = TPixelWalk::Between(ends);
+    for (int64_t i0 = 0; i0 <= walk.Steps; i0 += kLineChunkSteps) {
+      const int64_t i1 = std::min(walk.Steps, i0 + kLineChunkSteps - 1);
+      const QPoint from = walk.At(i0), to = walk.At(i1);
       TKeyHash key;
       key.Add(kLinesKey).Add(color).AddBytes(&ends, sizeof(QLine)).Add(uint64_t(i0));
       TOp op{TOpKind::LineSteps, -1};

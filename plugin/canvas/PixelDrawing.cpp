@@ -29,6 +29,21 @@ TFrameRecorder* RecorderTarget(QPainter& painter) {
   return recorder && PlainState(painter) ? recorder : nullptr;
 }
 
+// A drawing written into the frame's pixels (`onImage`) or kept by the frame
+// recorder (`onRecorder`); false when the painter has to draw it.
+template <class OnImage, class OnRecorder>
+bool DrawAsPixels(QPainter& painter, OnImage&& onImage, OnRecorder&& onRecorder) {
+  if (QImage* target = DirectTarget(painter)) {
+    onImage(*target);
+    return true;
+  }
+  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
+    onRecorder(*recorder);
+    return true;
+  }
+  return false;
+}
+
 // Liang-Barsky: the part of the segment within [0, w-1] x [0, h-1], in reals.
 bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double w, double h) {
   double t0 = 0, t1 = 1;
@@ -186,43 +201,33 @@ std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height) {
   return ends;
 }
 
-QPoint PixelLineStep(const QLine& ends, int64_t i) {
+TPixelWalk TPixelWalk::Between(const QLine& ends) {
+  TPixelWalk walk;
+  walk.Start = ends.p1();
   const int64_t dx = std::llabs(int64_t(ends.x2()) - ends.x1()), dy = std::llabs(int64_t(ends.y2()) - ends.y1());
-  const int sx = ends.x1() < ends.x2() ? 1 : -1, sy = ends.y1() < ends.y2() ? 1 : -1;
-  const bool alongX = dx >= dy;
-  const int64_t steps = alongX ? dx : dy, across = alongX ? dy : dx;
-  const int64_t side = steps > 0 ? (2 * across * i + steps) / (2 * steps) : 0;
-  return QPoint(int(ends.x1() + sx * (alongX ? i : side)), int(ends.y1() + sy * (alongX ? side : i)));
+  walk.Sx = ends.x1() < ends.x2() ? 1 : -1;
+  walk.Sy = ends.y1() < ends.y2() ? 1 : -1;
+  walk.AlongX = dx >= dy;
+  walk.Steps = walk.AlongX ? dx : dy;
+  walk.Across = walk.AlongX ? dy : dx;
+  return walk;
+}
+
+QPoint TPixelWalk::At(int64_t i) const {
+  const int64_t side = Steps > 0 ? (2 * Across * i + Steps) / (2 * Steps) : 0;
+  return QPoint(int(Start.x() + Sx * (AlongX ? i : side)), int(Start.y() + Sy * (AlongX ? side : i)));
 }
 
 void DrawPixelLineStepsOnImage(QImage& target, const QLine& ends, QRgb color, QRect clip, int64_t from, int64_t to) {
   clip &= target.rect();
   if (clip.isEmpty() || !target.rect().contains(ends.p1()) || !target.rect().contains(ends.p2())) return;
   color |= 0xFF000000u;
-  const int64_t dx = std::llabs(int64_t(ends.x2()) - ends.x1()), dy = std::llabs(int64_t(ends.y2()) - ends.y1());
-  const int sx = ends.x1() < ends.x2() ? 1 : -1, sy = ends.y1() < ends.y2() ? 1 : -1;
-  const bool alongX = dx >= dy;
-  const int64_t steps = alongX ? dx : dy, across = alongX ? dy : dx;
-  // Only the steps whose pixels can lie in the clip along the longer axis.
-  const int64_t start = alongX ? ends.x1() : ends.y1(), sign = alongX ? sx : sy;
-  const int64_t low = alongX ? clip.left() : clip.top(), high = alongX ? clip.right() : clip.bottom();
-  from = std::max<int64_t>({from, 0, sign > 0 ? low - start : start - high});
-  to = std::min<int64_t>({to, steps, sign > 0 ? high - start : start - low});
-  if (from > to) return;
-  const int64_t divisor = 2 * std::max<int64_t>(steps, 1);
-  int64_t side = (2 * across * from + steps) / divisor, rest = (2 * across * from + steps) % divisor;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  for (int64_t i = from; i <= to; ++i) {
-    const int64_t x = ends.x1() + sx * (alongX ? i : side), y = ends.y1() + sy * (alongX ? side : i);
+  TPixelWalk::Between(ends).Walk(clip, from, to, [&](int64_t, int64_t x, int64_t y) {
     if (x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom())
       reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
-    rest += 2 * across;
-    if (rest >= divisor) {
-      rest -= divisor;
-      ++side;
-    }
-  }
+  });
 }
 
 bool CanDrawPixelsDirectly(const QPainter& painter) {
@@ -288,27 +293,19 @@ void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image, QR
 }
 
 void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color) {
-  if (QImage* target = DirectTarget(painter)) {
-    DrawPixelLinesOnImage(*target, lines, count, color.rgb());
+  if (DrawAsPixels(
+          painter, [&](QImage& target) { DrawPixelLinesOnImage(target, lines, count, color.rgb()); },
+          [&](TFrameRecorder& recorder) { recorder.AddLines(lines, count, color.rgb()); }))
     return;
-  }
-  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
-    recorder->AddLines(lines, count, color.rgb());
-    return;
-  }
   painter.setPen(QPen(color, 1, Qt::SolidLine));
   painter.drawLines(lines, count);
 }
 
 void DrawPixelImage(QPainter& painter, int x, int y, const QImage& image) {
-  if (QImage* target = DirectTarget(painter)) {
-    DrawPixelImageOnImage(*target, x, y, image);
+  if (DrawAsPixels(
+          painter, [&](QImage& target) { DrawPixelImageOnImage(target, x, y, image); },
+          [&](TFrameRecorder& recorder) { recorder.AddImage(x, y, image); }))
     return;
-  }
-  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
-    recorder->AddImage(x, y, image);
-    return;
-  }
   painter.drawImage(x, y, image);
 }
 
@@ -391,14 +388,10 @@ void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sp
 }
 
 void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite) {
-  if (QImage* target = DirectTarget(painter)) {
-    DrawPixelSpriteOnImage(*target, x, y, sprite);
+  if (DrawAsPixels(
+          painter, [&](QImage& target) { DrawPixelSpriteOnImage(target, x, y, sprite); },
+          [&](TFrameRecorder& recorder) { recorder.AddSprite(x, y, sprite); }))
     return;
-  }
-  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
-    recorder->AddSprite(x, y, sprite);
-    return;
-  }
   painter.drawImage(x, y, sprite.Image);
 }
 
@@ -458,14 +451,10 @@ void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSpri
 }
 
 void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& sprite, QColor color) {
-  if (QImage* target = DirectTarget(painter)) {
-    DrawPixelSpriteTintedOnImage(*target, x, y, sprite, color.rgb());
+  if (DrawAsPixels(
+          painter, [&](QImage& target) { DrawPixelSpriteTintedOnImage(target, x, y, sprite, color.rgb()); },
+          [&](TFrameRecorder& recorder) { recorder.AddTintedSprite(x, y, sprite, color.rgb()); }))
     return;
-  }
-  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
-    recorder->AddTintedSprite(x, y, sprite, color.rgb());
-    return;
-  }
   // The painter's way: the colour cut out by the mask, then drawn.
   QImage tinted(sprite.Image.size(), QImage::Format_ARGB32_Premultiplied);
   tinted.fill(QColor(color.red(), color.green(), color.blue()));
@@ -515,14 +504,10 @@ void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb c
 }
 
 void FillPixelRects(QPainter& painter, const QRect* rects, int count, QColor color) {
-  if (QImage* target = DirectTarget(painter)) {
-    FillPixelRectsOnImage(*target, rects, count, color.rgb());
+  if (DrawAsPixels(
+          painter, [&](QImage& target) { FillPixelRectsOnImage(target, rects, count, color.rgb()); },
+          [&](TFrameRecorder& recorder) { recorder.AddRects(rects, count, color.rgb()); }))
     return;
-  }
-  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
-    recorder->AddRects(rects, count, color.rgb());
-    return;
-  }
   for (int i = 0; i < count; ++i) painter.fillRect(rects[i], color);
 }
 
@@ -554,9 +539,7 @@ void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, 
 }
 
 void DrawPixelsWithBackground(QPainter& painter, QRect part, const QImage& source, QPoint from, QRgb color) {
-  if (QImage* target = DirectTarget(painter)) {
-    CopyPixelsWithBackground(*target, part, source, from, color);
-    return;
-  }
-  if (TFrameRecorder* recorder = RecorderTarget(painter)) recorder->AddBackground(part, source, from, color);
+  DrawAsPixels(
+      painter, [&](QImage& target) { CopyPixelsWithBackground(target, part, source, from, color); },
+      [&](TFrameRecorder& recorder) { recorder.AddBackground(part, source, from, color); });
 }

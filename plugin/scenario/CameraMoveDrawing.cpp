@@ -14,36 +14,12 @@ namespace {
 
 bool PixelInside(TPoint p, int w, int h) { return p.X >= 0 && p.Y >= 0 && p.X < w && p.Y < h; }
 
-// The walk over the part of a line within a frame: step i is i pixels along
-// the line's own axis from its first visible end, and across it the count a
-// Bresenham walk from there reaches by then.
-struct TPatternWalk {
-  TPoint P;
-  int64_t Steps = 0;
-  int64_t Across = 0;
-  bool AlongX = true;
-  int Sx = 1, Sy = 1;
-  int64_t SideAt(int64_t i) const { return Steps > 0 ? (2 * Across * i + Steps) / (2 * Steps) : 0; }
-  QPoint At(int64_t i) const {
-    const int64_t side = SideAt(i);
-    return QPoint(int(P.X + Sx * (AlongX ? i : side)), int(P.Y + Sy * (AlongX ? side : i)));
-  }
-};
-
-std::optional<TPatternWalk> PatternWalk(int w, int h, TPoint a, TPoint b) {
+// The walk over the part of a line within a frame, from its first visible end.
+std::optional<TPixelWalk> PatternWalk(int w, int h, TPoint a, TPoint b) {
   if (w <= 0 || h <= 0) return std::nullopt;
   const auto clipped = ClipSegment(a, b, TRect{0, 0, w - 1, h - 1});
   if (!clipped || !PixelInside(clipped->A, w, h) || !PixelInside(clipped->B, w, h)) return std::nullopt;
-  TPatternWalk walk;
-  walk.P = clipped->A;
-  const TPoint end = clipped->B;
-  const int64_t dx = std::llabs(int64_t(end.X) - walk.P.X), dy = std::llabs(int64_t(end.Y) - walk.P.Y);
-  walk.Sx = walk.P.X < end.X ? 1 : -1;
-  walk.Sy = walk.P.Y < end.Y ? 1 : -1;
-  walk.AlongX = dx >= dy;
-  walk.Steps = walk.AlongX ? dx : dy;
-  walk.Across = walk.AlongX ? dy : dx;
-  return walk;
+  return TPixelWalk::Between(QLine(clipped->A.X, clipped->A.Y, clipped->B.X, clipped->B.Y));
 }
 
 // Steps of a line recorded as one drawing: a long path changed is drawn
@@ -65,7 +41,7 @@ namespace {
 // A line's walk made ready: where it starts, its steps, and the pattern's
 // phase per step.
 struct TPreparedWalk {
-  TPatternWalk Walk;
+  TPixelWalk Walk;
   double Step = 0;   // distance along the line per step
   double Start = 0;  // how far into the pattern the visible part starts
   double On = 0, Period = 0;
@@ -78,67 +54,40 @@ std::optional<TPreparedWalk> PrepareWalk(int w, int h, TPoint a, TPoint b, const
   if (!walk) return std::nullopt;
   TPreparedWalk ready;
   ready.Walk = *walk;
-  const TPoint p = walk->P;
-  const int64_t steps = walk->Steps, across = walk->Across;
-  const TPoint end{int(p.X + walk->Sx * (walk->AlongX ? steps : across)),
-                   int(p.Y + walk->Sy * (walk->AlongX ? across : steps))};
-  const double length = std::hypot(double(end.X) - p.X, double(end.Y) - p.Y);
-  ready.Step = steps > 0 ? length / double(steps) : 0;
-  ready.Start = std::fmod(std::hypot(double(p.X) - a.X, double(p.Y) - a.Y), period);
+  const QPoint p = walk->Start, end = walk->End();
+  const double length = std::hypot(double(end.x()) - p.x(), double(end.y()) - p.y());
+  ready.Step = walk->Steps > 0 ? length / double(walk->Steps) : 0;
+  ready.Start = std::fmod(std::hypot(double(p.x()) - a.X, double(p.y()) - a.Y), period);
   ready.On = pattern.On;
   ready.Period = period;
   return ready;
 }
 
-// Step i of the walk: i along the line's axis, and across it the count a
-// Bresenham walk from the first end reaches by then; the pattern's phase
-// from the distance walked. Both are computed, not carried, so that a part
-// of the line is drawn exactly as the whole of it.
+// The steps `fromStep` to `toStep` that are inked, within `clip`. The pixel
+// and the pattern's phase of a step are computed from the step, not carried,
+// so that a part of the line is drawn exactly as the whole of it.
 void WalkSteps(QImage& target, const TPreparedWalk& ready, QRgb color, QRect clip, int64_t fromStep, int64_t toStep) {
   clip &= target.rect();
   if (clip.isEmpty()) return;
   const bool whole = clip == target.rect();
-  const TPatternWalk& walk = ready.Walk;
-  const TPoint p = walk.P;
-  const int sx = walk.Sx, sy = walk.Sy;
-  const bool alongX = walk.AlongX;
-  const int64_t steps = walk.Steps, across = walk.Across;
-  // The steps whose pixels can lie in the clip: the line's own axis decides.
-  int64_t first = std::max<int64_t>(0, fromStep), lastStep = std::min<int64_t>(steps, toStep);
-  const int64_t from = alongX ? p.X : p.Y, sign = alongX ? sx : sy;
-  const int64_t low = alongX ? clip.left() : clip.top(), high = alongX ? clip.right() : clip.bottom();
-  first = std::max<int64_t>(first, sign > 0 ? low - from : from - high);
-  lastStep = std::min<int64_t>(lastStep, sign > 0 ? high - from : from - low);
-  if (first > lastStep) return;
   uchar* const bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   const double on = ready.On, period = ready.Period, perPeriod = 1 / period, start = ready.Start, step = ready.Step;
   const int left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
-  // The count across is (2 * across * i + steps) / (2 * steps), kept as a
-  // quotient and a remainder from step to step.
-  const int64_t divisor = 2 * std::max<int64_t>(steps, 1);
-  int64_t side = (2 * across * first + steps) / divisor, rest = (2 * across * first + steps) % divisor;
-  for (int64_t i = first; i <= lastStep; ++i) {
-    const double phase = start + double(i) * step;  // never negative
+  ready.Walk.Walk(clip, fromStep, toStep, [&](int64_t i, int64_t x, int64_t y) {
+    // The pattern's phase from the distance walked (never negative).
+    const double phase = start + double(i) * step;
     const double turns = phase * perPeriod;
-    const bool inked = phase - double(int64_t(turns)) * period < on;
-    if (inked) {
-      const int64_t x = p.X + sx * (alongX ? i : side), y = p.Y + sy * (alongX ? side : i);
-      if (whole || (x >= left && x <= right && y >= top && y <= bottom))
-        reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
-    }
-    rest += 2 * across;
-    if (rest >= divisor) {
-      rest -= divisor;
-      ++side;
-    }
-  }
+    if (!(phase - double(int64_t(turns)) * period < on)) return;
+    if (whole || (x >= left && x <= right && y >= top && y <= bottom))
+      reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
+  });
 }
 
 // A recorded piece of a line: its prepared walk and steps in the arguments.
 void WriteRecordedPiece(QImage& frame, QRect clip, const TFrameRecorder::TPixelArgs& args) {
   TPreparedWalk ready;
-  ready.Walk.P = {int(args.Ints[0]), int(args.Ints[1])};
+  ready.Walk.Start = QPoint(int(args.Ints[0]), int(args.Ints[1]));
   ready.Walk.Steps = args.Ints[2];
   ready.Walk.Across = args.Ints[3];
   ready.Walk.AlongX = args.Ints[4] != 0;
@@ -171,14 +120,14 @@ void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color,
     const QSize size = recorder->Size();
     const auto ready = PrepareWalk(size.width(), size.height(), a, b, pattern);
     if (!ready) return;
-    const TPatternWalk& walk = ready->Walk;
+    const TPixelWalk& walk = ready->Walk;
     TKeyHash line;
     line.Add(0x7061747465726eull).Add(uint64_t(uint32_t(a.X)) << 32 | uint32_t(a.Y));
     line.Add(uint64_t(uint32_t(b.X)) << 32 | uint32_t(b.Y)).Add(rgb).AddDouble(pattern.On).AddDouble(pattern.Off);
     const uint64_t lineKey = line.Value();
     TFrameRecorder::TPixelArgs args;
-    args.Ints[0] = walk.P.X;
-    args.Ints[1] = walk.P.Y;
+    args.Ints[0] = walk.Start.x();
+    args.Ints[1] = walk.Start.y();
     args.Ints[2] = walk.Steps;
     args.Ints[3] = walk.Across;
     args.Ints[4] = walk.AlongX;

@@ -86,10 +86,19 @@ TEST(FrameDamageManyTest, ManyChangesAreFoundByKeyAndAChangedOrderAmongThemIsRef
 
 TEST(GrowOverWholesTest, GrowsUntilEveryTouchedWholeIsInside) {
   const std::vector<QRect> wholes = {QRect(10, 10, 10, 10), QRect(18, 18, 10, 10), QRect(100, 100, 5, 5)};
+  const auto covers = [](const std::vector<QRect>& rects, const QRect& r) {
+    QRect united;
+    for (const QRect& part : rects)
+      if (part.intersects(r)) united |= part & r;
+    return united == r;
+  };
   // Touching the first reaches the second through it; the third stays out.
-  EXPECT_EQ(GrowOverWholes(QRect(0, 0, 11, 11), wholes), QRect(QPoint(0, 0), QPoint(27, 27)));
-  EXPECT_EQ(GrowOverWholes(QRect(50, 50, 5, 5), wholes), QRect(50, 50, 5, 5));
-  EXPECT_TRUE(GrowOverWholes(QRect(), wholes).isEmpty());
+  const std::vector<QRect> grown = DisjointDamage({QRect(0, 0, 11, 11)}, wholes);
+  EXPECT_TRUE(covers(grown, wholes[0]));
+  EXPECT_TRUE(covers(grown, wholes[1]));
+  for (const QRect& r : grown) EXPECT_FALSE(r.intersects(wholes[2]));
+  for (const QRect& r : DisjointDamage({QRect(50, 50, 5, 5)}, wholes)) EXPECT_FALSE(r.intersects(wholes[0]));
+  EXPECT_TRUE(DisjointDamage({QRect()}, wholes).empty());
 }
 
 // Whether no two rectangles overlap, and the pixels they cover.
