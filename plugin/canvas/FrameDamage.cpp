@@ -108,10 +108,29 @@ std::optional<std::vector<QRect>> FrameDamageParts(const std::vector<TFrameLeaf>
   if (!MatchFrames(before, after, kept)) return std::nullopt;
   std::vector<QRect> parts;
   for (size_t i = kept.Head; i < kept.BeforeEnd; ++i)
-    if (!kept.Before[i - kept.Head] && !before[i].Bounds.isEmpty()) parts.push_back(before[i].Bounds);
+    if (!kept.Before[i - kept.Head]) AppendLeafDamage(before[i], parts);
   for (size_t i = kept.Head; i < kept.AfterEnd; ++i)
-    if (!kept.After[i - kept.Head] && !after[i].Bounds.isEmpty()) parts.push_back(after[i].Bounds);
+    if (!kept.After[i - kept.Head]) AppendLeafDamage(after[i], parts);
   return parts;
+}
+
+namespace {
+
+// Steps of a line per rectangle of its damage: about a tile of the damage
+// map, so a slanted line marks a band of tiles along itself.
+constexpr int64_t kLineDamageSteps = 32;
+
+}  // namespace
+
+void AppendLeafDamage(const TFrameLeaf& leaf, std::vector<QRect>& parts) {
+  if (leaf.Bounds.isEmpty()) return;
+  if (!leaf.Line.IsLine()) {
+    parts.push_back(leaf.Bounds);
+    return;
+  }
+  const size_t first = parts.size();
+  leaf.Line.AppendPieces(kLineDamageSteps, parts);
+  for (size_t i = first; i < parts.size(); ++i) parts[i] &= leaf.Bounds;
 }
 
 namespace {

@@ -12,17 +12,28 @@
 #include <optional>
 #include <vector>
 
+#include "canvas/PixelWalk.h"
+
 struct TFrameLeaf {
   uint64_t Key = 0;
   QRect Bounds;
+  // The walk of a line drawn along it, when the drawing is such a line: a
+  // long line added or dropped is drawn again along itself, not over all of
+  // its rectangle.
+  TPixelWalk Line = TPixelWalk::None();
 };
+
+// What must be drawn again where `leaf` was added or dropped: its rectangle,
+// or the pieces of its line.
+void AppendLeafDamage(const TFrameLeaf& leaf, std::vector<QRect>& parts);
 
 // The rectangle to draw again (empty: nothing changed), or nothing when the
 // drawings kept by both frames do not come in the same order, or when
 // thousands changed (the whole frame must be drawn).
 std::optional<QRect> FrameDamage(const std::vector<TFrameLeaf>& before, const std::vector<TFrameLeaf>& after);
 
-// The same as the rectangles of the drawings added and dropped, one each.
+// The same as the rectangles of the drawings added and dropped (as
+// AppendLeafDamage tells them).
 std::optional<std::vector<QRect>> FrameDamageParts(const std::vector<TFrameLeaf>& before,
                                                    const std::vector<TFrameLeaf>& after);
 

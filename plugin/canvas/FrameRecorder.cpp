@@ -362,17 +362,17 @@ QRect TFrameRecorder::Within(int64_t left, int64_t top, int64_t right, int64_t b
   return QRect(QPoint(int(left), int(top)), QPoint(int(right), int(bottom)));
 }
 
-void TFrameRecorder::Add(const TOp& op, uint64_t key, QRect bounds) {
+void TFrameRecorder::Add(const TOp& op, uint64_t key, QRect bounds, const TPixelWalk& line) {
   FOps.push_back(op);
   FOps.back().Owner = CurrentOwner();
-  FLeaves.push_back({key, bounds});
+  FLeaves.push_back({key, bounds, line});
 }
 
 namespace {
 
-// Steps of a long line recorded as one drawing: a long line changed is drawn
-// again along itself, not over the whole rectangle it spans.
-constexpr int64_t kLineChunkSteps = 48;
+// Lines longer than this are drawings of their own, drawn again along
+// themselves: a few short ones together cost less to keep.
+constexpr int64_t kLongLineSteps = 48;
 
 int64_t LineSteps(const QLine& l) {
   return std::max(std::llabs(int64_t(l.x2()) - l.x1()), std::llabs(int64_t(l.y2()) - l.y1()));
@@ -383,8 +383,8 @@ int64_t LineSteps(const QLine& l) {
 void TFrameRecorder::AddLines(const QLine* lines, int count, QRgb color) {
   if (count <= 0) return;
   color |= 0xFF000000u;
-  // Short lines together, each long one in pieces along its walk: pixels of
-  // one colour written fully, so neither the order nor a second write shows.
+  // Short lines together, each long one alone along its walk: pixels of one
+  // colour written fully, so neither the order nor a second write shows.
   std::vector<QLine>& longLines = FLongLines;
   longLines.clear();
   const uint32_t first = uint32_t(FLines.size());
@@ -392,7 +392,7 @@ void TFrameRecorder::AddLines(const QLine* lines, int count, QRgb color) {
   for (int i = 0; i < count; ++i) {
     const std::optional<QLine> ends = PixelLineEnds(lines[i], FSize.width(), FSize.height());
     if (!ends) continue;
-    if (LineSteps(*ends) > kLineChunkSteps) {
+    if (LineSteps(*ends) > kLongLineSteps) {
       longLines.push_back(*ends);
       continue;
     }
@@ -412,22 +412,16 @@ void TFrameRecorder::AddLines(const QLine* lines, int count, QRgb color) {
     Add(op, key.Value(), Within(left, top, right, bottom));
   }
   for (const QLine& ends : longLines) {
-    const TPixelWalk walk = TPixelWalk::Between(ends);
-    for (int64_t i0 = 0; i0 <= walk.Steps; i0 += kLineChunkSteps) {
-      const int64_t i1 = std::min(walk.Steps, i0 + kLineChunkSteps - 1);
-      const QPoint from = walk.At(i0), to = walk.At(i1);
-      TKeyHash key;
-      key.Add(kLinesKey).Add(color).AddBytes(&ends, sizeof(QLine)).Add(uint64_t(i0));
-      TOp op{TOpKind::LineSteps, -1};
-      op.Color = color;
-      op.First = uint32_t(FLines.size());
-      op.X = int32_t(i0);
-      op.Y = int32_t(i1);
-      FLines.push_back(ends);
-      Add(op, key.Value(),
-          Within(std::min(from.x(), to.x()), std::min(from.y(), to.y()), std::max(from.x(), to.x()),
-                 std::max(from.y(), to.y())));
-    }
+    TKeyHash key;
+    key.Add(kLinesKey).Add(color).AddBytes(&ends, sizeof(QLine));
+    TOp op{TOpKind::LongLine, -1};
+    op.Color = color;
+    op.First = uint32_t(FLines.size());
+    FLines.push_back(ends);
+    Add(op, key.Value(),
+        Within(std::min(ends.x1(), ends.x2()), std::min(ends.y1(), ends.y2()), std::max(ends.x1(), ends.x2()),
+               std::max(ends.y1(), ends.y2())),
+        TPixelWalk::Between(ends));
   }
 }
 
@@ -495,12 +489,13 @@ void TFrameRecorder::AddBackground(QRect part, const QImage& source, QPoint from
   Add(op, key.Value(), QRect(QPoint(0, 0), FSize));
 }
 
-void TFrameRecorder::AddPixels(uint64_t key, QRect bounds, TPixelWriter draw, const TPixelArgs& args) {
+void TFrameRecorder::AddPixels(uint64_t key, QRect bounds, TPixelWriter draw, const TPixelArgs& args,
+                               const TPixelWalk& line) {
   TOp op{TOpKind::Pixels, -1};
   op.First = uint32_t(FWriters.size());
   FWriters.push_back(draw);
   FWriterArgs.push_back(args);
-  Add(op, key, bounds & QRect(QPoint(0, 0), FSize));
+  Add(op, key, bounds & QRect(QPoint(0, 0), FSize), line);
 }
 
 void TFrameRecorder::AddPainterDrawing(uint64_t key, const QRectF& deviceBounds, const TPainterState& state) {
@@ -555,7 +550,7 @@ std::vector<QRect> TFrameRecorder::Wholes() const {
 void TFrameRecorder::ReplayOp(QImage& frame, const TOp& op, QRect clip) const {
   switch (op.Kind) {
     case TOpKind::Lines: DrawPixelLinesOnImage(frame, FLines.data() + op.First, int(op.Count), op.Color, clip); break;
-    case TOpKind::LineSteps: DrawPixelLineStepsOnImage(frame, FLines[op.First], op.Color, clip, op.X, op.Y); break;
+    case TOpKind::LongLine: DrawPixelLineStepsOnImage(frame, FLines[op.First], op.Color, clip, 0, INT64_MAX); break;
     case TOpKind::Rects: FillPixelRectsOnImage(frame, FRects.data() + op.First, int(op.Count), op.Color, clip); break;
     case TOpKind::Sprite: DrawPixelSpriteOnImage(frame, op.X, op.Y, FSprites[op.First], clip); break;
     case TOpKind::TintedSprite: DrawPixelSpriteTintedOnImage(frame, op.X, op.Y, FSprites[op.First], op.Color, clip); break;

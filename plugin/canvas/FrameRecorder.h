@@ -97,7 +97,9 @@ class TFrameRecorder : public QPaintDevice {
     QRgb Color = 0;
   };
   using TPixelWriter = void (*)(QImage& frame, QRect clip, const TPixelArgs& args);
-  void AddPixels(uint64_t key, QRect bounds, TPixelWriter draw, const TPixelArgs& args);
+  // A line walked (`line`) is drawn again only along itself where it changed.
+  void AddPixels(uint64_t key, QRect bounds, TPixelWriter draw, const TPixelArgs& args,
+                 const TPixelWalk& line = TPixelWalk::None());
   // A drawing through the painter, in the state `state`.
   void AddPainterDrawing(uint64_t key, const QRectF& deviceBounds, const TPainterState& state);
 
@@ -124,7 +126,7 @@ class TFrameRecorder : public QPaintDevice {
   int metric(PaintDeviceMetric metric) const override;
 
  private:
-  enum class TOpKind : uint8_t { Lines, LineSteps, Rects, Sprite, TintedSprite, Image, Background, Pixels, Painter };
+  enum class TOpKind : uint8_t { Lines, LongLine, Rects, Sprite, TintedSprite, Image, Background, Pixels, Painter };
   struct TOp {
     TOp(TOpKind kind, int32_t owner) : Kind(kind), Owner(owner) {}
     TOpKind Kind;
@@ -142,7 +144,7 @@ class TFrameRecorder : public QPaintDevice {
     int32_t State = -1;
   };
   int32_t CurrentOwner();
-  void Add(const TOp& op, uint64_t key, QRect bounds);
+  void Add(const TOp& op, uint64_t key, QRect bounds, const TPixelWalk& line = TPixelWalk::None());
   void AddSpriteOp(TOpKind kind, int x, int y, const TPixelSprite& sprite, QRgb color);
   QRect Within(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
   void ReplayOp(QImage& frame, const TOp& op, QRect clip) const;

@@ -201,23 +201,6 @@ std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height) {
   return ends;
 }
 
-TPixelWalk TPixelWalk::Between(const QLine& ends) {
-  TPixelWalk walk;
-  walk.Start = ends.p1();
-  const int64_t dx = std::llabs(int64_t(ends.x2()) - ends.x1()), dy = std::llabs(int64_t(ends.y2()) - ends.y1());
-  walk.Sx = ends.x1() < ends.x2() ? 1 : -1;
-  walk.Sy = ends.y1() < ends.y2() ? 1 : -1;
-  walk.AlongX = dx >= dy;
-  walk.Steps = walk.AlongX ? dx : dy;
-  walk.Across = walk.AlongX ? dy : dx;
-  return walk;
-}
-
-QPoint TPixelWalk::At(int64_t i) const {
-  const int64_t side = Steps > 0 ? (2 * Across * i + Steps) / (2 * Steps) : 0;
-  return QPoint(int(Start.x() + Sx * (AlongX ? i : side)), int(Start.y() + Sy * (AlongX ? side : i)));
-}
-
 void DrawPixelLineStepsOnImage(QImage& target, const QLine& ends, QRgb color, QRect clip, int64_t from, int64_t to) {
   clip &= target.rect();
   if (clip.isEmpty() || !target.rect().contains(ends.p1()) || !target.rect().contains(ends.p2())) return;
@@ -225,8 +208,7 @@ void DrawPixelLineStepsOnImage(QImage& target, const QLine& ends, QRgb color, QR
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   TPixelWalk::Between(ends).Walk(clip, from, to, [&](int64_t, int64_t x, int64_t y) {
-    if (x >= clip.left() && x <= clip.right() && y >= clip.top() && y <= clip.bottom())
-      reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
+    reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
   });
 }
 

@@ -10,6 +10,8 @@
 #include <QLine>
 #include <QPainter>
 
+#include "canvas/PixelWalk.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -69,43 +71,6 @@ bool CanDrawPixels(const QPainter& painter);
 // The ends of the walk a one-pixel line takes on an image of that size (the
 // line clipped to it), or nothing when none of it shows.
 std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height);
-// The walk of a one-pixel line from its first end to its second: step i is
-// i pixels along the longer axis, and across it the count a Bresenham walk
-// reaches by then, (2 * Across * i + Steps) / (2 * Steps). Computed rather
-// than carried, so that any part of the walk is the same pixels as in the
-// whole of it.
-struct TPixelWalk {
-  QPoint Start;
-  int64_t Steps = 0;
-  int64_t Across = 0;
-  bool AlongX = true;
-  int Sx = 1, Sy = 1;
-
-  static TPixelWalk Between(const QLine& ends);
-  QPoint At(int64_t i) const;
-  QPoint End() const { return At(Steps); }
-  // `visit`(i, x, y) for the steps `from` to `to` (within 0..Steps) whose
-  // pixels can lie in `clip` by the longer axis.
-  template <class Visit>
-  void Walk(QRect clip, int64_t from, int64_t to, Visit&& visit) const {
-    const int64_t start = AlongX ? Start.x() : Start.y(), sign = AlongX ? Sx : Sy;
-    const int64_t low = AlongX ? clip.left() : clip.top(), high = AlongX ? clip.right() : clip.bottom();
-    from = std::max<int64_t>({from, 0, sign > 0 ? low - start : start - high});
-    to = std::min<int64_t>({to, Steps, sign > 0 ? high - start : start - low});
-    if (from > to) return;
-    // The count across as a quotient and a remainder from step to step.
-    const int64_t divisor = 2 * std::max<int64_t>(Steps, 1);
-    int64_t side = (2 * Across * from + Steps) / divisor, rest = (2 * Across * from + Steps) % divisor;
-    for (int64_t i = from; i <= to; ++i) {
-      visit(i, Start.x() + Sx * (AlongX ? i : side), Start.y() + Sy * (AlongX ? side : i));
-      rest += 2 * Across;
-      if (rest >= divisor) {
-        rest -= divisor;
-        ++side;
-      }
-    }
-  }
-};
 
 // Steps `from` to `to` of that walk between `ends` (within the image) written,
 // those within `clip`: the pixels the whole line writes there.

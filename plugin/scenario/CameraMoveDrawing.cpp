@@ -22,10 +22,6 @@ std::optional<TPixelWalk> PatternWalk(int w, int h, TPoint a, TPoint b) {
   return TPixelWalk::Between(QLine(clipped->A.X, clipped->A.Y, clipped->B.X, clipped->B.Y));
 }
 
-// Steps of a line recorded as one drawing: a long path changed is drawn
-// again along itself, not over the whole rectangle it spans.
-constexpr int64_t kPatternChunkSteps = 48;
-
 }  // namespace
 
 void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern) {
@@ -69,23 +65,19 @@ std::optional<TPreparedWalk> PrepareWalk(int w, int h, TPoint a, TPoint b, const
 void WalkSteps(QImage& target, const TPreparedWalk& ready, QRgb color, QRect clip, int64_t fromStep, int64_t toStep) {
   clip &= target.rect();
   if (clip.isEmpty()) return;
-  const bool whole = clip == target.rect();
   uchar* const bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   const double on = ready.On, period = ready.Period, perPeriod = 1 / period, start = ready.Start, step = ready.Step;
-  const int left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
   ready.Walk.Walk(clip, fromStep, toStep, [&](int64_t i, int64_t x, int64_t y) {
     // The pattern's phase from the distance walked (never negative).
     const double phase = start + double(i) * step;
     const double turns = phase * perPeriod;
-    if (!(phase - double(int64_t(turns)) * period < on)) return;
-    if (whole || (x >= left && x <= right && y >= top && y <= bottom))
-      reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
+    if (phase - double(int64_t(turns)) * period < on) reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
   });
 }
 
-// A recorded piece of a line: its prepared walk and steps in the arguments.
-void WriteRecordedPiece(QImage& frame, QRect clip, const TFrameRecorder::TPixelArgs& args) {
+// A recorded line: its prepared walk in the arguments.
+void WriteRecordedLine(QImage& frame, QRect clip, const TFrameRecorder::TPixelArgs& args) {
   TPreparedWalk ready;
   ready.Walk.Start = QPoint(int(args.Ints[0]), int(args.Ints[1]));
   ready.Walk.Steps = args.Ints[2];
@@ -97,7 +89,7 @@ void WriteRecordedPiece(QImage& frame, QRect clip, const TFrameRecorder::TPixelA
   ready.Start = args.Reals[1];
   ready.On = args.Reals[2];
   ready.Period = args.Reals[3];
-  WalkSteps(frame, ready, args.Color, clip, args.Ints[6], args.Ints[7]);
+  WalkSteps(frame, ready, args.Color, clip, 0, INT64_MAX);
 }
 
 }  // namespace
@@ -121,10 +113,9 @@ void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color,
     const auto ready = PrepareWalk(size.width(), size.height(), a, b, pattern);
     if (!ready) return;
     const TPixelWalk& walk = ready->Walk;
-    TKeyHash line;
-    line.Add(0x7061747465726eull).Add(uint64_t(uint32_t(a.X)) << 32 | uint32_t(a.Y));
-    line.Add(uint64_t(uint32_t(b.X)) << 32 | uint32_t(b.Y)).Add(rgb).AddDouble(pattern.On).AddDouble(pattern.Off);
-    const uint64_t lineKey = line.Value();
+    TKeyHash key;
+    key.Add(0x7061747465726eull).Add(uint64_t(uint32_t(a.X)) << 32 | uint32_t(a.Y));
+    key.Add(uint64_t(uint32_t(b.X)) << 32 | uint32_t(b.Y)).Add(rgb).AddDouble(pattern.On).AddDouble(pattern.Off);
     TFrameRecorder::TPixelArgs args;
     args.Ints[0] = walk.Start.x();
     args.Ints[1] = walk.Start.y();
@@ -137,18 +128,10 @@ void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color,
     args.Reals[2] = ready->On;
     args.Reals[3] = ready->Period;
     args.Color = rgb;
-    // In pieces along the line, each with the rectangle of its own pixels.
-    for (int64_t i0 = 0; i0 <= walk.Steps; i0 += kPatternChunkSteps) {
-      const int64_t i1 = std::min(walk.Steps, i0 + kPatternChunkSteps - 1);
-      const QPoint from = walk.At(i0), to = walk.At(i1);
-      const QRect bounds(QPoint(std::min(from.x(), to.x()), std::min(from.y(), to.y())),
-                         QPoint(std::max(from.x(), to.x()), std::max(from.y(), to.y())));
-      TKeyHash key;
-      key.Add(lineKey).Add(uint64_t(i0));
-      args.Ints[6] = i0;
-      args.Ints[7] = i1;
-      recorder->AddPixels(key.Value(), bounds, WriteRecordedPiece, args);
-    }
+    const QPoint end = walk.End();
+    const QRect bounds(QPoint(std::min(walk.Start.x(), end.x()), std::min(walk.Start.y(), end.y())),
+                       QPoint(std::max(walk.Start.x(), end.x()), std::max(walk.Start.y(), end.y())));
+    recorder->AddPixels(key.Value(), bounds, WriteRecordedLine, args, walk);
     return;
   }
   const auto s = ClipSegment(a, b, box);
