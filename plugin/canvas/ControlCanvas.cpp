@@ -87,7 +87,8 @@ std::vector<TControlCanvasItem*> TControlCanvas::SelectedItems() const {
 std::vector<TControlCanvasItem*> TControlCanvas::GetItemsByClassSelected(const TItemClassTest& isClass) const {
   std::vector<TControlCanvasItem*> list;
   for (const auto& entry : FItems)
-    if (TControlCanvasItem* item = entry->AsControlItem(); item && isClass(item) && item->GetSelected())
+    // The class test last: it may be a cast, and few items are selected.
+    if (TControlCanvasItem* item = entry->AsControlItem(); item && item->GetSelected() && isClass(item))
       list.push_back(item);
   return list;
 }

@@ -44,7 +44,11 @@ struct TPreparedWalk {
 };
 
 std::optional<TPreparedWalk> PrepareWalk(int w, int h, TPoint a, TPoint b, const TLinePattern& pattern) {
-  const double period = pattern.On + pattern.Off;
+  // Patterns of up to a million pixels: no line on an image is that long,
+  // and the phase then sums exactly in 64 bits.
+  constexpr double kLongest = 1 << 20;
+  const double on = std::clamp(pattern.On, 0.0, kLongest);
+  const double period = std::min(on + std::clamp(pattern.Off, 0.0, kLongest), kLongest);
   if (!(period > 0)) return std::nullopt;
   const auto walk = PatternWalk(w, h, a, b);
   if (!walk) return std::nullopt;
@@ -54,25 +58,30 @@ std::optional<TPreparedWalk> PrepareWalk(int w, int h, TPoint a, TPoint b, const
   const double length = std::hypot(double(end.x()) - p.x(), double(end.y()) - p.y());
   ready.Step = walk->Steps > 0 ? length / double(walk->Steps) : 0;
   ready.Start = std::fmod(std::hypot(double(p.x()) - a.X, double(p.y()) - a.Y), period);
-  ready.On = pattern.On;
+  ready.On = on;
   ready.Period = period;
   return ready;
 }
 
 // The steps `fromStep` to `toStep` that are inked, within `clip`. The pixel
-// and the pattern's phase of a step are computed from the step, not carried,
-// so that a part of the line is drawn exactly as the whole of it.
+// of a step is computed from the step, and the pattern's phase is summed in
+// whole units of 2^-32 pixel, exactly, from the phase computed at the first
+// step: a part of the line is drawn exactly as the whole of it.
 void WalkSteps(QImage& target, const TPreparedWalk& ready, QRgb color, QRect clip, int64_t fromStep, int64_t toStep) {
   clip &= target.rect();
   if (clip.isEmpty()) return;
   uchar* const bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  const double on = ready.On, period = ready.Period, perPeriod = 1 / period, start = ready.Start, step = ready.Step;
+  constexpr double kUnits = 4294967296.0;
+  const int64_t step = std::llround(ready.Step * kUnits), on = std::llround(ready.On * kUnits);
+  const int64_t period = std::max<int64_t>(std::llround(ready.Period * kUnits), 1);
+  const int64_t start = std::llround(ready.Start * kUnits);
+  int64_t phase = -1;
   ready.Walk.Walk(clip, fromStep, toStep, [&](int64_t i, int64_t x, int64_t y) {
-    // The pattern's phase from the distance walked (never negative).
-    const double phase = start + double(i) * step;
-    const double turns = phase * perPeriod;
-    if (phase - double(int64_t(turns)) * period < on) reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
+    if (phase < 0) phase = (start + i * step) % period;
+    if (phase < on) reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
+    phase += step;
+    while (phase >= period) phase -= period;
   });
 }
 
