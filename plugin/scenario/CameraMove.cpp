@@ -82,8 +82,11 @@ void TCameraMove::Draw(QPainter& canvas, uint8_t stage) {
   if (!FData || (stage != 1 && stage != 2)) return;
   const bool selected = GetSelected();
   if (!selected && FMoveCanvas && FMoveCanvas->MoveLayerCovers(*this, canvas, stage)) return;
-  const TCameraMovePixels pixels = PaintPixels();
-  if ((stage == 1 && !selected) || (stage == 2 && selected)) DrawPathPixels(canvas, pixels);
+  // The path at the stage of the item's colour, the mark over every path.
+  const bool path = (stage == 1 && !selected) || (stage == 2 && selected);
+  if (!path && stage != 2) return;
+  const TCameraMovePixels pixels = PaintPixels(path);
+  if (path) DrawPathPixels(canvas, pixels);
   if (stage == 2) DrawMarkPixels(canvas, pixels);
 }
 
@@ -97,7 +100,20 @@ const QString& TCameraMove::PaintCaption() {
   return FCaptionText;
 }
 
-TCameraMovePixels TCameraMove::PaintPixels() {
+const TPixelSprite& TCameraMove::CaptionSprite(const QString& text, bool selected) {
+  TCaptionSprite& kept = FCaptionSprite;
+  if (kept.Generation == FMoveCanvas->MoveCaptionGeneration(selected) && kept.Selected == selected &&
+      kept.Text == text)
+    return kept.Image;
+  kept.Image = FMoveCanvas->MoveCaptionImage(text, selected);
+  // Read after the look-up, which may have started the cache afresh.
+  kept.Generation = FMoveCanvas->MoveCaptionGeneration(selected);
+  kept.Selected = selected;
+  kept.Text = text;
+  return kept.Image;
+}
+
+TCameraMovePixels TCameraMove::PaintPixels(bool withPath) {
   TCameraMovePixels pixels;
   if (!FData) return pixels;
   UpdateBounds();
@@ -106,6 +122,7 @@ TCameraMovePixels TCameraMove::PaintPixels() {
   pixels.Mark = true;
   pixels.P = FCanvas->PointToPixel(w);
   pixels.Box = {-kClipMargin, -kClipMargin, FCanvas->width() + kClipMargin, FCanvas->height() + kClipMargin};
+  if (!withPath) return pixels;
   const double zoom = FCanvas->ZoomX();
   if (!(zoom != 0) || !std::isfinite(zoom)) return pixels;
   pixels.Path = true;
@@ -150,7 +167,7 @@ void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QString& text, c
     // Captions wholly outside the frame are not even looked up; the others
     // are written once and copied at every later paint.
     if (top >= FCanvas->height() || top + FMoveCanvas->MoveCaptionHeight() <= 0) return;
-    const TPixelSprite& image = FMoveCanvas->MoveCaptionImage(text, GetSelected());
+    const TPixelSprite& image = CaptionSprite(text, GetSelected());
     const int32_t width = image.Image.width() - 2;
     const int64_t left = int64_t(p.X) - width / 2;
     if (left >= FCanvas->width() || left + width <= 0) return;

@@ -9,6 +9,7 @@
 #include "canvas/ExtControlCanvas.h"
 #include "scenario/CameraActions.h"
 #include "scenario/CameraMoveLayer.h"
+#include "siteviews/PixelDrawing.h"
 
 #include <cstdint>
 
@@ -51,8 +52,9 @@ class TCameraMove : public TExtControlCanvasItem {
   // The caption drawn under the mark: "n. caption".
   QString CaptionText() const;
 
-  // The pixels the item inks at this paint, its drag preview included.
-  TCameraMovePixels PaintPixels();
+  // The pixels the item inks at this paint, its drag preview included; the
+  // mark's alone without `withPath`.
+  TCameraMovePixels PaintPixels(bool withPath = true);
   // The path, direction, cone and caption, and the mark, of `pixels` in the
   // item's colour for this paint.
   void DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixels);
@@ -84,12 +86,23 @@ class TCameraMove : public TExtControlCanvasItem {
   void DrawCaption(QPainter& canvas, TPoint p, const QString& text, const QColor& color);
   // CaptionText, made again only when the index or the caption changed.
   const QString& PaintCaption();
+  // The canvas's picture of the caption, kept by the item while the text,
+  // the selection and the canvas's pictures of captions stay the same (a
+  // look-up by text costs more than the copy of the picture).
+  const TPixelSprite& CaptionSprite(const QString& text, bool selected);
   void SendProjectChanged();
 
   TCameraMoveCanvas* FMoveCanvas = nullptr;  // the owner, when it is one
   int32_t FCaptionIndex = -1;
   QString FCaptionSource;
   QString FCaptionText;
+  struct TCaptionSprite {
+    TPixelSprite Image;
+    uint64_t Generation = 0;
+    bool Selected = false;
+    QString Text;
+  };
+  TCaptionSprite FCaptionSprite;
   TLayerState FLayerState;
 };
 

@@ -39,6 +39,7 @@ void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
       FMoveCaptions[i].Images.clear();
       FMoveCaptions[i].Pixels = 0;
       FMoveCaptions[i].Color = colors[i];
+      ++FMoveCaptions[i].Generation;
     }
   PrepareMoveLayer(canvas, fontChanged);
   TPlaceCanvas::PaintBeforeItems(canvas);
@@ -239,6 +240,7 @@ const TPixelSprite& TCameraMoveCanvas::MoveCaptionImage(const QString& text, boo
   if (cache.Images.size() >= kMaxCaptionImages || cache.Pixels + pixels > kMaxCaptionPixels) {
     cache.Images.clear();
     cache.Pixels = 0;
+    ++cache.Generation;
   }
   cache.Pixels += pixels;
   image.fill(Qt::transparent);

@@ -35,6 +35,9 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // A caption written once in the colour of a selected or an unselected
   // mark and kept for later paints (two pixels wider than the text).
   const TPixelSprite& MoveCaptionImage(const QString& text, bool selected);
+  // Changes whenever those kept captions are dropped (a new colour or font,
+  // or too many kept): a picture taken before stays right while it holds.
+  uint64_t MoveCaptionGeneration(bool selected) const { return FMoveCaptions[selected ? 1 : 0].Generation; }
   // The camera mark in the colour of a selected or an unselected mark, drawn
   // with its point at MoveMarkOrigin of the picture.
   const TPixelSprite& MoveMarkImage(bool selected);
@@ -57,6 +60,7 @@ class TCameraMoveCanvas : public TPlaceCanvas {
     TColor Color = 0;
     QHash<QString, TPixelSprite> Images;
     int64_t Pixels = 0;  // of all the images
+    uint64_t Generation = 1;
   };
 
   // Unselected paths and marks left where they were at the paint before,
