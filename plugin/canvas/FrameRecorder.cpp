@@ -319,7 +319,40 @@ void TFrameRecorder::Begin(QSize size) {
   FWriters.clear();
   FWriterArgs.clear();
   FSprites.clear();
+  std::fill(FSpriteSlots.begin(), FSpriteSlots.end(), TSpriteSlot{});
   FReplayable = true;
+}
+
+uint32_t TFrameRecorder::KeptSprite(const TPixelSprite& sprite) {
+  // A frame draws the same few pictures thousands of times (marks, captions
+  // of a model): each is kept once, found by its serial.
+  if (sprite.Serial == 0) {
+    FSprites.push_back(sprite);
+    return uint32_t(FSprites.size() - 1);
+  }
+  if (FSprites.size() * 2 >= FSpriteSlots.size()) {
+    std::vector<TSpriteSlot> table(std::max<size_t>(64, FSpriteSlots.size() * 2));
+    for (const TSpriteSlot& slot : FSpriteSlots)
+      if (slot.Serial != 0) PlaceSprite(table, slot);
+    FSpriteSlots.swap(table);
+  }
+  const size_t mask = FSpriteSlots.size() - 1;
+  for (size_t i = size_t(sprite.Serial * 0x9E3779B97F4A7C15ull >> 20) & mask;; i = (i + 1) & mask) {
+    TSpriteSlot& slot = FSpriteSlots[i];
+    if (slot.Serial == sprite.Serial) return slot.Index;
+    if (slot.Serial == 0) {
+      slot = {sprite.Serial, uint32_t(FSprites.size())};
+      FSprites.push_back(sprite);
+      return slot.Index;
+    }
+  }
+}
+
+void TFrameRecorder::PlaceSprite(std::vector<TSpriteSlot>& table, const TSpriteSlot& slot) {
+  const size_t mask = table.size() - 1;
+  size_t i = size_t(slot.Serial * 0x9E3779B97F4A7C15ull >> 20) & mask;
+  while (table[i].Serial != 0) i = (i + 1) & mask;
+  table[i] = slot;
 }
 
 void TFrameRecorder::EnterPass(TPaintPass pass, const QPainter& painter) {
@@ -456,8 +489,7 @@ void TFrameRecorder::AddSpriteOp(TOpKind kind, int x, int y, const TPixelSprite&
   op.X = x;
   op.Y = y;
   op.Color = color;
-  op.First = uint32_t(FSprites.size());
-  FSprites.push_back(sprite);
+  op.First = KeptSprite(sprite);
   Add(op, key.Value(),
       Within(x, y, int64_t(x) + sprite.Image.width() - 1, int64_t(y) + sprite.Image.height() - 1));
 }

@@ -146,6 +146,13 @@ class TFrameRecorder : public QPaintDevice {
   int32_t CurrentOwner();
   void Add(const TOp& op, uint64_t key, QRect bounds, const TPixelWalk& line = TPixelWalk::None());
   void AddSpriteOp(TOpKind kind, int x, int y, const TPixelSprite& sprite, QRgb color);
+  // The index in FSprites of `sprite`, kept there once per recording.
+  uint32_t KeptSprite(const TPixelSprite& sprite);
+  struct TSpriteSlot {
+    uint64_t Serial = 0;  // 0: free
+    uint32_t Index = 0;
+  };
+  static void PlaceSprite(std::vector<TSpriteSlot>& table, const TSpriteSlot& slot);
   QRect Within(int64_t left, int64_t top, int64_t right, int64_t bottom) const;
   void ReplayOp(QImage& frame, const TOp& op, QRect clip) const;
 
@@ -165,6 +172,7 @@ class TFrameRecorder : public QPaintDevice {
   std::vector<TPixelWriter> FWriters;
   std::vector<TPixelArgs> FWriterArgs;
   std::vector<TPixelSprite> FSprites;  // copies: the drawn sprites kept alive
+  std::vector<TSpriteSlot> FSpriteSlots;  // FSprites by serial (open addressing, a power of two)
   bool FReplayable = true;
 };
 

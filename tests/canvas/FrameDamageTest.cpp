@@ -2,6 +2,7 @@
 // part of the frame exactly as over the whole of it.
 
 #include "canvas/FrameDamage.h"
+#include "canvas/FrameRecorder.h"
 #include "canvas/PixelDrawing.h"
 
 #include <gtest/gtest.h>
@@ -249,5 +250,45 @@ INSTANTIATE_TEST_SUITE_P(Drawings, ClippedPixelDrawingTest,
                                            ClipCase{"Rects", Rects}, ClipCase{"Image", Images},
                                            ClipCase{"Background", Background}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A recording keeps each picture once however often it is drawn: hundreds of
+// pictures, each drawn in two places, replay as they were drawn, and so
+// does a picture without a serial.
+TEST(FrameRecorderTest, PicturesDrawnManyTimesReplayAsDrawn) {
+  std::vector<TPixelSprite> sprites;
+  for (int i = 0; i < 300; ++i) {
+    QImage image(2, 2, QImage::Format_ARGB32_Premultiplied);
+    image.fill(qRgb(i % 256, (i * 7) % 256, 255 - i % 256));
+    image.setPixel(1, 1, 0);
+    sprites.push_back(MakePixelSprite(image));
+  }
+  TPixelSprite unnamed = sprites[3];
+  unnamed.Serial = 0;
+  const auto draw = [&](QPainter& painter) {
+    for (int round = 0; round < 2; ++round)
+      for (int i = 0; i < int(sprites.size()); ++i)
+        DrawPixelSprite(painter, (i % 30) * 3 + round, (i / 30) * 3 + round * 40, sprites[size_t(i)]);
+    DrawPixelSprite(painter, 95, 75, unnamed);
+  };
+  QImage direct(100, 80, QImage::Format_RGB32), replayed(100, 80, QImage::Format_RGB32), scratch;
+  direct.fill(Qt::white);
+  replayed.fill(Qt::white);
+  {
+    QPainter painter(&direct);
+    draw(painter);
+  }
+  TFrameRecorder recorder;
+  for (int frame = 0; frame < 2; ++frame) {  // the second reuses the storage of the first
+    recorder.Begin(direct.size());
+    {
+      QPainter painter(&recorder);
+      draw(painter);
+    }
+    recorder.Finish();
+  }
+  ASSERT_TRUE(recorder.Replayable());
+  recorder.Replay(replayed, {replayed.rect()}, [](QPainter&, const TFrameOwner&) {}, scratch);
+  EXPECT_EQ(replayed, direct);
+}
 
 }  // namespace
