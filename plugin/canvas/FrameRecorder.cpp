@@ -557,10 +557,25 @@ void TFrameRecorder::AddPainterDrawing(uint64_t key, const QRectF& deviceBounds,
   FLeaves.push_back({key, bounds});
 }
 
+namespace {
+
+// QRect::operator|=, inline: asked for every drawing and each owner over it.
+inline void Unite(QRect& into, const QRect& r) {
+  if (r.isEmpty()) return;
+  if (into.isEmpty()) {
+    into = r;
+    return;
+  }
+  into.setCoords(std::min(into.left(), r.left()), std::min(into.top(), r.top()), std::max(into.right(), r.right()),
+                 std::max(into.bottom(), r.bottom()));
+}
+
+}  // namespace
+
 void TFrameRecorder::Finish() {
   while (!FStack.empty()) Leave();
   for (size_t i = 0; i < FOps.size(); ++i)
-    for (int32_t o = FOps[i].Owner; o >= 0; o = FOwners[size_t(o)].Parent) FOwners[size_t(o)].Bounds |= FLeaves[i].Bounds;
+    for (int32_t o = FOps[i].Owner; o >= 0; o = FOwners[size_t(o)].Parent) Unite(FOwners[size_t(o)].Bounds, FLeaves[i].Bounds);
   // Owners are made before the owners within them.
   FWholeRoot.assign(FOwners.size(), -1);
   for (size_t i = 0; i < FOwners.size(); ++i) {
