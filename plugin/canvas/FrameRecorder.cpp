@@ -491,7 +491,7 @@ void TFrameRecorder::AddSpriteOp(TOpKind kind, int x, int y, const TPixelSprite&
   op.Color = color;
   op.First = KeptSprite(sprite);
   Add(op, key.Value(),
-      Within(x, y, int64_t(x) + sprite.Image.width() - 1, int64_t(y) + sprite.Image.height() - 1));
+      Within(x, y, int64_t(x) + sprite.Width - 1, int64_t(y) + sprite.Height - 1));
 }
 
 void TFrameRecorder::AddImage(int x, int y, const QImage& image) {

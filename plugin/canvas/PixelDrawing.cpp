@@ -296,6 +296,8 @@ TPixelSprite MakePixelSprite(const QImage& image) {
   TPixelSprite sprite;
   sprite.Serial = ++serials;
   sprite.Image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  sprite.Width = sprite.Image.width();
+  sprite.Height = sprite.Image.height();
   auto lists = std::make_shared<TPixelSprite::TLists>();
   const int w = std::min(sprite.Image.width(), 32767), h = std::min(sprite.Image.height(), 32767);
   for (int y = 0; y < h; ++y) {
@@ -321,13 +323,13 @@ namespace {
 
 // Whether the sprite at (x, y) lies wholly within `area`.
 bool SpriteWithin(int x, int y, const TPixelSprite& sprite, const QRect& area) {
-  return x >= area.left() && y >= area.top() && int64_t(x) + sprite.Image.width() <= int64_t(area.right()) + 1 &&
-         int64_t(y) + sprite.Image.height() <= int64_t(area.bottom()) + 1;
+  return x >= area.left() && y >= area.top() && int64_t(x) + sprite.Width <= int64_t(area.right()) + 1 &&
+         int64_t(y) + sprite.Height <= int64_t(area.bottom()) + 1;
 }
 
 bool SpriteMisses(int x, int y, const TPixelSprite& sprite, const QRect& area) {
-  return int64_t(x) > area.right() || int64_t(y) > area.bottom() || int64_t(x) + sprite.Image.width() <= area.left() ||
-         int64_t(y) + sprite.Image.height() <= area.top();
+  return int64_t(x) > area.right() || int64_t(y) > area.bottom() || int64_t(x) + sprite.Width <= area.left() ||
+         int64_t(y) + sprite.Height <= area.top();
 }
 
 }  // namespace

@@ -43,6 +43,9 @@ struct TPixelSprite {
     std::vector<QRgb> Colors;  // the colours of the runs, in order
   };
   QImage Image;  // premultiplied ARGB
+  // Its size, kept beside it: asked for at every drawing, without a look
+  // into the image's data.
+  int Width = 0, Height = 0;
   // Told apart from every other sprite made in this run (copies share it):
   // a recorded frame knows a drawn sprite by it.
   uint64_t Serial = 0;

@@ -168,7 +168,7 @@ void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QString& text, c
     // are written once and copied at every later paint.
     if (top >= FCanvas->height() || top + FMoveCanvas->MoveCaptionHeight() <= 0) return;
     const TPixelSprite& image = CaptionSprite(text, GetSelected());
-    const int32_t width = image.Image.width() - 2;
+    const int32_t width = image.Width - 2;
     const int64_t left = int64_t(p.X) - width / 2;
     if (left >= FCanvas->width() || left + width <= 0) return;
     DrawPixelSprite(canvas, int32_t(left), int32_t(top), image);

@@ -164,7 +164,7 @@ void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
       if (y + lineHeight < 0) continue;
       // The cache only grows during a paint, and its entries do not move.
       const TPixelSprite& image = CaptionImage(group->Items[size_t(r)], group->ItemCounts[size_t(r)]);
-      if (int64_t(group->Pos.X) + image.Image.width() <= 0) continue;
+      if (int64_t(group->Pos.X) + image.Width <= 0) continue;
       lines.push_back({int32_t(y), group->Pos.X, &image});
     }
   }
