@@ -575,7 +575,8 @@ inline void Unite(QRect& into, const QRect& r) {
 void TFrameRecorder::Finish() {
   while (!FStack.empty()) Leave();
   for (size_t i = 0; i < FOps.size(); ++i)
-    for (int32_t o = FOps[i].Owner; o >= 0; o = FOwners[size_t(o)].Parent) Unite(FOwners[size_t(o)].Bounds, FLeaves[i].Bounds);
+    for (int32_t o = FOps[i].Owner; o >= 0; o = FOwners[size_t(o)].Parent)
+      Unite(FOwners[size_t(o)].Bounds, FLeaves[i].Bounds);
   // Owners are made before the owners within them.
   FWholeRoot.assign(FOwners.size(), -1);
   for (size_t i = 0; i < FOwners.size(); ++i) {

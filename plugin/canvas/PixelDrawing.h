@@ -75,8 +75,8 @@ bool CanDrawPixels(const QPainter& painter);
 // line clipped to it), or nothing when none of it shows.
 std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height);
 
-// Steps `from` to `to` of that walk between `ends` (within the image) written,
-// those within `clip`: the pixels the whole line writes there.
+// Steps `from` to `to` of the walk (TPixelWalk) between `ends` (within the
+// image) written, those within `clip`: the pixels the whole line writes there.
 void DrawPixelLineStepsOnImage(QImage& target, const QLine& ends, QRgb color, QRect clip, int64_t from, int64_t to);
 
 // One-pixel solid lines, both ends included, clipped to the image.
