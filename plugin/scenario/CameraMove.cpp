@@ -165,12 +165,20 @@ void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QString& text, c
   const int64_t top = int64_t(p.Y) + 2;
   if (FMoveCanvas) {
     // Captions wholly outside the frame are not even looked up; the others
-    // are written once and copied at every later paint.
-    if (top >= FCanvas->height() || top + FMoveCanvas->MoveCaptionHeight() <= 0) return;
+    // are written once and copied at every later paint. An item keeps the
+    // picture only while its caption shows: a hundred thousand marks off the
+    // frame hold none.
+    if (top >= FCanvas->height() || top + FMoveCanvas->MoveCaptionHeight() <= 0) {
+      FCaptionSprite = {};
+      return;
+    }
     const TPixelSprite& image = CaptionSprite(text, GetSelected());
     const int32_t width = image.Width - 2;
     const int64_t left = int64_t(p.X) - width / 2;
-    if (left >= FCanvas->width() || left + width <= 0) return;
+    if (left >= FCanvas->width() || left + width <= 0) {
+      FCaptionSprite = {};
+      return;
+    }
     DrawPixelSprite(canvas, int32_t(left), int32_t(top), image);
     return;
   }
