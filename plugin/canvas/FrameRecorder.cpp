@@ -451,10 +451,8 @@ void TFrameRecorder::AddLines(const QLine* lines, int count, QRgb color) {
     op.Color = color;
     op.First = uint32_t(FLines.size());
     FLines.push_back(ends);
-    Add(op, key.Value(),
-        Within(std::min(ends.x1(), ends.x2()), std::min(ends.y1(), ends.y2()), std::max(ends.x1(), ends.x2()),
-               std::max(ends.y1(), ends.y2())),
-        TPixelWalk::Between(ends));
+    const TPixelWalk walk = TPixelWalk::Between(ends);
+    Add(op, key.Value(), walk.Bounds(), walk);
   }
 }
 

@@ -50,14 +50,17 @@ std::pair<int64_t, int64_t> TPixelWalk::StepsWithin(const QRect& clip, int64_t f
   return from > to ? kNone : std::pair{from, to};
 }
 
+QRect TPixelWalk::Bounds(int64_t from, int64_t to) const {
+  const QPoint a = At(from), b = At(to);
+  // Not QRect(a, b).normalized(): that loses a pixel on each side when the
+  // walk runs left or up.
+  return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+               QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+}
+
 void TPixelWalk::AppendPieces(int64_t stepsPerPiece, std::vector<QRect>& pieces) const {
   if (Steps < 0) return;
   stepsPerPiece = std::max<int64_t>(stepsPerPiece, 1);
-  for (int64_t i0 = 0; i0 <= Steps; i0 += stepsPerPiece) {
-    const QPoint a = At(i0), b = At(std::min(Steps, i0 + stepsPerPiece - 1));
-    // Not QRect(a, b).normalized(): that loses a pixel on each side when
-    // the walk runs left or up.
-    pieces.emplace_back(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                        QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
-  }
+  for (int64_t i0 = 0; i0 <= Steps; i0 += stepsPerPiece)
+    pieces.push_back(Bounds(i0, std::min(Steps, i0 + stepsPerPiece - 1)));
 }

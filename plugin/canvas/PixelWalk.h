@@ -35,6 +35,9 @@ struct TPixelWalk {
   bool IsLine() const { return Steps >= 0; }
   QPoint At(int64_t i) const;
   QPoint End() const { return At(Steps); }
+  // The rectangle of the steps `from` to `to` (within 0..Steps).
+  QRect Bounds(int64_t from, int64_t to) const;
+  QRect Bounds() const { return Bounds(0, Steps); }
 
   // The steps from `from` to `to` (within 0..Steps) whose pixels lie in
   // `clip`: they follow each other, as the walk crosses a rectangle once.

@@ -102,13 +102,11 @@ const QString& TCameraMove::PaintCaption() {
 
 const TPixelSprite& TCameraMove::CaptionSprite(const QString& text, bool selected) {
   TCaptionSprite& kept = FCaptionSprite;
-  if (kept.Generation == FMoveCanvas->MoveCaptionGeneration(selected) && kept.Selected == selected &&
-      kept.Text == text)
-    return kept.Image;
+  // A generation belongs to one colour's captions: the selection is in it.
+  if (kept.Generation == FMoveCanvas->MoveCaptionGeneration(selected) && kept.Text == text) return kept.Image;
   kept.Image = FMoveCanvas->MoveCaptionImage(text, selected);
   // Read after the look-up, which may have started the cache afresh.
   kept.Generation = FMoveCanvas->MoveCaptionGeneration(selected);
-  kept.Selected = selected;
   kept.Text = text;
   return kept.Image;
 }

@@ -98,8 +98,7 @@ class TCameraMove : public TExtControlCanvasItem {
   QString FCaptionText;
   struct TCaptionSprite {
     TPixelSprite Image;
-    uint64_t Generation = 0;
-    bool Selected = false;
+    uint64_t Generation = 0;  // none: canvases give out generations from 1
     QString Text;
   };
   TCaptionSprite FCaptionSprite;

@@ -22,7 +22,15 @@ constexpr size_t kMinLayerMoves = 32;
 
 }  // namespace
 
-TCameraMoveCanvas::TCameraMoveCanvas(QWidget* owner) : TPlaceCanvas(owner) {}
+TCameraMoveCanvas::TCameraMoveCanvas(QWidget* owner) : TPlaceCanvas(owner) {
+  for (TCaptionImages& cache : FMoveCaptions) DropCaptionImages(cache);
+}
+
+void TCameraMoveCanvas::DropCaptionImages(TCaptionImages& cache) {
+  cache.Images.clear();
+  cache.Pixels = 0;
+  cache.Generation = ++FCaptionGenerations;
+}
 
 void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
   // A thousand marks share two colours and one font: resolved once per paint.
@@ -36,10 +44,8 @@ void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
   const TColor colors[2] = {FMoveColor, FMoveSelectedColor};
   for (int i = 0; i < 2; ++i)
     if (fontChanged || FMoveCaptions[i].Color != colors[i]) {
-      FMoveCaptions[i].Images.clear();
-      FMoveCaptions[i].Pixels = 0;
+      DropCaptionImages(FMoveCaptions[i]);
       FMoveCaptions[i].Color = colors[i];
-      ++FMoveCaptions[i].Generation;
     }
   PrepareMoveLayer(canvas, fontChanged);
   TPlaceCanvas::PaintBeforeItems(canvas);
@@ -237,11 +243,7 @@ const TPixelSprite& TCameraMoveCanvas::MoveCaptionImage(const QString& text, boo
   QImage image(qMax(1, metrics.horizontalAdvance(text) + 2), qMax(1, metrics.height()),
                QImage::Format_ARGB32_Premultiplied);
   const int64_t pixels = int64_t(image.width()) * image.height();
-  if (cache.Images.size() >= kMaxCaptionImages || cache.Pixels + pixels > kMaxCaptionPixels) {
-    cache.Images.clear();
-    cache.Pixels = 0;
-    ++cache.Generation;
-  }
+  if (cache.Images.size() >= kMaxCaptionImages || cache.Pixels + pixels > kMaxCaptionPixels) DropCaptionImages(cache);
   cache.Pixels += pixels;
   image.fill(Qt::transparent);
   QPainter painter(&image);

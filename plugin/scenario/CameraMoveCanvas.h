@@ -36,7 +36,8 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // mark and kept for later paints (two pixels wider than the text).
   const TPixelSprite& MoveCaptionImage(const QString& text, bool selected);
   // Changes whenever those kept captions are dropped (a new colour or font,
-  // or too many kept): a picture taken before stays right while it holds.
+  // or too many kept), and is never the same for the two colours: a picture
+  // taken before stays right while it holds.
   uint64_t MoveCaptionGeneration(bool selected) const { return FMoveCaptions[selected ? 1 : 0].Generation; }
   // The camera mark in the colour of a selected or an unselected mark, drawn
   // with its point at MoveMarkOrigin of the picture.
@@ -60,8 +61,10 @@ class TCameraMoveCanvas : public TPlaceCanvas {
     TColor Color = 0;
     QHash<QString, TPixelSprite> Images;
     int64_t Pixels = 0;  // of all the images
-    uint64_t Generation = 1;
+    uint64_t Generation = 0;
   };
+  // Empties `cache` under a generation no cache had before.
+  void DropCaptionImages(TCaptionImages& cache);
 
   // Unselected paths and marks left where they were at the paint before,
   // as masks of pixels; see CameraMoveLayer.h.
@@ -97,6 +100,7 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   TMoveLayer FMoveLayer;
   bool FMoveLayerEnabled = true;
   TCaptionImages FMoveCaptions[2];  // unselected, selected
+  uint64_t FCaptionGenerations = 0;  // the last generation given out
   struct {
     TColor Color = 0;
     TPixelSprite Image;

@@ -28,10 +28,6 @@ void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, cons
   DrawPatternLineOnImage(target, a, b, color, pattern, target.rect());
 }
 
-void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern, QRect clip) {
-  DrawPatternLineSteps(target, a, b, color, pattern, clip, 0, INT64_MAX);
-}
-
 namespace {
 
 // A line's walk made ready: where it starts, its steps, and the pattern's
@@ -63,11 +59,11 @@ std::optional<TPreparedWalk> PrepareWalk(int w, int h, TPoint a, TPoint b, const
   return ready;
 }
 
-// The steps `fromStep` to `toStep` that are inked, within `clip`. The pixel
-// of a step is computed from the step, and the pattern's phase is summed in
-// whole units of 2^-32 pixel, exactly, from the phase computed at the first
-// step: a part of the line is drawn exactly as the whole of it.
-void WalkSteps(QImage& target, const TPreparedWalk& ready, QRgb color, QRect clip, int64_t fromStep, int64_t toStep) {
+// The inked steps within `clip`. The pixel of a step is computed from the
+// step, and the pattern's phase is summed in whole units of 2^-32 pixel,
+// exactly, from the phase computed at the first step: a part of the line is
+// drawn exactly as the whole of it.
+void WalkSteps(QImage& target, const TPreparedWalk& ready, QRgb color, QRect clip) {
   clip &= target.rect();
   if (clip.isEmpty()) return;
   uchar* const bits = target.bits();
@@ -77,7 +73,7 @@ void WalkSteps(QImage& target, const TPreparedWalk& ready, QRgb color, QRect cli
   const int64_t period = std::max<int64_t>(std::llround(ready.Period * kUnits), 1);
   const int64_t start = std::llround(ready.Start * kUnits);
   int64_t phase = -1;
-  ready.Walk.Walk(clip, fromStep, toStep, [&](int64_t i, int64_t x, int64_t y) {
+  ready.Walk.Walk(clip, 0, INT64_MAX, [&](int64_t i, int64_t x, int64_t y) {
     if (phase < 0) phase = (start + i * step) % period;
     if (phase < on) reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
     phase += step;
@@ -85,8 +81,26 @@ void WalkSteps(QImage& target, const TPreparedWalk& ready, QRgb color, QRect cli
   });
 }
 
-// A recorded line: its prepared walk in the arguments.
-void WriteRecordedLine(QImage& frame, QRect clip, const TFrameRecorder::TPixelArgs& args) {
+// A recorded line keeps its prepared walk and colour in the recorder's
+// plain arguments; these two are the one format of them.
+TFrameRecorder::TPixelArgs ArgsOf(const TPreparedWalk& ready, QRgb color) {
+  TFrameRecorder::TPixelArgs args;
+  const TPixelWalk& walk = ready.Walk;
+  args.Ints[0] = walk.Start.x();
+  args.Ints[1] = walk.Start.y();
+  args.Ints[2] = walk.Steps;
+  args.Ints[3] = walk.Across;
+  args.Ints[4] = walk.AlongX;
+  args.Ints[5] = int64_t(walk.Sx + 1) | int64_t(walk.Sy + 1) << 8;
+  args.Reals[0] = ready.Step;
+  args.Reals[1] = ready.Start;
+  args.Reals[2] = ready.On;
+  args.Reals[3] = ready.Period;
+  args.Color = color;
+  return args;
+}
+
+TPreparedWalk PreparedWalkOf(const TFrameRecorder::TPixelArgs& args) {
   TPreparedWalk ready;
   ready.Walk.Start = QPoint(int(args.Ints[0]), int(args.Ints[1]));
   ready.Walk.Steps = args.Ints[2];
@@ -98,15 +112,18 @@ void WriteRecordedLine(QImage& frame, QRect clip, const TFrameRecorder::TPixelAr
   ready.Start = args.Reals[1];
   ready.On = args.Reals[2];
   ready.Period = args.Reals[3];
-  WalkSteps(frame, ready, args.Color, clip, 0, INT64_MAX);
+  return ready;
+}
+
+void WriteRecordedLine(QImage& frame, QRect clip, const TFrameRecorder::TPixelArgs& args) {
+  WalkSteps(frame, PreparedWalkOf(args), args.Color, clip);
 }
 
 }  // namespace
 
-void DrawPatternLineSteps(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern, QRect clip,
-                          int64_t fromStep, int64_t toStep) {
+void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern, QRect clip) {
   const auto ready = PrepareWalk(target.width(), target.height(), a, b, pattern);
-  if (ready) WalkSteps(target, *ready, color, clip, fromStep, toStep);
+  if (ready) WalkSteps(target, *ready, color, clip);
 }
 
 void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color, Qt::PenStyle style,
@@ -121,26 +138,10 @@ void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color,
     const QSize size = recorder->Size();
     const auto ready = PrepareWalk(size.width(), size.height(), a, b, pattern);
     if (!ready) return;
-    const TPixelWalk& walk = ready->Walk;
     TKeyHash key;
     key.Add(0x7061747465726eull).Add(uint64_t(uint32_t(a.X)) << 32 | uint32_t(a.Y));
     key.Add(uint64_t(uint32_t(b.X)) << 32 | uint32_t(b.Y)).Add(rgb).AddDouble(pattern.On).AddDouble(pattern.Off);
-    TFrameRecorder::TPixelArgs args;
-    args.Ints[0] = walk.Start.x();
-    args.Ints[1] = walk.Start.y();
-    args.Ints[2] = walk.Steps;
-    args.Ints[3] = walk.Across;
-    args.Ints[4] = walk.AlongX;
-    args.Ints[5] = int64_t(walk.Sx + 1) | int64_t(walk.Sy + 1) << 8;
-    args.Reals[0] = ready->Step;
-    args.Reals[1] = ready->Start;
-    args.Reals[2] = ready->On;
-    args.Reals[3] = ready->Period;
-    args.Color = rgb;
-    const QPoint end = walk.End();
-    const QRect bounds(QPoint(std::min(walk.Start.x(), end.x()), std::min(walk.Start.y(), end.y())),
-                       QPoint(std::max(walk.Start.x(), end.x()), std::max(walk.Start.y(), end.y())));
-    recorder->AddPixels(key.Value(), bounds, WriteRecordedLine, args, walk);
+    recorder->AddPixels(key.Value(), ready->Walk.Bounds(), WriteRecordedLine, ArgsOf(*ready, rgb), ready->Walk);
     return;
   }
   const auto s = ClipSegment(a, b, box);

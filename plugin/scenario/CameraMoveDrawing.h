@@ -28,10 +28,6 @@ constexpr TLinePattern DotLinePattern{1, 2};
 void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern);
 // The same, writing only the pixels within `clip`, each as without it.
 void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern, QRect clip);
-// The same for the steps `fromStep` to `toStep` of the walk over the visible
-// part (a step is a pixel along the line's longer axis).
-void DrawPatternLineSteps(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern, QRect clip,
-                          int64_t fromStep, int64_t toStep);
 
 // The same on a painter: straight into its image when it draws plainly onto a
 // 32-bit image (or kept by a frame recorder to be written so), otherwise with
