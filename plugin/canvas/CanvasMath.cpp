@@ -62,7 +62,19 @@ bool RectsIntersect(const TRectF& a, const TRectF& b) {
   return x.Left <= y.Right && y.Left <= x.Right && x.Top <= y.Bottom && y.Top <= x.Bottom;
 }
 
-TPointF ClampMoveDelta(TPointF d, const TRectF& item, const TRectF& limits, TPointF v) {
+TRectF ReachableLimits(const TRectF& item, const TRectF& limits, TPointF v) {
+  TRectF r = limits;
+  if (limits.Left * v.X > item.Left * v.X) r.Left = item.Left;
+  if (limits.Top * v.Y > item.Top * v.Y) r.Top = item.Top;
+  if (limits.Right * v.X < item.Right * v.X) r.Right = item.Right;
+  if (limits.Bottom * v.Y < item.Bottom * v.Y) r.Bottom = item.Bottom;
+  return r;
+}
+
+TPointF ClampMoveDelta(TPointF d, const TRectF& item, const TRectF& plan, TPointF v) {
+  // An item that already lies outside may stay where it is: a press without a
+  // move must not pull it onto the edge.
+  const TRectF limits = ReachableLimits(item, plan, v);
   if (limits.Left * v.X > (item.Left + d.X) * v.X) d.X = limits.Left - item.Left;
   if (limits.Top * v.Y > (item.Top + d.Y) * v.Y) d.Y = limits.Top - item.Top;
   if (limits.Right * v.X < (item.Right + d.X) * v.X) d.X = limits.Right - item.Right;
@@ -103,6 +115,8 @@ TSelectionFrameOper FrameOperAt(const TRect& f, bool painted, TPoint p) {
 }
 
 TPointF RotateOffset(TPointF t, TPointF c, double angle) {
+  // No turn, no offset: T - C + C - T need not come back to 0 in floats.
+  if (angle == 0) return {0, 0};
   const TPointF turned = RotatePoint(t - c, angle);
   return {float(double(turned.X) + c.X - t.X), float(double(turned.Y) + c.Y - t.Y)};
 }

@@ -38,8 +38,14 @@ bool RectContainsPoint(const TRectF& r, TPointF p);
 // Normalized rectangles that overlap or touch. Non-finite ones never do.
 bool RectsIntersect(const TRectF& a, const TRectF& b);
 
-// The drag distance D limited so that `item` moved by it stays within
-// `limits`, comparing values times the axis factors.
+// `limits` widened, side by side, to where `item` lies (comparing values times
+// the axis factors): the room a drag of the item may use.
+TRectF ReachableLimits(const TRectF& item, const TRectF& limits, TPointF vector);
+
+// The drag distance D limited so that `item` moved by it stays within the
+// reachable limits: an item inside stops at the edge of `limits`, one outside
+// never goes further out than it already is and may come back in, and a zero
+// distance is never changed.
 TPointF ClampMoveDelta(TPointF d, const TRectF& item, const TRectF& limits, TPointF vector);
 
 // The centre that keeps the view inside `limits` (all four zero: no limit);

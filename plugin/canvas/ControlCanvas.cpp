@@ -173,15 +173,19 @@ void TControlCanvas::SelectRegion() {
 // --- Dragging -----------------------------------------------------------------
 
 void TControlCanvas::ApplyOffset(TControlCanvasItem* item, TPointF offset) {
+  const TPointF before = item->BoundsOffset();
   if (FMouseDown) {
     item->SetBoundsOffset(offset);
+    if (!(before == offset)) FLastStepChangedItems = true;
   } else {
     item->SetBoundsOffset({0, 0});
     item->SetBounds(OffsetRect(item->Bounds(), offset));
+    if (!(before == TPointF{}) || !(offset == TPointF{})) FLastStepChangedItems = true;
   }
 }
 
 void TControlCanvas::MoveItems() {
+  FLastStepChangedItems = false;
   const std::vector<TControlCanvasItem*> selected = SelectedItems();
   TPointF d = FMouseUpPosF - FMouseDownPosF;
   for (TControlCanvasItem* item : selected) {

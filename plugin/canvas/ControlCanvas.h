@@ -150,6 +150,10 @@ class TControlCanvas : public TItemsCanvas {
   bool SelectedRegionFramePainted() const { return FSelectedRegionFramePainted; }
   TRect SelectedRegionFrame() const { return FSelectedRegionFrame; }
   THintWindow* ManualHint() const { return FManualHint; }
+  // Whether the last MoveItems or TransformItems changed an item's bounds,
+  // preview offset or angle: a step that changed nothing (a press and release
+  // without a move) need not tell anyone.
+  bool LastStepChangedItems() const { return FLastStepChangedItems; }
 
   TRectF Border() const;
   float LeftBorder() const;
@@ -181,6 +185,7 @@ class TControlCanvas : public TItemsCanvas {
   TSelectionFrameOper FSelectedRegionFrameOper = sfoNone;
   bool FFrameOperation = false;
   THintWindow* FManualHint = nullptr;
+  bool FLastStepChangedItems = false;
 
  private:
   // The world box the view shows, for culling.
@@ -191,6 +196,7 @@ class TControlCanvas : public TItemsCanvas {
   void PaintFrameLabel(QPainter& canvas, const QString& text, TPoint at);
   TRectF SelectedBoundsBox() const;
   void ApplyOffset(TControlCanvasItem* item, TPointF offset);
+  void ApplyTurn(TControlCanvasItem* item, double turn);
 
   // The items of a stage pass by selection round and level.
   using TStageRounds = std::array<std::array<std::vector<TItemsCanvasItem*>, 10>, 2>;

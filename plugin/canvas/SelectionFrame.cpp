@@ -69,7 +69,20 @@ TRectF TControlCanvas::SelectedBoundsBox() const {
   return box;
 }
 
+void TControlCanvas::ApplyTurn(TControlCanvasItem* item, double turn) {
+  const float offset = item->RotateAngleOffset();
+  const float angle = item->RotateAngle();
+  if (FMouseDown) {
+    item->SetRotateAngleOffset(float(turn));
+  } else {
+    item->SetRotateAngleOffset(0);
+    item->SetRotateAngle(StripWholeTurns(double(angle) + turn));
+  }
+  if (!(offset == item->RotateAngleOffset()) || !(angle == item->RotateAngle())) FLastStepChangedItems = true;
+}
+
 void TControlCanvas::TransformItems() {
+  FLastStepChangedItems = false;
   const std::vector<TControlCanvasItem*> selected = SelectedItems();
   if (selected.empty()) return;
   const TRectF box = SelectedBoundsBox();
@@ -80,12 +93,7 @@ void TControlCanvas::TransformItems() {
     const bool alt = FMouseDownShift.testFlag(ssAlt);
     for (TControlCanvasItem* item : selected) {
       if (shift || !alt) {
-        if (FMouseDown) {
-          item->SetRotateAngleOffset(float(turn));
-        } else {
-          item->SetRotateAngleOffset(0);
-          item->SetRotateAngle(StripWholeTurns(double(item->RotateAngle()) + turn));
-        }
+        ApplyTurn(item, turn);
         item->DoRotating();
       }
       if (alt || !shift) {

@@ -49,6 +49,8 @@ void TCameraMove::Bind(TCameraAction* action, int32_t index) {
   FPosition = ground.Position;
   FLength = ground.Length;
   FRotate = ground.Rotate;
+  const TCameraPos end = action ? ActionEndPose(*action) : TCameraPos{};
+  FAnchor = {ground.Position, {end.txyz.x, end.txyz.z}, ground.Rotate};
 }
 
 TColor TCameraMove::DrawColor() const { return CameraMoveColor(GetSelected(), FCanvas->Color()); }
@@ -219,20 +221,34 @@ TColor TCameraMove::PaintColor() const {
 
 void TCameraMove::SendProjectChanged() { SiteSend(evProjectChanged, nullptr); }
 
+void TCameraMove::WriteEndPose(const TCameraPos& pose) {
+  // Selecting a mark presses and releases on it: a step that changes nothing
+  // must leave the action bit for bit and the show unchanged.
+  if (SameGroundPose(ActionEndPose(*FData), pose)) return;
+  FData->Params.asSetPos = pose;
+  SendProjectChanged();
+}
+
+void TCameraMove::KeepAnchorAfterDrop() {
+  if (!(FBoundsOffset == TPointF{}) || FRotateAngleOffset != 0) return;
+  const TCameraPos end = ActionEndPose(*FData);
+  FAnchor = {{end.pxyz.x, end.pxyz.z}, {end.txyz.x, end.txyz.z}, FRotate};
+}
+
 void TCameraMove::DoMoving() {
   if (FBoundsOffset == TPointF{}) FPosition = {FBounds.Left, FBounds.Top};
   if (!FData) return;
-  FData->Params.asSetPos = MovedEndPose(ActionEndPose(*FData), FPosition, FBoundsOffset, FLength,
-                                        double(FRotate) + FRotateAngleOffset);
-  SendProjectChanged();
+  WriteEndPose(MovedEndPose(ActionEndPose(*FData), FAnchor, FPosition, FBoundsOffset, FLength,
+                            double(FRotate) + FRotateAngleOffset));
+  KeepAnchorAfterDrop();
 }
 
 void TCameraMove::DoRotating() {
   if (FRotateAngleOffset == 0) FRotate = FRotateAngle;
   if (!FData) return;
-  FData->Params.asSetPos = TurnedEndPose(ActionEndPose(*FData), FPosition, FBoundsOffset, FLength,
-                                         double(FRotate) + FRotateAngleOffset);
-  SendProjectChanged();
+  WriteEndPose(TurnedEndPose(ActionEndPose(*FData), FAnchor, FPosition, FBoundsOffset, FLength,
+                             double(FRotate) + FRotateAngleOffset));
+  KeepAnchorAfterDrop();
 }
 
 void TCameraMove::DoMouseOver() {

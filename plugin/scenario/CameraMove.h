@@ -10,6 +10,7 @@
 #include "scenario/CameraActions.h"
 #include "scenario/CameraMoveLayer.h"
 #include "siteviews/PixelDrawing.h"
+#include "siteviews/PlaceMath.h"
 
 #include <cstdint>
 
@@ -77,8 +78,16 @@ class TCameraMove : public TExtControlCanvasItem {
   float FLength = 0;
   float FRotate = 0;
   int32_t FIndex = 0;
+  // The pose a drag starts from: the one bound, or the one the last drop or
+  // turn left. The target keeps its offset from it exactly.
+  TCameraAnchor FAnchor;
 
  private:
+  // Writes `pose` into the action and tells the project, only when the
+  // plan's part of the end pose really changed.
+  void WriteEndPose(const TCameraPos& pose);
+  // After a drop (no preview left) the written pose is where the next drag starts.
+  void KeepAnchorAfterDrop();
   // Position including the drag preview, in world units.
   TPointF DrawPosition() const;
   // The colour resolved by the canvas for this paint.

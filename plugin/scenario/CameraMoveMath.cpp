@@ -6,6 +6,7 @@
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -29,47 +30,53 @@ TCameraMoveGround CameraMoveGround(const TCameraPos& end) {
 namespace {
 
 // A sum as a float, or nothing when it is not a finite float.
-std::optional<float> FiniteSum(double a, double b, double c = 0) {
-  const double sum = a + b + c;
+std::optional<float> FiniteSum(double a, double b) {
+  const double sum = a + b;
   if (!std::isfinite(sum) || std::fabs(sum) > double(std::numeric_limits<float>::max())) return std::nullopt;
   return float(sum);
 }
 
-// The target at `length` along `angle` from the ground point (x, z); the
-// point itself when that would not be finite.
-void PlaceTarget(TCameraPos& pose, float x, float z, float length, double angle) {
-  const TPointF d = RotatePoint({length, 0.0f}, angle);
-  const std::optional<float> tx = FiniteSum(x, d.X);
-  const std::optional<float> tz = FiniteSum(z, d.Y);
-  if (tx && tz) {
-    pose.txyz.x = *tx;
-    pose.txyz.z = *tz;
+// The target of the dragged or turned mark at ground point (x, z); the point
+// itself when that would not be finite.
+void PlaceTarget(TCameraPos& pose, const TCameraAnchor& anchor, float x, float z, float length, double angle) {
+  if (const std::optional<TPointF> t = DraggedCameraTarget(anchor, {x, z}, length, angle)) {
+    pose.txyz.x = t->X;
+    pose.txyz.z = t->Y;
   } else {
     pose.txyz.x = x;
     pose.txyz.z = z;
   }
 }
 
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
 }  // namespace
 
-TCameraPos MovedEndPose(const TCameraPos& pose, TPointF position, TPointF offset, float length, double angle) {
+TCameraPos MovedEndPose(const TCameraPos& pose, const TCameraAnchor& anchor, TPointF position, TPointF offset,
+                        float length, double angle) {
   const std::optional<float> x = FiniteSum(position.X, offset.X);
   const std::optional<float> z = FiniteSum(position.Y, offset.Y);
   if (!x || !z) return pose;
   TCameraPos moved = pose;
   moved.pxyz.x = *x;
   moved.pxyz.z = *z;
-  PlaceTarget(moved, *x, *z, length, angle);
+  PlaceTarget(moved, anchor, *x, *z, length, angle);
   return moved;
 }
 
-TCameraPos TurnedEndPose(const TCameraPos& pose, TPointF position, TPointF offset, float length, double angle) {
+TCameraPos TurnedEndPose(const TCameraPos& pose, const TCameraAnchor& anchor, TPointF position, TPointF offset,
+                         float length, double angle) {
   const std::optional<float> x = FiniteSum(position.X, offset.X);
   const std::optional<float> z = FiniteSum(position.Y, offset.Y);
   if (!x || !z) return pose;
   TCameraPos turned = pose;
-  PlaceTarget(turned, *x, *z, length, angle);
+  PlaceTarget(turned, anchor, *x, *z, length, angle);
   return turned;
+}
+
+bool SameGroundPose(const TCameraPos& a, const TCameraPos& b) {
+  return SameBits(a.pxyz.x, b.pxyz.x) && SameBits(a.pxyz.z, b.pxyz.z) && SameBits(a.txyz.x, b.txyz.x) &&
+         SameBits(a.txyz.z, b.txyz.z);
 }
 
 QString LimitedText(const QString& text, qsizetype maxChars) {

@@ -6,6 +6,7 @@
 
 #include "scenario/CameraActions.h"
 #include "utils/Colors.h"
+#include "siteviews/PlaceMath.h"
 #include "utils/Geometry.h"
 
 #include <QString>
@@ -39,15 +40,21 @@ struct TCameraMoveGround {
 };
 TCameraMoveGround CameraMoveGround(const TCameraPos& end);
 
-// The end pose after a drag step: the position goes to `position` + `offset`,
-// the target to that point plus `length` along `angle`. Heights stay. Only
-// finite values are written: a position that would not be finite leaves the
-// pose as it was, a target that would not be finite goes onto the position.
-TCameraPos MovedEndPose(const TCameraPos& pose, TPointF position, TPointF offset, float length, double angle);
+// The end pose after a drag step from `anchor` (the pose the mark was bound
+// to): the position goes to `position` + `offset`, the target by
+// DraggedCameraTarget (keeping its offset exactly unless `angle` turned it).
+// Heights stay. Only finite values are written: a position that would not be
+// finite leaves the pose as it was, a target that would not be finite goes
+// onto the position.
+TCameraPos MovedEndPose(const TCameraPos& pose, const TCameraAnchor& anchor, TPointF position, TPointF offset,
+                        float length, double angle);
 
-// The end pose after a turn step: only the target moves, to `position` +
-// `offset` plus `length` along `angle`, with the same guard as above.
-TCameraPos TurnedEndPose(const TCameraPos& pose, TPointF position, TPointF offset, float length, double angle);
+// The end pose after a turn step: only the target moves, as above.
+TCameraPos TurnedEndPose(const TCameraPos& pose, const TCameraAnchor& anchor, TPointF position, TPointF offset,
+                         float length, double angle);
+
+// The ground part of an end pose, bit for bit: only the plan's values count.
+bool SameGroundPose(const TCameraPos& a, const TCameraPos& b);
 
 // At most `maxChars` characters of `text` (never splitting a surrogate pair),
 // with "…" when something was cut.

@@ -13,6 +13,10 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <bit>
+#include <cstdint>
+#include <optional>
+
 namespace {
 
 constexpr double kConeHalfAngle = 0.5235988;  // the 32-bit value of pi / 6
@@ -36,6 +40,7 @@ void TPlaceCamera::SetPose(const TCamera& pose) {
   const TCameraGround ground = CameraGround(FPosition, {FData.Target.x, FData.Target.z});
   FLength = ground.Length;
   FRotate = ground.Rotate;
+  FAnchor = {FPosition, {FData.Target.x, FData.Target.z}, ground.Rotate};
 }
 
 TColor TPlaceCamera::DrawColor() const {
@@ -109,24 +114,42 @@ void TPlaceCamera::DrawMark(QPainter& canvas) {
   canvas.drawPolygon(shape.Lens);
 }
 
-void TPlaceCamera::PlaceTarget() {
-  const TPointF d = RotatePoint({FLength, 0.0f}, double(FRotate) + FRotateAngleOffset);
-  FData.Target.x = FPosition.X + FBoundsOffset.X + d.X;
-  FData.Target.z = FPosition.Y + FBoundsOffset.Y + d.Y;
+namespace {
+
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+}  // namespace
+
+void TPlaceCamera::SendPose(bool movePosition) {
+  const TPointF at{FPosition.X + FBoundsOffset.X, FPosition.Y + FBoundsOffset.Y};
+  TCamera pose = FData;
+  if (movePosition) {
+    pose.Position.x = at.X;
+    pose.Position.z = at.Y;
+  }
+  // A click selects the camera with a press and release: the target is
+  // placed again only by a real move or turn, and an unchanged pose is not sent.
+  if (const std::optional<TPointF> target =
+          DraggedCameraTarget(FAnchor, at, FLength, double(FRotate) + FRotateAngleOffset)) {
+    pose.Target.x = target->X;
+    pose.Target.z = target->Y;
+  }
+  const bool changed = !SameBits(pose.Position.x, FData.Position.x) || !SameBits(pose.Position.z, FData.Position.z) ||
+                       !SameBits(pose.Target.x, FData.Target.x) || !SameBits(pose.Target.z, FData.Target.z);
+  FData = pose;
+  if (FBoundsOffset == TPointF{} && FRotateAngleOffset == 0)
+    FAnchor = {{FData.Position.x, FData.Position.z}, {FData.Target.x, FData.Target.z}, FRotate};
+  if (changed) SiteSend(evSetCamera, &FData);
 }
 
 void TPlaceCamera::DoMoving() {
   if (FBoundsOffset == TPointF{}) FPosition = {FBounds.Left, FBounds.Top};
-  FData.Position.x = FPosition.X + FBoundsOffset.X;
-  FData.Position.z = FPosition.Y + FBoundsOffset.Y;
-  PlaceTarget();
-  SiteSend(evSetCamera, &FData);
+  SendPose(true);
 }
 
 void TPlaceCamera::DoRotating() {
   if (FRotateAngleOffset == 0) FRotate = FRotateAngle;
-  PlaceTarget();
-  SiteSend(evSetCamera, &FData);
+  SendPose(false);
 }
 
 void TPlaceCamera::DoMouseOver() {

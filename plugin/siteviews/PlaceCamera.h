@@ -7,6 +7,7 @@
 
 #include "canvas/ExtControlCanvas.h"
 #include "host/Scene3DInterfaces.h"
+#include "siteviews/PlaceMath.h"
 
 #include <cstdint>
 
@@ -59,10 +60,14 @@ class TPlaceCamera : public TExtControlCanvasItem {
   float FRotate = 0;
   int32_t FIndex = 0;
   bool FCurrent = false;
+  // The pose a drag starts from: the one the host gave, or the one the last
+  // drop or turn left. The target keeps its offset from it exactly.
+  TCameraAnchor FAnchor;
 
  private:
   void DrawView(QPainter& canvas);
   void DrawMark(QPainter& canvas);
-  // Target from the position (with the drag preview) and the direction.
-  void PlaceTarget();
+  // Puts position (with the drag preview) and target into FData; sends the
+  // pose to the host only when the plan's part of it changed.
+  void SendPose(bool movePosition);
 };

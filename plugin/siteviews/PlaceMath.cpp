@@ -112,3 +112,33 @@ TCameraGround CameraGround(TPointF position, TPointF target) {
   g.Rotate = VectorAngle(d);
   return g;
 }
+
+TCameraAnchor CameraAnchor(TPointF position, TPointF target) {
+  return {position, target, CameraGround(position, target).Rotate};
+}
+
+namespace {
+
+std::optional<float> FiniteFloat(double value) {
+  if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max())) return std::nullopt;
+  return float(value);
+}
+
+}  // namespace
+
+std::optional<TPointF> DraggedCameraTarget(const TCameraAnchor& anchor, TPointF position, float length, double angle) {
+  std::optional<float> x;
+  std::optional<float> y;
+  if (angle == double(anchor.Rotate)) {
+    // Not turned: the offset added in doubles, where it is exact for every
+    // plan position, and to a position that did not move nothing is added.
+    x = FiniteFloat(double(anchor.Target.X) + (double(position.X) - double(anchor.Position.X)));
+    y = FiniteFloat(double(anchor.Target.Y) + (double(position.Y) - double(anchor.Position.Y)));
+  } else {
+    const TPointF d = RotatePoint({length, 0.0f}, angle);
+    x = FiniteFloat(double(position.X) + d.X);
+    y = FiniteFloat(double(position.Y) + d.Y);
+  }
+  if (!x || !y) return std::nullopt;
+  return TPointF{*x, *y};
+}

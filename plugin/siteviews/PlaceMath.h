@@ -7,6 +7,7 @@
 #include "utils/Geometry.h"
 
 #include <cstdint>
+#include <optional>
 
 // Size of a product mark in pixels; its integer half is the mark's radius, the
 // half side of its selection square and the vertical offset of captions.
@@ -91,3 +92,20 @@ struct TCameraGround {
   float Rotate = 0;
 };
 TCameraGround CameraGround(TPointF position, TPointF target);
+
+// A camera on the plan as a gesture found it: ground position and target and
+// the direction between them (as CameraGround gives it).
+struct TCameraAnchor {
+  TPointF Position;
+  TPointF Target;
+  float Rotate = 0;
+};
+TCameraAnchor CameraAnchor(TPointF position, TPointF target);
+
+// The target of a camera dragged to `position` and looking along `angle`
+// (radians), given the pose it started from. While the direction is still
+// the anchor's, the target keeps its offset from the position exactly (the
+// drag's offset is added to it), so a drag of nothing leaves it bit for bit;
+// after a turn it lies `length` along `angle` from the position. Nothing when
+// the result is not a finite float.
+std::optional<TPointF> DraggedCameraTarget(const TCameraAnchor& anchor, TPointF position, float length, double angle);

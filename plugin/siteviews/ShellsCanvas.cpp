@@ -59,14 +59,15 @@ void TShellsCanvas::MoveItems() {
   // The edit mode and the host's answer count only while the editor plays.
   if (!MoveGateOpen(playing, playing && EditModeActive(), refuse)) return;
   TExtControlCanvas::MoveItems();
-  SiteSend(evProjectChanged, nullptr);
+  // A press and release without a move changed nothing: the show is not told so.
+  if (LastStepChangedItems()) SiteSend(evProjectChanged, nullptr);
 }
 
 void TShellsCanvas::TransformItems() {
   if (EditorPlaying()) return;
   if (!TransformGateOpen(false, EditModeActive())) return;
   TExtControlCanvas::TransformItems();
-  SiteSend(evProjectChanged, nullptr);
+  if (LastStepChangedItems()) SiteSend(evProjectChanged, nullptr);
 }
 
 TPlaceItem* TShellsCanvas::AddPlaceItem() { return CreateItem<TPlaceItem>(); }

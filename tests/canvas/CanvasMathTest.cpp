@@ -122,7 +122,20 @@ INSTANTIATE_TEST_SUITE_P(
                     ClampCase{"UpwardYDown", {0, -200}, {0, 10, 10, 0}, {-100, 100, 100, -100}, {1, -1}, {0, -100}},
                     // No exemption for all-zero limits: items are pinned to the origin.
                     ClampCase{"ZeroLimits", {5, 5}, {0, 0, 0, 0}, {0, 0, 0, 0}, {1, 1}, {0, 0}},
-                    ClampCase{"NaNItemKeepsDelta", {5, 5}, {NAN, NAN, NAN, NAN}, {-1, -1, 1, 1}, {1, 1}, {5, 5}}),
+                    ClampCase{"NaNItemKeepsDelta", {5, 5}, {NAN, NAN, NAN, NAN}, {-1, -1, 1, 1}, {1, 1}, {5, 5}},
+                    // A zero distance stays zero wherever the item lies.
+                    ClampCase{"ClickOutside", {0, 0}, {-150, 0, -150, 0}, {-100, -100, 100, 100}, {1, 1}, {0, 0}},
+                    ClampCase{"ClickOutsideUpwardY", {0, 0}, {0, 150, 0, 150}, {-100, 100, 100, -100}, {1, -1}, {0, 0}},
+                    ClampCase{"ClickZeroLimits", {0, 0}, {5, 5, 5, 5}, {0, 0, 0, 0}, {1, 1}, {0, 0}},
+                    ClampCase{"ClickOnTheEdge", {0, 0}, {100, -100, 100, -100}, {-100, -100, 100, 100}, {1, 1}, {0, 0}},
+                    // An item outside goes no further out, and may come back in.
+                    ClampCase{"OutsideNoFurther", {-30, 0}, {-150, 0, -150, 0}, {-100, -100, 100, 100}, {1, 1}, {0, 0}},
+                    ClampCase{"OutsideAlongTheEdge", {-30, 20}, {-150, 0, -150, 0}, {-100, -100, 100, 100}, {1, 1}, {0, 20}},
+                    ClampCase{"OutsideBackIn", {100, 0}, {-150, 0, -150, 0}, {-100, -100, 100, 100}, {1, 1}, {100, 0}},
+                    ClampCase{"OutsideRightBackIn", {-400, 0}, {150, 0, 150, 0}, {-100, -100, 100, 100}, {1, 1}, {-250, 0}},
+                    ClampCase{"OutsideUpwardYNoFurther", {0, 40}, {0, 150, 0, 150}, {-100, 100, 100, -100}, {1, -1}, {0, 0}},
+                    ClampCase{"OutsideUpwardYBackIn", {0, -100}, {0, 150, 0, 150}, {-100, 100, 100, -100}, {1, -1}, {0, -100}},
+                    ClampCase{"ZeroLimitsTowardsTheOrigin", {-10, -10}, {5, 5, 5, 5}, {0, 0, 0, 0}, {1, 1}, {-5, -5}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CanvasMath, CheckedCenterKeepsTheViewInsideTheLimits) {
@@ -189,6 +202,10 @@ TEST(CanvasMath, RotateAndScaleOffsets) {
   EXPECT_NEAR(o.Y, 1, 1e-6);
   EXPECT_EQ(ScaleOffset({3, 4}, {1, 1}, 2, 2), (TPointF{2, 3}));
   EXPECT_EQ(ScaleOffset({3, 4}, {1, 1}, 1, 1), (TPointF{0, 0}));
+  // A press and release on the handles without a move offsets nothing, far
+  // from the centre too (T - C rounds in floats).
+  EXPECT_EQ(RotateOffset({0.1f, 0.3f}, {12345.6f, -7.7f}, 0), (TPointF{0, 0}));
+  EXPECT_EQ(ScaleOffset({0.1f, 0.3f}, {12345.6f, -7.7f}, 1, 1), (TPointF{0, 0}));
 }
 
 struct SelectionCase {

@@ -181,9 +181,28 @@ TEST_F(ControlCanvasTest, AllZeroBoundsLimitTheDragButNotTheView) {
   canvas->SetCenter({0, 0});
   TBoxItem* a = Box({0, 0, 10, 10});
   Drag(At({5, 5}), At({35, 35}));
-  // The drag still clamps against the zero rectangle: the right and bottom
-  // edges are held at 0.
-  EXPECT_EQ(a->Bounds(), (TRectF{-10, -10, 0, 0}));
+  // The drag still clamps against the zero rectangle: the box already
+  // reaches beyond it and goes no further.
+  EXPECT_EQ(a->Bounds(), (TRectF{0, 0, 10, 10}));
+  // A box beside the origin may be brought onto it, not past it.
+  TBoxItem* p = Box({20, 20, 21, 21});
+  Drag(At({20, 20}), At({-20, -20}));
+  EXPECT_EQ(p->Bounds(), (TRectF{0, 0, 1, 1}));
+}
+
+TEST_F(ControlCanvasTest, ClickOutsideTheLimitsLeavesTheItemWhereItIs) {
+  canvas->SetBounds({-50, -50, 50, 50});
+  TBoxItem* a = Box({-80, 60, -70, 70});
+  Click(At({-75, 65}));
+  EXPECT_EQ(a->Bounds(), (TRectF{-80, 60, -70, 70}));
+  EXPECT_EQ(a->BoundsOffset(), (TPointF{0, 0}));
+  // Dragged further out it stays; dragged in it comes inside and stops at the edge.
+  Drag(At({-75, 65}), At({-95, 85}));
+  EXPECT_EQ(a->Bounds(), (TRectF{-80, 60, -70, 70}));
+  Drag(At({-75, 65}), At({-5, 5}));
+  EXPECT_EQ(a->Bounds(), (TRectF{-10, 0, 0, 10}));
+  Drag(At({-5, 5}), At({-95, 95}));
+  EXPECT_EQ(a->Bounds(), (TRectF{-50, 40, -40, 50}));
 }
 
 TEST_F(ControlCanvasTest, ViewStaysInsideBoundsWhenPainted) {

@@ -8,6 +8,8 @@
 #include <QApplication>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <limits>
 
 namespace {
@@ -22,6 +24,11 @@ TCameraPos Pose(TD3DVectorCamera p, TD3DVectorCamera t) {
   pose.pxyz = p;
   pose.txyz = t;
   return pose;
+}
+
+// The anchor a mark bound to `pose` starts its drags from.
+TCameraAnchor AnchorOf(const TCameraPos& pose) {
+  return CameraAnchor({pose.pxyz.x, pose.pxyz.z}, {pose.txyz.x, pose.txyz.z});
 }
 
 bool AllFinite(const TCameraPos& p) {
@@ -58,7 +65,7 @@ TEST(CameraMoveMathTest, GroundPoseIsPositionDistanceAndDirectionOnThePlan) {
 
 TEST(CameraMoveMathTest, ADragMovesPositionAndTargetOverTheGroundKeepingHeights) {
   const TCameraPos start = Pose({5, 8, 5}, {5, 3, 15});
-  const TCameraPos moved = MovedEndPose(start, {5, 5}, {10, -2}, 10, kPi / 2);
+  const TCameraPos moved = MovedEndPose(start, AnchorOf(start), {5, 5}, {10, -2}, 10, kPi / 2);
   EXPECT_FLOAT_EQ(moved.pxyz.x, 15);
   EXPECT_FLOAT_EQ(moved.pxyz.z, 3);
   EXPECT_FLOAT_EQ(moved.txyz.x, 15);
@@ -66,9 +73,39 @@ TEST(CameraMoveMathTest, ADragMovesPositionAndTargetOverTheGroundKeepingHeights)
   EXPECT_EQ(moved.pxyz.y, 8);
   EXPECT_EQ(moved.txyz.y, 3);
   // The angle includes the turn of the preview.
-  const TCameraPos turned = MovedEndPose(start, {5, 5}, {0, 0}, 10, 0);
+  const TCameraPos turned = MovedEndPose(start, AnchorOf(start), {5, 5}, {0, 0}, 10, 0);
   EXPECT_FLOAT_EQ(turned.txyz.x, 15);
   EXPECT_FLOAT_EQ(turned.txyz.z, 5);
+}
+
+TEST(CameraMoveMathTest, ADragAddsItsOffsetToTheTargetWithoutGoingThroughTheAngle) {
+  // A pose whose target the length and angle do not give back exactly.
+  const TCameraPos start = Pose({12.345678f, 2, -98.7654f}, {-3.3333333f, 1, 41.111111f});
+  const TCameraAnchor anchor = AnchorOf(start);
+  const TCameraPos moved = MovedEndPose(start, anchor, {12.345678f, -98.7654f}, {10, -2}, 0, anchor.Rotate);
+  EXPECT_EQ(moved.pxyz.x, float(12.345678f + 10.0));
+  EXPECT_EQ(moved.txyz.x, float(double(-3.3333333f) + (double(moved.pxyz.x) - 12.345678f)));
+  EXPECT_EQ(moved.txyz.z, float(double(41.111111f) + (double(moved.pxyz.z) - double(-98.7654f))));
+  // Dropped back where it was, the target is the very one it had.
+  const TCameraPos back = MovedEndPose(moved, anchor, {12.345678f, -98.7654f}, {0, 0}, 0, anchor.Rotate);
+  EXPECT_TRUE(SameGroundPose(back, start));
+}
+
+TEST(CameraMoveMathTest, ThousandRandomPosesComeBackBitForBitFromADragAndATurnOfNothing) {
+  std::mt19937 random(20);
+  std::uniform_real_distribution<float> coordinate(-2000, 2000);
+  for (int i = 0; i < 1000; ++i) {
+    const TCameraPos start =
+        Pose({coordinate(random), coordinate(random), coordinate(random)},
+             {coordinate(random), coordinate(random), coordinate(random)});
+    const TCameraAnchor anchor = AnchorOf(start);
+    const TCameraMoveGround ground = CameraMoveGround(start);
+    const TPointF at{start.pxyz.x, start.pxyz.z};
+    const TCameraPos moved = MovedEndPose(start, anchor, at, {0, 0}, ground.Length, double(ground.Rotate));
+    const TCameraPos turned = TurnedEndPose(start, anchor, at, {0, 0}, ground.Length, double(ground.Rotate));
+    EXPECT_EQ(std::memcmp(&moved, &start, sizeof start), 0) << i;
+    EXPECT_EQ(std::memcmp(&turned, &start, sizeof start), 0) << i;
+  }
 }
 
 TEST(CameraMoveMathTest, ATurnMovesOnlyTheTargetAboutThePosition) {
@@ -78,7 +115,7 @@ TEST(CameraMoveMathTest, ATurnMovesOnlyTheTargetAboutThePosition) {
     float tx, tz;
   } cases[] = {{0, 5, 10}, {kPi / 2, -5, 20}, {kPi, -15, 10}, {-kPi / 2, -5, 0}};
   for (const auto& c : cases) {
-    const TCameraPos t = TurnedEndPose(start, {-5, 10}, {}, 10, c.angle);
+    const TCameraPos t = TurnedEndPose(start, AnchorOf(start), {-5, 10}, {}, 10, c.angle);
     EXPECT_EQ(t.pxyz.x, -5);
     EXPECT_EQ(t.pxyz.z, 10);
     EXPECT_EQ(t.pxyz.y, 4);
@@ -105,15 +142,15 @@ TEST(CameraMoveMathTest, DragsAndTurnsWriteOnlyFiniteValues) {
   };
   const TCameraPos start = Pose({7, 1, 7}, {8, 2, 8});
   for (const auto& c : cases) {
-    const TCameraPos moved = MovedEndPose(start, c.position, c.offset, c.length, c.angle);
+    const TCameraPos moved = MovedEndPose(start, AnchorOf(start), c.position, c.offset, c.length, c.angle);
     EXPECT_TRUE(AllFinite(moved)) << c.name;
     EXPECT_EQ(moved.pxyz.x != 7, c.positionWritten) << c.name;
-    const TCameraPos turned = TurnedEndPose(start, c.position, c.offset, c.length, c.angle);
+    const TCameraPos turned = TurnedEndPose(start, AnchorOf(start), c.position, c.offset, c.length, c.angle);
     EXPECT_TRUE(AllFinite(turned)) << c.name;
     EXPECT_EQ(turned.pxyz.x, 7) << c.name;
   }
   // A target that cannot be placed goes onto the position: straight down.
-  const TCameraPos down = MovedEndPose(start, {kMax, 0}, {0, 0}, kMax, 0);
+  const TCameraPos down = MovedEndPose(start, AnchorOf(start), {kMax, 0}, {0, 0}, kMax, 0);
   EXPECT_EQ(down.txyz.x, kMax);
   EXPECT_EQ(down.txyz.z, 0);
 }

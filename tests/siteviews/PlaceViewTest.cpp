@@ -123,7 +123,9 @@ TEST_F(PlaceViewTest, DraggingTheCameraSendsEveryStepWithBothHeightsKept) {
   });
   const QPoint from = Pixel({0, 0});
   Drag(from, from + QPoint(50, 0), 5);  // 10 m along plan X
-  ASSERT_EQ(sent.size(), 7u);  // press, five moves, drop
+  // Five moves. The press moves nothing and the drop lands where the last
+  // move was: neither has a new pose to send.
+  ASSERT_EQ(sent.size(), 5u);
   for (size_t i = 0; i < sent.size(); ++i) {
     EXPECT_EQ(sent[i].Position.y, 7) << i;
     EXPECT_EQ(sent[i].Target.y, 3) << i;

@@ -48,10 +48,11 @@ TEST_F(ShellsCanvasTest, MoveGateInAllStatesOfPlayingEditModeAndAnswer) {
       EXPECT_DOUBLE_EQ(shell->X(), 10);
     }
     // One query at the press, each move and the drop; a project-changed event
-    // after each step carried out, none otherwise.
+    // after each step carried out that moved something (each move and the
+    // drop, not the press), none otherwise.
     EXPECT_EQ(Count("query"), 5);
     // (A press that selects the product adds the selection's own event.)
-    EXPECT_EQ(Count("changed"), (c.moves ? 5 : 0) + Count("selection"));
+    EXPECT_EQ(Count("changed"), (c.moves ? 4 : 0) + Count("selection"));
   }
 }
 
