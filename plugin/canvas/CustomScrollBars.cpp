@@ -1,5 +1,6 @@
 #include "canvas/CustomScrollBars.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -104,6 +105,13 @@ void TCustomScrollBar::Scroll(TScrollCode code, int32_t& scrollPos) {
 }
 
 void TCustomScrollBar::mousePressEvent(QMouseEvent* event) {
+  // Only the left button scrolls, like a native bar: the middle button's
+  // jump of the thumb would start a drag that none of the codes ends, and a
+  // press whose release went elsewhere would leave the bar "pressed".
+  if (event->button() != Qt::LeftButton || event->buttons() != Qt::LeftButton) {
+    event->accept();
+    return;
+  }
   // Set before the Qt bar acts on the press, so that its first step is seen
   // as part of a press and the scroll only ends at the release.
   FPressed = true;
@@ -112,9 +120,15 @@ void TCustomScrollBar::mousePressEvent(QMouseEvent* event) {
 
 void TCustomScrollBar::mouseReleaseEvent(QMouseEvent* event) {
   QScrollBar::mouseReleaseEvent(event);
-  if (!FPressed || event->buttons() != Qt::NoButton) return;
+  if (!FPressed || event->button() != Qt::LeftButton) return;
   FPressed = false;
   HandleScrollCode(scEndScroll);
+}
+
+void TCustomScrollBar::contextMenuEvent(QContextMenuEvent* event) {
+  // The Qt bar's own menu ("Scroll here", "Top", ...) would move the thumb
+  // without a scroll code, so the canvas would not follow: the bar has none.
+  event->accept();
 }
 
 void TCustomScrollBar::keyPressEvent(QKeyEvent* event) {

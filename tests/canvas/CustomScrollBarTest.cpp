@@ -1,8 +1,12 @@
 #include "canvas/CustomScrollBars.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -204,6 +208,61 @@ TEST_F(CustomScrollBarTest, KeyStepEndsAtOnce) {
   EXPECT_EQ(events[0], (ScrollEvent{scLineDown, 11}));
   EXPECT_EQ(events[1], (ScrollEvent{scEndScroll, 11}));
   EXPECT_EQ(bar.Position(), 11);
+}
+
+TEST_F(CustomScrollBarTest, OnlyALeftPressScrollsAndNoOtherLeavesTheBarPressed) {
+  bar.resize(300, 17);
+  bar.SetParams(500, 0, 1000);
+  bar.SetPageSize(100);
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  const QPoint page = CenterOf(QStyle::SC_ScrollBarAddPage);
+  const QPoint thumb = CenterOf(QStyle::SC_ScrollBarSlider);
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mousePress(&bar, button, Qt::NoModifier, page);
+    QTest::mouseMove(&bar, page + QPoint(30, 0));
+    QTest::mouseRelease(&bar, button, Qt::NoModifier, page + QPoint(30, 0));
+    QTest::mousePress(&bar, button, Qt::NoModifier, thumb);
+    QTest::mouseMove(&bar, thumb + QPoint(30, 0));
+    QTest::mouseRelease(&bar, button, Qt::NoModifier, thumb + QPoint(30, 0));
+    EXPECT_TRUE(events.empty()) << button;
+    EXPECT_EQ(bar.Position(), 500) << button;
+    EXPECT_EQ(bar.value(), 500) << button;
+  }
+  // A right press whose release never comes (a menu took it, say): a wheel
+  // turn is still a whole scroll that ends at once.
+  QTest::mousePress(&bar, Qt::RightButton, Qt::NoModifier, thumb);
+  QWheelEvent wheel(QPointF(page), QPointF(bar.mapToGlobal(page)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&bar, &wheel);
+  ASSERT_GE(events.size(), 2u);
+  EXPECT_EQ(events.front().code, scTrack);
+  EXPECT_EQ(events.back(), (ScrollEvent{scEndScroll, bar.Position()}));
+  EXPECT_GT(bar.Position(), 500);
+  QTest::mouseRelease(&bar, Qt::RightButton, Qt::NoModifier, thumb);  // for the tests after
+}
+
+TEST_F(CustomScrollBarTest, TheBarHasNoMenuThatMovesItBehindTheCodes) {
+  bar.resize(300, 17);
+  bar.SetParams(500, 0, 1000);
+  bar.SetPageSize(100);
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  // Qt's own menu of a bar runs modally: close whatever pops up, and say so.
+  bool menuShown = false;
+  QTimer::singleShot(50, [&menuShown] {
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      menuShown = true;
+      popup->close();
+    }
+  });
+  const QPoint at = CenterOf(QStyle::SC_ScrollBarAddPage);
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, at, bar.mapToGlobal(at));
+  QApplication::sendEvent(&bar, &menu);
+  QTest::qWait(100);
+  EXPECT_FALSE(menuShown);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(bar.Position(), 500);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 
 #include "utils/SystemUtils.h"
 
+#include <QApplication>
 #include <QSlider>
+#include <QWheelEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
@@ -187,6 +189,26 @@ TEST_F(ScrollCanvasTest, RealThumbDragWithTheMouse) {
   QTest::mouseRelease(h, Qt::LeftButton, Qt::NoModifier, thumb + QPoint(40, 0));
   EXPECT_FALSE(view->IsScrollerChanging());
   EXPECT_EQ(h->Position(), RoundToInt(canvas->LeftBorder()));
+}
+
+TEST_F(ScrollCanvasTest, ARightPressOnABarLeavesItFollowingTheCanvas) {
+  canvas->Paint();
+  const QPoint thumb = ThumbCenter(h);
+  QTest::mousePress(h, Qt::RightButton, Qt::NoModifier, thumb);
+  QTest::mouseMove(h, thumb + QPoint(40, 0));
+  EXPECT_FALSE(view->IsScrollerChanging());
+  // The release went elsewhere; a wheel turn on the bar, then a pan.
+  QWheelEvent wheel(QPointF(thumb), QPointF(h->mapToGlobal(thumb)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(h, &wheel);
+  EXPECT_FALSE(view->IsScrollerChanging());
+  // The wheel moved the canvas, and the bar shows where it went.
+  EXPECT_GT(canvas->Center().X, 0);
+  EXPECT_EQ(h->Position(), RoundToInt(canvas->LeftBorder()));
+  canvas->SetCenter({-300, 0});
+  canvas->Paint();
+  EXPECT_EQ(h->Position(), RoundToInt(canvas->LeftBorder()));
+  QTest::mouseRelease(h, Qt::RightButton, Qt::NoModifier, thumb);  // for the tests after
 }
 
 TEST_F(ScrollCanvasTest, ZoomBarDrivesTheZoomAndFollowsIt) {
