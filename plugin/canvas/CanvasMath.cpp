@@ -1,5 +1,7 @@
 #include "canvas/CanvasMath.h"
 
+#include "canvas/ExtCanvasMath.h"
+
 #include "utils/SystemUtils.h"
 
 #include <QLocale>
@@ -130,22 +132,6 @@ TRectF UnionBox(const TRectF& box, const TRectF& r) {
           std::max(box.Bottom, r.Bottom)};
 }
 
-QString FixedText(double value, int precision, int digits, bool plus) {
-  if (!std::isfinite(value)) return QString::number(value);
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  QString text;
-  if (std::fabs(value) >= std::pow(10.0, precision))
-    text = locale.toString(value, 'E', std::max(precision - 1, 0));
-  else
-    text = locale.toString(value, 'f', digits);
-  // A value that rounds to zero shows no sign.
-  const bool zero = std::fabs(value) < 0.5 * std::pow(10.0, -digits);
-  if (zero && text.startsWith(locale.negativeSign())) text.remove(0, locale.negativeSign().size());
-  if (plus && value > 0 && !zero) text.prepend(u'+');
-  return text;
-}
-
 double RotationDelta(TPointF from, TPointF to, TPointF center) {
   const TPointF a = from - center;
   const TPointF b = to - center;
@@ -160,5 +146,12 @@ QString RotationLabel(double radians) {
 }
 
 QString MoveLabel(TPointF offset) {
-  return FixedText(offset.X, 5, 1, true) + u';' + FixedText(offset.Y, 5, 1, true);
+  // The grid's text of a number (precision 5, here one decimal) with "+"
+  // before every positive value, also one that shows as 0.0.
+  const QChar separator = UserDecimalSeparator();
+  const auto part = [separator](float v) {
+    const QString text = FloatToStrFixed(v, 5, 1, separator);
+    return v > 0 ? u'+' + text : text;
+  };
+  return part(offset.X) + u';' + part(offset.Y);
 }

@@ -71,11 +71,6 @@ TPointF ScaleOffset(TPointF r, TPointF k, double sx, double sy);
 // Box of rectangles: minima of Left/Top, maxima of Right/Bottom.
 TRectF UnionBox(const TRectF& box, const TRectF& r);
 
-// Fixed-point text with `digits` decimals in the user's number format; more
-// than `precision` integer digits switch to scientific notation. "+" in front
-// of positive values when `plus`.
-QString FixedText(double value, int precision, int digits, bool plus = false);
-
 // Modifiers of a region selection: no modifier selects exactly the hits, Shift
 // adds them, Ctrl toggles them, Alt removes them.
 struct TRegionModifiers {
@@ -124,5 +119,6 @@ double RotationDelta(TPointF from, TPointF to, TPointF center);
 // The frame's text of a rotation in degrees: "+90°", "-45°", "0°".
 QString RotationLabel(double radians);
 
-// The frame's text of a move offset: "+12.5;-3.0".
+// The frame's text of a move offset, each part like a grid label with one
+// decimal and "+" before a positive value: "+12.5;-3.0", "12346.0", "+0.0".
 QString MoveLabel(TPointF offset);

@@ -160,7 +160,9 @@ void TControlCanvas::PaintFrameLabel(QPainter& canvas, const QString& text, TPoi
   QFont font = saved;
   font.setPointSize(kLabelPointSize);
   canvas.setFont(font);
-  const QFontMetrics metrics(font);
+  // Measured on the image drawn on: a picture of another resolution than the
+  // screen gets a box that fits its own text.
+  const QFontMetrics metrics(font, canvas.device());
   const int32_t w = metrics.horizontalAdvance(text);
   const int32_t h = metrics.height();
   canvas.setPen(ToQColor(FSelectionColor));
@@ -190,7 +192,7 @@ void TControlCanvas::PaintRotationFrame(QPainter& canvas, const TRect& f) {
   canvas.setBrush(QBrush(color, Qt::SolidPattern));
   QFont font = canvas.font();
   font.setPointSize(kLabelPointSize);
-  const int32_t w = QFontMetrics(font).horizontalAdvance(QStringLiteral("     "));
+  const int32_t w = QFontMetrics(font, canvas.device()).horizontalAdvance(QStringLiteral("     "));
   const TPoint q = p - RoundPoint(RotatePoint({float(half.X + w), float(half.Y + w)}, a));
   PaintFrameLabel(canvas, RotationLabel(turn), q);
 }
@@ -256,7 +258,7 @@ void TControlCanvas::PaintSelectionFrame(QPainter& canvas) {
   if ((!FFrameOperation && IsMovingItems()) || (FFrameOperation && FSelectedRegionFrameOper == sfoMove)) {
     QFont font = canvas.font();
     font.setPointSize(kLabelPointSize);
-    const int32_t h = QFontMetrics(font).height();
+    const int32_t h = QFontMetrics(font, canvas.device()).height();
     PaintFrameLabel(canvas, MoveLabel(list.back()->BoundsOffset()), {f.Right, f.Top - h});
   }
   FSelectedRegionFrame = f;

@@ -1,4 +1,5 @@
 #include "canvas/CanvasMath.h"
+#include "canvas/ExtCanvasMath.h"
 
 #include <gtest/gtest.h>
 
@@ -240,8 +241,12 @@ TEST(CanvasMath, LabelTexts) {
   EXPECT_EQ(RotationLabel(0.001), QStringLiteral("0°"));
   EXPECT_EQ(MoveLabel({12.5f, -3}), QStringLiteral("+12.5;-3.0"));
   EXPECT_EQ(MoveLabel({0, -0.01f}), QStringLiteral("0.0;0.0"));
-  EXPECT_EQ(FixedText(12345.67, 5, 1), QStringLiteral("12345.7"));
-  EXPECT_TRUE(FixedText(123456.7, 5, 1).contains(u'E'));
+  // Five significant digits like the grid's labels, "+" even before a
+  // positive offset that shows as zero.
+  EXPECT_EQ(MoveLabel({12345.67f, 0.04f}), QStringLiteral("+12346.0;+0.0"));
+  EXPECT_EQ(MoveLabel({-12345.67f, -0.04f}), QStringLiteral("-12346.0;0.0"));
+  EXPECT_EQ(MoveLabel({123456.7f, 1.2f}), QStringLiteral("+") + FloatToStrFixed(123456.7f, 5, 1, u'.') + ";+1.2");
+  EXPECT_TRUE(MoveLabel({123456.7f, 0}).contains(u'E'));
   QLocale::setDefault(QLocale(QLocale::Russian));
   EXPECT_EQ(MoveLabel({12.5f, -3}), QStringLiteral("+12,5;-3,0"));
   QLocale::setDefault(QLocale::c());

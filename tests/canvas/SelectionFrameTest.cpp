@@ -1,9 +1,15 @@
 #include "CanvasTestSupport.h"
 
+#include "canvas/CanvasMath.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -189,6 +195,39 @@ TEST_F(SelectionFrameTest, ScaleSpreadsPositionsAboutTheAnchorKeepingSizes) {
   Drag(handle, anchor + (handle - anchor) * 2);
   EXPECT_EQ(a->Bounds(), (TRectF{-20, -15, -10, -5}));
   EXPECT_EQ(b->Bounds(), (TRectF{40, 25, 50, 35}));
+}
+
+TEST_F(SelectionFrameTest, TheMoveLabelsBoxIsMeasuredOnTheImageItIsPaintedOn) {
+  Box({-20, -20, 20, 20});
+  SelectByRegion({100, 100}, {160, 160});
+  Press({150, 150});
+  MoveTo({180, 150});  // a drag of 30 to the right: the label shows
+  for (const int dpi : {96, 192, 48}) {
+    QImage image(600, 600, QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(qRound(dpi / 0.0254));
+    image.setDotsPerMeterY(qRound(dpi / 0.0254));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    QFont font = painter.font();
+    canvas->PaintOverlay(painter);
+    painter.end();
+    font.setPointSize(16);
+    const QFontMetrics metrics(font, &image);
+    // The label's box: everything inked right of and above the frame's
+    // right-top corner.
+    const TRect f = canvas->SelectedRegionFrame();
+    int right = -1, top = image.height();
+    for (int y = 0; y < f.Top - 3; ++y)
+      for (int x = f.Right + 1; x < image.width(); ++x)
+        if (image.pixelColor(x, y) != QColor(Qt::white)) {
+          right = std::max(right, x);
+          top = std::min(top, y);
+        }
+    const int textWidth = metrics.horizontalAdvance(MoveLabel({30, 0}));
+    EXPECT_NEAR(right, f.Right + textWidth + 2, 1) << dpi;
+    EXPECT_NEAR(top, f.Top - metrics.height() - 2, 1) << dpi;
+  }
+  Release({180, 150});
 }
 
 TEST_F(SelectionFrameTest, HintFollowsTheMouseOverAHandle) {
