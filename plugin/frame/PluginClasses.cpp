@@ -135,6 +135,7 @@ void TPlugin::DoProjectClear() {
   const bool windowless = IsHostWindowless();
   if (!windowless) ResetPlan();
   PluginForm->Actions().Clear();
+  PluginForm->ActionsReplaced();
   PluginForm->RefreshData();
   if (windowless) return;
   PluginForm->RefreshImage();
@@ -159,6 +160,9 @@ void TPlugin::DoProjectLoading(void* Data) {
   TBasePluginClass::DoProjectLoading(Data);
   auto* event = static_cast<TevProjectLoading*>(Data);
   LoadScenario(PluginForm->Actions(), event ? event->DataFile : nullptr);
+  // The plan's marks still point at the actions just freed, and the host may
+  // paint or deliver input before the project-loaded event rebuilds them.
+  PluginForm->ActionsReplaced();
 }
 
 void TPlugin::DoProjectSaving(void* Data) {

@@ -28,6 +28,17 @@ void TCameraActionList::Delete(int index) {
   items_.erase(items_.begin() + index);
 }
 
+uint64_t NewActionIdentity() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
+TCameraAction* TCameraActionList::FindByIdentity(uint64_t identity) const {
+  for (const auto& item : items_)
+    if (item->Identity == identity) return item.get();
+  return nullptr;
+}
+
 int TCameraActionList::IndexOf(const TCameraAction* action) const {
   if (!action) return -1;
   for (size_t i = 0; i < items_.size(); ++i)

@@ -72,8 +72,15 @@ QString DefaultActionCaption();
 // Duration of a new action, ms.
 constexpr int32_t DefaultActionDuration = 5000;
 
+// A number no other action of this run has had: an action's identity.
+uint64_t NewActionIdentity();
+
 // One timed camera move. Created empty: every number zero, empty caption.
 struct TCameraAction {
+  // Who the action is, for those that hold on to it across the host's events
+  // (a modal dialog): a copy is the same action, a new one another, even when
+  // it lands at the address of a freed one. Never stored.
+  uint64_t Identity = NewActionIdentity();
   QString Caption;
   TCameraPos StartPos{};  // derived by ChainStartPoses, never stored
   int32_t Time = 0;       // ms on the editor's time line
@@ -141,6 +148,8 @@ class TCameraActionList {
   std::unique_ptr<TCameraAction> Extract(const TCameraAction* action);
   void Clear();
   int IndexOf(const TCameraAction* action) const;
+  // The action of that identity, or null when the list holds none.
+  TCameraAction* FindByIdentity(uint64_t identity) const;
 
   // Ascending by Time; equal times keep their relative order however often it
   // runs.

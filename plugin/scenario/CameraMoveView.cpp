@@ -16,11 +16,15 @@ void TCameraMoveView::Refresh() {
   // action that the scenario has already freed. During a drag the items stay
   // as they are, so the dragged one is not rebuilt under the mouse; only an
   // item whose action left the scenario meanwhile lets it go.
+  RebindActions();
+  TPlaceView::Refresh();
+}
+
+void TCameraMoveView::RebindActions() {
   if (CameraMoveCanvas()->IsMovingItems())
     ReleaseVanishedActions();
   else
     RefreshCameraMoves();
-  TPlaceView::Refresh();
 }
 
 void TCameraMoveView::ReleaseVanishedActions() {

@@ -19,6 +19,11 @@ class TCameraMoveView : public TPlaceView {
   // unbinds items whose action is gone), then the place view's refresh, which paints.
   void Refresh() override;
 
+  // Binds the items to the scenario as it is now, without reading the host
+  // or painting: called after the list was cleared, loaded or otherwise
+  // replaced, before anything can paint or take input.
+  void RebindActions();
+
   // The scenario shown; not owned, null for none. Refresh before the next paint.
   void SetActions(TCameraActionList* actions) { FActions = actions; }
   TCameraActionList* Actions() const { return FActions; }

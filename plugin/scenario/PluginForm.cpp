@@ -5,7 +5,9 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QStatusTipEvent>
 #include <QPushButton>
 #include <QSlider>
 #include <QStyle>
@@ -508,17 +510,37 @@ void TPluginForm::ExecuteAddAction() {
 }
 
 void TPluginForm::ExecuteEditAction() {
-  TCameraAction* action = SelectedAction();
+  const TCameraAction* action = SelectedAction();
   if (!action) return;
   // The dialog works on a copy: a host event during the modal loop may clear
-  // the scenario, and then there is nothing left to write back to.
+  // or load the scenario. The edit goes back to the same action, found by its
+  // identity (a new one may have taken the old one's address), or is dropped.
   TCameraAction edited = *action;
+  action = nullptr;
   std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(this));
-  if (dialog->Execute(edited) && FActions.IndexOf(action) >= 0) *action = edited;
+  if (dialog->Execute(edited)) {
+    if (TCameraAction* target = FActions.FindByIdentity(edited.Identity))
+      *target = edited;
+    else
+      ShowStatusMessage(LangManager().ConstantText(
+          QStringLiteral("ACTION_EDIT_DROPPED"),
+          Ru("Действие удалено, пока был открыт диалог: изменения не внесены")));
+  }
   dialog.reset();
   RefreshImage();
   RefreshData();
   RefreshPlaceView();
+}
+
+void TPluginForm::ShowStatusMessage(const QString& text) {
+  // The plug-in has no status line of its own: the tip goes up to the host's
+  // main window, which shows it in its status line.
+  QStatusTipEvent tip(text);
+  QCoreApplication::sendEvent(this, &tip);
+}
+
+void TPluginForm::ActionsReplaced() {
+  if (FPlaceView) FPlaceView->RebindActions();
 }
 
 void TPluginForm::ExecuteDeleteAction() {

@@ -45,6 +45,11 @@ class TPluginForm : public QWidget {
 
   // Rebuilds and repaints the plan from the project and the scenario.
   void RefreshPlaceView();
+  // After the scenario was cleared or loaded: the plan lets go of the freed
+  // actions at once, before the host can paint or deliver input.
+  void ActionsReplaced();
+  // A message in the host's status line.
+  void ShowStatusMessage(const QString& text);
   // Draws the axis box at the plan's rotation and shows it.
   void RefreshAxisBox();
 

@@ -8,8 +8,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "core/Host.h"
 #include "frame/BasePluginClasses.h"
@@ -175,6 +178,85 @@ TEST_F(PlanEventsTest, DraggingAMarkRefreshesTheWindowOncePerStep) {
   host->ProjectChanged();
   EXPECT_EQ(paints, 1);
   EXPECT_EQ(PluginForm->Actions()[0].Params.asSetPos.pxyz.y, 7.0f);
+}
+
+// A show with one action per entry of `ends`: end position (x, 5, z), looking 10 m along +z.
+QString WriteActionsShow(const QString& path, const std::vector<TPointF>& ends) {
+  QString keys = QStringLiteral("\"Count\": %1").arg(ends.size());
+  for (size_t i = 0; i < ends.size(); ++i)
+    keys += QStringLiteral(", \"ActionCaption%1\": \"show %2\", \"ActionTime%1\": %3, \"ActionDuration%1\": 1000, "
+                           "\"ActionMotion%1\": 0, \"ActionKind%1\": 0, \"ActionPX%1\": %4, \"ActionPY%1\": 5, "
+                           "\"ActionPZ%1\": %5, \"ActionTX%1\": %4, \"ActionTY%1\": 5, \"ActionTZ%1\": %6")
+                .arg(i)
+                .arg(path.right(6))
+                .arg(1000 * (i + 1))
+                .arg(ends[i].X)
+                .arg(ends[i].Y)
+                .arg(ends[i].Y + 10);
+  QFile file(path);
+  file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+  file.write(QStringLiteral("{\"site\": {\"size\": 200}, \"data\": {\"CameraActions\": {%1}}}").arg(keys).toUtf8());
+  return path;
+}
+
+TEST_F(PlanEventsTest, AHostThatPaintsAndClicksBetweenLoadingAndLoadedFindsNoFreedAction) {
+  ShowWindow();
+  host->windows().FindWindow("lumivex")->Container()->resize(900, 600);
+  QApplication::processEvents();
+  const std::vector<TPointF> first{{0, 0}, {10, 5}, {-10, -5}};
+  const std::vector<TPointF> second{{4, -4}, {-6, 8}};
+  QString error;
+  ASSERT_TRUE(host->LoadProject(WriteActionsShow(dir.filePath("first.skyshow"), first), &error));
+  ASSERT_EQ(Canvas()->ItemsOfClass<TCameraMove>().size(), 3u);
+
+  // Between the two events: paint, hover, click and drag over every mark,
+  // old and new. A mark still bound to a freed action reads and writes it.
+  int rounds = 0;
+  host->events().SubscribeHost(evProjectLoading, [&](const TGUID&, void*) {
+    ++rounds;
+    Canvas()->Paint();
+    for (const std::vector<TPointF>* ends : {&first, &second})
+      for (const TPointF end : *ends) {
+        const TPoint p = Canvas()->PointToPixel(end);
+        Canvas()->MouseMove({}, p.X, p.Y);
+        Canvas()->MouseDown(mbLeft, {}, p.X, p.Y);
+        Canvas()->MouseUp(mbLeft, {}, p.X, p.Y);
+        Canvas()->Paint();
+      }
+    const TPoint p = Canvas()->PointToPixel(second[0]);
+    Canvas()->MouseDown(mbLeft, {}, p.X, p.Y);
+    Canvas()->MouseMove({}, p.X + 3, p.Y);
+    Canvas()->MouseUp(mbLeft, {}, p.X + 3, p.Y);
+    Canvas()->Paint();
+  });
+  ASSERT_TRUE(host->LoadProject(WriteActionsShow(dir.filePath("second.skyshow"), second), &error));
+  EXPECT_EQ(rounds, 1);
+  ASSERT_EQ(PluginForm->Actions().Count(), 2);
+  EXPECT_EQ(Canvas()->ItemsOfClass<TCameraMove>().size(), 2u);
+  // The drag moved the loaded action its mark was bound to: 3 pixels at 5 a
+  // metre; the other stays.
+  float xs[2] = {PluginForm->Actions()[0].Params.asSetPos.pxyz.x, PluginForm->Actions()[1].Params.asSetPos.pxyz.x};
+  std::sort(std::begin(xs), std::end(xs));
+  EXPECT_NEAR(xs[0], -6, 1e-4);
+  EXPECT_NEAR(xs[1], 4.6f, 1e-4);
+}
+
+TEST_F(PlanEventsTest, ADragAcrossALoadLetsGoOfTheFreedAction) {
+  ShowWindow();
+  host->windows().FindWindow("lumivex")->Container()->resize(900, 600);
+  QApplication::processEvents();
+  QString error;
+  ASSERT_TRUE(host->LoadProject(WriteActionsShow(dir.filePath("first.skyshow"), {{0, 0}}), &error));
+  const TPoint p = Canvas()->PointToPixel({0, 0});
+  Canvas()->MouseDown(mbLeft, {}, p.X, p.Y);
+  Canvas()->MouseMove({}, p.X + 5, p.Y);
+  ASSERT_TRUE(host->LoadProject(WriteActionsShow(dir.filePath("second.skyshow"), {{20, 20}}), &error));
+  Canvas()->MouseMove({}, p.X + 10, p.Y);
+  Canvas()->Paint();
+  Canvas()->MouseUp(mbLeft, {}, p.X + 10, p.Y);
+  ASSERT_EQ(PluginForm->Actions().Count(), 1);
+  EXPECT_EQ(PluginForm->Actions()[0].Params.asSetPos.pxyz.x, 20.0f);
+  EXPECT_EQ(PluginForm->Actions()[0].Params.asSetPos.pxyz.z, 20.0f);
 }
 
 TEST_F(PlanEventsTest, WindowlessHostTouchesNoPlan) {
