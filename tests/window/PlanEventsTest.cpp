@@ -19,6 +19,7 @@
 #include "frame/PluginClasses.h"
 #include "frame/PluginUtils.h"
 #include "host/EventsConst.h"
+#include "host/ProjectInterfaces.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"
 #include "scenario/PluginForm.h"
@@ -214,6 +215,9 @@ TEST_F(PlanEventsTest, AHostThatPaintsAndClicksBetweenLoadingAndLoadedFindsNoFre
   int rounds = 0;
   host->events().SubscribeHost(evProjectLoading, [&](const TGUID&, void*) {
     ++rounds;
+    // Every mark already shows an action of the loaded scenario.
+    for (TCameraMove* move : Canvas()->ItemsOfClass<TCameraMove>())
+      EXPECT_GE(PluginForm->Actions().IndexOf(move->Data()), 0);
     Canvas()->Paint();
     for (const std::vector<TPointF>* ends : {&first, &second})
       for (const TPointF end : *ends) {
@@ -239,6 +243,34 @@ TEST_F(PlanEventsTest, AHostThatPaintsAndClicksBetweenLoadingAndLoadedFindsNoFre
   std::sort(std::begin(xs), std::end(xs));
   EXPECT_NEAR(xs[0], -6, 1e-4);
   EXPECT_NEAR(xs[1], 4.6f, 1e-4);
+}
+
+TEST_F(PlanEventsTest, AHostThatLoadsWithoutClearingFirstFindsEveryMarkRebound) {
+  ShowWindow();
+  host->windows().FindWindow("lumivex")->Container()->resize(900, 600);
+  QApplication::processEvents();
+  QString error;
+  ASSERT_TRUE(host->LoadProject(WriteActionsShow(dir.filePath("first.skyshow"), {{0, 0}, {10, 5}}), &error));
+  ASSERT_EQ(Canvas()->ItemsOfClass<TCameraMove>().size(), 2u);
+  // The scenario is read again from the project's data, with no clearing
+  // before: the old actions are freed while the plan still shows them.
+  int rounds = 0;
+  host->events().SubscribeHost(evProjectLoading, [&](const TGUID&, void*) {
+    ++rounds;
+    for (TCameraMove* move : Canvas()->ItemsOfClass<TCameraMove>())
+      EXPECT_GE(PluginForm->Actions().IndexOf(move->Data()), 0);
+    Canvas()->Paint();
+    const TPoint p = Canvas()->PointToPixel({10, 5});
+    Canvas()->MouseMove({}, p.X, p.Y);
+    Canvas()->MouseDown(mbLeft, {}, p.X, p.Y);
+    Canvas()->MouseUp(mbLeft, {}, p.X, p.Y);
+  });
+  TevProjectLoading loading{&host->project(), host->project().Data()};
+  host->events().Send(evProjectLoading, &loading);
+  host->events().Send(evProjectLoaded, nullptr);
+  EXPECT_EQ(rounds, 1);
+  ASSERT_EQ(PluginForm->Actions().Count(), 2);
+  EXPECT_EQ(PluginForm->Actions()[1].Params.asSetPos.pxyz.x, 10.0f);
 }
 
 TEST_F(PlanEventsTest, ADragAcrossALoadLetsGoOfTheFreedAction) {
