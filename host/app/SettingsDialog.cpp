@@ -58,7 +58,6 @@ SettingsDialog::SettingsDialog(Host& host, int32_t languageId, QWidget* parent)
     row.Value = host_.styles().Color(setting.Section, setting.Ident);
     row.Item = new QTreeWidgetItem(list_);
     row.Item->setText(0, setting.Caption);
-    row.Item->setToolTip(0, QStringLiteral("%1 / %2").arg(setting.Section, setting.Ident));
     rows_.push_back(row);
     const int index = int(rows_.size()) - 1;
     auto* pick = new QPushButton(Text(Txt::SettingsPick, languageId_), list_);

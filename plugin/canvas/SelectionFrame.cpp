@@ -4,6 +4,7 @@
 #include "canvas/CanvasMath.h"
 #include "canvas/ControlCanvas.h"
 #include "canvas/ManualHint.h"
+#include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 
 #include <QFontMetrics>
@@ -123,17 +124,18 @@ void TControlCanvas::ShowFrameOperHint(TSelectionFrameOper oper) {
   QString text;
   switch (oper) {
     case sfoMove:
-      text = QStringLiteral("Перемещение");
+      text = LangManager().ConstantText(QStringLiteral("HINT_MOVE"), QStringLiteral("Перемещение"));
       SetCursor(crSizeAll);
       break;
     case sfoRotate:
-      text = QStringLiteral("Поворот (Shift - только углы, Alt - только координаты)");
+      text = LangManager().ConstantText(QStringLiteral("HINT_ROTATE"),
+                                        QStringLiteral("Поворот (Shift - только углы, Alt - только координаты)"));
       SetCursor(crHandPoint);
       break;
     case sfoSizeRT:
     case sfoSizeLB:
       if (!FSelectedRegionSimple) {
-        text = QStringLiteral("Масштабирование");
+        text = LangManager().ConstantText(QStringLiteral("HINT_SCALE"), QStringLiteral("Масштабирование"));
         SetCursor(crSizeNESW);
       }
       break;

@@ -8,6 +8,7 @@
 #include "scenario/CameraMoveView.h"
 #include "scenario/PluginForm.h"
 #include "scenario/ScenarioStorage.h"
+#include "utils/LangManager.h"
 #include "utils/VisualStyles.h"
 
 TColor GridColor = clSilver;
@@ -18,6 +19,7 @@ namespace {
 
 const char* const kPlanSection = "План размещения";
 const char* const kGridColorKey = "DefaultGridColor";
+const char* const kGridColorCaptionConstant = "GRID_COLOR_CAPTION";
 const char* const kGridColorCaption = "Цвет координатной сетки";
 const char* const k3DSection = "3D вид";
 
@@ -99,9 +101,13 @@ void TPlugin::DoSystemInitialized() {
   if (IsHostWindowless()) return;
   const TColor disabledText = ColorToRGB(VisualStyles().StyleColor(QString::fromLatin1(sfWindowTextDisabled)));
   {
+    // The host's settings dialog shows the caption as it is given: in the
+    // user's language.
+    const QString caption = LangManager().ConstantText(QString::fromLatin1(kGridColorCaptionConstant),
+                                                       QString::fromUtf8(kGridColorCaption));
     ComPtr<IStyleManager> styles = HostStyleManager();
-    styles->RegisterColor(WideString(kPlanSection).Bstr(), WideString(kGridColorKey).Bstr(),
-                          WideString(kGridColorCaption).Bstr(), disabledText);
+    styles->RegisterColor(WideString(kPlanSection).Bstr(), WideString(kGridColorKey).Bstr(), WideString(caption).Bstr(),
+                          disabledText);
   }
   ReadColorSettings();
   if (PluginForm) PluginForm->Reinitialize();

@@ -3,6 +3,7 @@
 #include "canvas/CanvasMath.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
+#include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
 
@@ -91,7 +92,8 @@ QString CameraMoveCaption(int32_t index, const QString& caption) {
 }
 
 QString CameraMoveHint(int32_t index, const QString& caption) {
-  return QStringLiteral("Позиция ") + IntToText(int64_t(index) + 1) + QStringLiteral(": ") +
+  return LangManager().ConstantText(QStringLiteral("HINT_POSITION"), QStringLiteral("Позиция")) +
+         QLatin1Char(' ') + IntToText(int64_t(index) + 1) + QStringLiteral(": ") +
          LimitedText(caption, CameraMoveHintMaxChars);
 }
 

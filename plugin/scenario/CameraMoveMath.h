@@ -62,7 +62,7 @@ QString LimitedText(const QString& text, qsizetype maxChars);
 
 // "n. caption" with n = index + 1: the mark's caption.
 QString CameraMoveCaption(int32_t index, const QString& caption);
-// "Позиция n: caption": the mark's hint.
+// "Позиция n: caption": the mark's hint, its first word in the current language.
 QString CameraMoveHint(int32_t index, const QString& caption);
 
 // The part of segment A-B inside `box` (normalized, in pixels), computed in

@@ -7,6 +7,7 @@
 #include "siteviews/PlaceOptions.h"
 #include "siteviews/ShellsCanvas.h"
 #include "siteviews/SiteHost.h"
+#include "utils/LangManager.h"
 #include "utils/VisualStyles.h"
 
 #include <QCursor>
@@ -156,6 +157,7 @@ void TPlaceCamera::DoMouseOver() {
   TExtControlCanvasItem::DoMouseOver();
   if (auto* canvas = ControlCanvas()) {
     const QPoint at = QCursor::pos() + QPoint(16, 16);
-    canvas->ShowManualHint(QStringLiteral("Камера"), {at.x(), at.y()}, 320);
+    canvas->ShowManualHint(LangManager().ConstantText(QStringLiteral("HINT_CAMERA"), QStringLiteral("Камера")),
+                           {at.x(), at.y()}, 320);
   }
 }

@@ -7,6 +7,7 @@
 #include "canvas/PixelDrawing.h"
 #include "siteviews/ShellsCanvas.h"
 #include "siteviews/SiteHost.h"
+#include "utils/LangManager.h"
 #include "utils/VisualStyles.h"
 
 #include <QCursor>
@@ -183,7 +184,9 @@ void TPlaceItem::DoMouseOver() {
   TExtControlCanvasItem::DoMouseOver();
   if (auto* canvas = ControlCanvas()) {
     const QPoint at = QCursor::pos() + QPoint(16, 16);
-    canvas->ShowManualHint(QStringLiteral("Пиротехническое изделие"), {at.x(), at.y()}, 320);
+    canvas->ShowManualHint(
+        LangManager().ConstantText(QStringLiteral("HINT_PRODUCT"), QStringLiteral("Пиротехническое изделие")),
+        {at.x(), at.y()}, 320);
   }
 }
 

@@ -3,11 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include "HostHarness.h"
+#include "SettingsDialog.h"
 
 namespace {
 
@@ -42,6 +47,36 @@ TEST(PluginSettings, GridColourIsRegisteredAtTheSystemInitializedEvent) {
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(grid->Caption, QString::fromUtf8("Цвет координатной сетки"));
   EXPECT_FALSE(IsSystemColor(grid->Default)) << "the default is an RGB value";
+}
+
+// The settings dialog of an English host: every row, the plug-in's included,
+// and every hint in it are English.
+TEST(PluginSettings, InEnglishEverySettingsRowAndHintIsEnglish) {
+  HarnessOptions o;
+  o.language = 1033;
+  HostHarness h(o);
+  h.Start();
+  const skylance::RegisteredColor* grid = FindGridColor(h.host());
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->Caption, QStringLiteral("Grid colour"));
+
+  skylance::app::SettingsDialog dialog(h.host(), 1033);
+  QStringList texts{dialog.windowTitle()};
+  auto* list = dialog.findChild<QTreeWidget*>(QStringLiteral("colorList"));
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->topLevelItemCount(), int(h.host().styles().RegisteredColors().size()));
+  for (int row = 0; row < list->topLevelItemCount(); ++row)
+    for (int column = 0; column < list->columnCount(); ++column)
+      texts << list->topLevelItem(row)->text(column) << list->topLevelItem(row)->toolTip(column);
+  for (int column = 0; column < list->columnCount(); ++column)
+    texts << list->headerItem()->text(column) << list->headerItem()->toolTip(column);
+  for (QWidget* w : dialog.findChildren<QWidget*>()) {
+    texts << w->toolTip();
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+  }
+  EXPECT_TRUE(texts.contains(QStringLiteral("Grid colour")));
+  static const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+  for (const QString& text : texts) EXPECT_FALSE(text.contains(cyrillic)) << text.toStdString();
 }
 
 TEST(PluginSettings, WindowlessPlugInRegistersNoColour) {
