@@ -239,6 +239,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildMenus() {
   fileMenu_ = menuBar()->addMenu(QString());
+  fileMenu_->setObjectName(QStringLiteral("fileMenu"));
   newAction_ = fileMenu_->addAction(QString(), this, &MainWindow::CommandNew);
   newAction_->setShortcut(QKeySequence::New);
   openAction_ = fileMenu_->addAction(QString(), this, &MainWindow::CommandOpen);
@@ -247,7 +248,9 @@ void MainWindow::BuildMenus() {
   saveAction_ = fileMenu_->addAction(QString(), this, [this] { CommandSave(); });
   saveAction_->setShortcut(QKeySequence::Save);
   saveAsAction_ = fileMenu_->addAction(QString(), this, [this] { CommandSaveAs(); });
-  saveAsAction_->setShortcut(QKeySequence::SaveAs);
+  saveAsAction_->setObjectName(QStringLiteral("saveAsAction"));
+  // QKeySequence::SaveAs has no key on Linux or Windows: the key is named.
+  saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
   fileMenu_->addSeparator();
   exitAction_ = fileMenu_->addAction(QString(), this, &QWidget::close);
   exitAction_->setShortcut(QKeySequence::Quit);

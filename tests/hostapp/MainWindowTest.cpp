@@ -13,6 +13,10 @@
 #include <QToolButton>
 #include <QTreeView>
 #include <QTreeWidget>
+#include <QTimer>
+#include <QFile>
+#include <QDir>
+#include <QDialog>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -398,6 +402,30 @@ TEST_F(MainWindowTest, StartErrorOpensTheWindowWithAnEmptyShowAndADialog) {
   EXPECT_TRUE(box->text().contains(QStringLiteral("пустое шоу")));
   box->close();
   EXPECT_TRUE(window_->StatusText().contains(QStringLiteral("x.skyshow")));
+}
+
+// The key the README promises, on every platform (QKeySequence::SaveAs has
+// none on Linux or Windows), shown beside the command in the menu.
+TEST_F(MainWindowTest, SaveAsIsCtrlShiftSAndTheMenuShowsIt) {
+  auto* saveAs = window_->findChild<QAction*>(QStringLiteral("saveAsAction"));
+  ASSERT_NE(saveAs, nullptr);
+  EXPECT_TRUE(window_->FileMenu()->actions().contains(saveAs));
+  EXPECT_EQ(saveAs->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  EXPECT_EQ(saveAs->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Shift+S"));
+
+  ShowWindow();
+  QString asked;
+  QTimer closer;
+  closer.setInterval(10);
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    asked = dialog->windowTitle();
+    dialog->reject();
+  });
+  closer.start();
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(asked, QStringLiteral("Сохранить как"));
 }
 
 TEST_F(MainWindowTest, PreviewDrawsShellsAndTheMouseMovesTheHostCameraWithoutMessages) {
