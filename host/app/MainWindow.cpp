@@ -334,7 +334,6 @@ void MainWindow::ChooseLanguage(int32_t languageId) {
   if (languageId == languageId_) return;
   const QString name = languageId == LanguageRussian ? QStringLiteral("Русский") : QStringLiteral("English");
   const QString text = Text(Txt::LanguageNextStart, languageId_).arg(name);
-  ShowStatus(text);
   auto* box = new QMessageBox(QMessageBox::Information, Text(Txt::LanguageTitle, languageId_), text, QMessageBox::Ok, this);
   box->setObjectName(QStringLiteral("languageNotice"));
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -484,9 +483,9 @@ void MainWindow::CheckModified() {
   sinceCheck_.restart();
   if (modified != modified_) {
     modified_ = modified;
-    UpdateTitle();
     // The change may have come from a plug-in that said nothing: say it here.
     if (modified_) ShowStatus(Text(Txt::ShowModified, languageId_));
+    UpdateTitle();
   }
 }
 
@@ -562,7 +561,6 @@ void MainWindow::TogglePlay() { timeLine_->IsPlaying() ? timeLine_->StopPlaying(
 
 void MainWindow::ReportStartError(const QString& text) {
   const QString message = QStringLiteral("%1\n\n%2").arg(text, Text(Txt::StartOpenFailed, languageId_));
-  ShowStatus(text);
   auto* box = new QMessageBox(QMessageBox::Warning, Text(Txt::OpenFailed, languageId_), message, QMessageBox::Ok, this);
   box->setObjectName(QStringLiteral("startError"));
   box->setAttribute(Qt::WA_DeleteOnClose);
@@ -571,7 +569,7 @@ void MainWindow::ReportStartError(const QString& text) {
 }
 
 void MainWindow::ShowError(const QString& title, const QString& text) {
-  ShowStatus(text);
+  // The dialog says it; the status line keeps saying how things are.
   QMessageBox::warning(this, title, text);
 }
 
@@ -587,6 +585,9 @@ void MainWindow::UpdateTitle() {
   const QString show = file.isEmpty() ? Text(Txt::NewShowTitle, languageId_) : QFileInfo(file).fileName();
   setWindowTitle(QStringLiteral("%1%2 — %3").arg(show, modified_ ? QStringLiteral("*") : QString(),
                                                   Text(Txt::AppTitle, languageId_)));
+  // The status line says no more than the title: the unsaved-changes text
+  // goes with the asterisk.
+  if (!modified_ && statusText_ == Text(Txt::ShowModified, languageId_)) ShowStatus(Text(Txt::Ready, languageId_));
 }
 
 void MainWindow::ScheduleShellTableRefresh() {

@@ -235,4 +235,66 @@ TEST_F(EditorSessionTest, ASaveThatFailsSaysSoAndKeepsThePreviousFile) {
   EXPECT_EQ(f.readAll(), original);
 }
 
+// The status line says how the show is now: adding an action and deleting it
+// again gives the show back as it was, and the unsaved-changes text goes with
+// the asterisk.
+TEST_F(EditorSessionTest, TheUnsavedChangesTextGoesWithTheAsterisk) {
+  const int before = ActionCount();
+  QDockWidget* dock = window_->DockFor(QStringLiteral("lumivex"));
+  ASSERT_NE(dock, nullptr);
+  auto* add = dock->findChild<QAction*>(QStringLiteral("Action4"));
+  ASSERT_NE(add, nullptr);
+  {
+    // The action dialog answered with OK.
+    QTimer ok;
+    ok.setInterval(10);
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (auto* button = modal ? modal->findChild<QAbstractButton*>(QStringLiteral("Button1")) : nullptr) button->click();
+    });
+    ok.start();
+    add->trigger();
+  }
+  ASSERT_EQ(ActionCount(), before + 1);
+  window_->CheckModified();
+  ASSERT_TRUE(window_->IsModified());
+  EXPECT_TRUE(window_->windowTitle().contains(QLatin1Char('*')));
+  EXPECT_EQ(window_->StatusText(), QStringLiteral("В шоу есть несохранённые изменения"));
+
+  QTreeView* list = ActionList();
+  int added = -1;
+  for (int row = 0; row < ActionCount(); ++row)
+    if (list->model()->index(row, 2).data().toString() == QStringLiteral("Без названия")) added = row;
+  ASSERT_GE(added, 0);
+  list->setCurrentIndex(list->model()->index(added, 0));
+  {
+    Answer yes(QMessageBox::Yes);
+    dock->findChild<QAction*>(QStringLiteral("Action9"))->trigger();
+    ASSERT_TRUE(yes.asked);
+  }
+  ASSERT_EQ(ActionCount(), before);
+  window_->CheckModified();
+  EXPECT_FALSE(window_->IsModified());
+  EXPECT_FALSE(window_->windowTitle().contains(QLatin1Char('*')));
+  EXPECT_NE(window_->StatusText(), QStringLiteral("В шоу есть несохранённые изменения"));
+  EXPECT_EQ(window_->StatusText(), QStringLiteral("Готово"));
+}
+
+// What a dialog has said does not stay behind in the status line once the
+// dialog is closed: it still tells of the unsaved changes.
+TEST_F(EditorSessionTest, AnErrorShownInADialogIsNotLeftInTheStatusLine) {
+  DeleteFirstAction();
+  window_->CheckModified();
+  ASSERT_EQ(window_->StatusText(), QStringLiteral("В шоу есть несохранённые изменения"));
+  // A folder in the show's place: the save fails.
+  ASSERT_TRUE(QFile::remove(show_));
+  ASSERT_TRUE(QDir().mkpath(show_));
+  Answer ok(QMessageBox::Ok);
+  EXPECT_FALSE(window_->CommandSave());
+  ASSERT_TRUE(ok.asked);
+  EXPECT_TRUE(ok.text.contains(QStringLiteral("show.skyshow"))) << ok.text.toStdString();
+  EXPECT_FALSE(window_->StatusText().contains(QStringLiteral("show.skyshow"))) << window_->StatusText().toStdString();
+  EXPECT_EQ(window_->StatusText(), QStringLiteral("В шоу есть несохранённые изменения"));
+}
+
 }  // namespace

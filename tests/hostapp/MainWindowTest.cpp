@@ -285,12 +285,13 @@ TEST_F(MainWindowTest, LanguageChoiceIsRememberedAndTakesEffectAtTheNextStart) {
   // for this session and says so.
   EXPECT_EQ(window_->PluginsMenu()->title(), QStringLiteral("&Модули"));
   EXPECT_TRUE(english->isChecked());
-  EXPECT_TRUE(window_->StatusText().contains(QStringLiteral("при следующем запуске")))
-      << window_->StatusText().toStdString();
   auto* notice = window_->findChild<QMessageBox*>(QStringLiteral("languageNotice"));
   ASSERT_NE(notice, nullptr);
-  EXPECT_EQ(notice->text(), window_->StatusText());
+  EXPECT_TRUE(notice->text().contains(QStringLiteral("при следующем запуске"))) << notice->text().toStdString();
   notice->close();
+  // The notice is the dialog's; nothing of it stays behind in the status line.
+  EXPECT_FALSE(window_->StatusText().contains(QStringLiteral("при следующем запуске")))
+      << window_->StatusText().toStdString();
 
   // The next start in English: the host's own texts are all English.
   window_.reset();
@@ -401,7 +402,7 @@ TEST_F(MainWindowTest, StartErrorOpensTheWindowWithAnEmptyShowAndADialog) {
   EXPECT_TRUE(box->text().contains(QStringLiteral("x.skyshow")));
   EXPECT_TRUE(box->text().contains(QStringLiteral("пустое шоу")));
   box->close();
-  EXPECT_TRUE(window_->StatusText().contains(QStringLiteral("x.skyshow")));
+  EXPECT_FALSE(window_->StatusText().contains(QStringLiteral("x.skyshow"))) << window_->StatusText().toStdString();
 }
 
 // The key the README promises, on every platform (QKeySequence::SaveAs has
