@@ -196,7 +196,8 @@ int RunApplication(const AppOptions& options, const QString& rootFolder) {
   if (!options.ProjectFile.isEmpty()) {
     QStringList warnings;
     if (host.LoadProject(options.ProjectFile, &error, &warnings)) {
-      if (window) window->ReportLoaded(options.ProjectFile, warnings);
+      // A batch run has no one to answer a dialog: its warnings go to standard error.
+      if (window) window->ReportLoaded(options.ProjectFile, options.IsBatch() ? QStringList() : warnings);
       for (const QString& warning : warnings) PrintMessage(warning);
     } else {
       if (error.isEmpty()) error = QStringLiteral("%1: cannot open the show").arg(options.ProjectFile);

@@ -94,6 +94,8 @@ constexpr std::array<Entry, size_t(Txt::Count_)> kTexts{{
     {Txt::EditMode, "&Режим редактирования", "&Edit mode"},
     {Txt::EditModeOn, "Режим редактирования включён", "Edit mode on"},
     {Txt::EditModeOff, "Режим редактирования выключен", "Edit mode off"},
+    {Txt::LoadWarningTitle, "План площадки не загружен", "Site picture not loaded"},
+    {Txt::OpenedWithout, "Шоу открыто без плана площадки.", "The show is open without its site picture."},
     {Txt::SettingsRefuseMoves, "Запрещать перемещение изделий во время воспроизведения",
      "Refuse moving shells while the show plays"},
     {Txt::SettingsRefuseMovesTip,

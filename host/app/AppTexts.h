@@ -78,6 +78,8 @@ enum class Txt {
   EditMode,
   EditModeOn,
   EditModeOff,
+  LoadWarningTitle,
+  OpenedWithout,
   SettingsRefuseMoves,
   SettingsRefuseMovesTip,
   Count_

@@ -453,9 +453,16 @@ bool MainWindow::OpenProject(const QString& fileName, QString* error) {
 }
 
 void MainWindow::ReportLoaded(const QString& fileName, const QStringList& warnings) {
-  ShowStatus(warnings.isEmpty() ? Text(Txt::Loaded, languageId_).arg(QDir::toNativeSeparators(fileName))
-                                : warnings.join(QStringLiteral("; ")));
+  ShowStatus(Text(Txt::Loaded, languageId_).arg(QDir::toNativeSeparators(fileName)));
   UpdateTitle();
+  if (warnings.isEmpty()) return;
+  // Said once, in a dialog over the window; the show is open without what
+  // could not be read.
+  const QString message = QStringLiteral("%1\n\n%2").arg(warnings.join(QLatin1Char('\n')), Text(Txt::OpenedWithout, languageId_));
+  auto* box = new QMessageBox(QMessageBox::Warning, Text(Txt::LoadWarningTitle, languageId_), message, QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("loadWarning"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QTimer::singleShot(0, box, [box] { box->open(); });
 }
 
 bool MainWindow::SaveProject(const QString& fileName, QString* error) {

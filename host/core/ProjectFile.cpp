@@ -129,6 +129,43 @@ QString StringAt(const json& v, const QString& where) {
   return Q(v.get_ref<const std::string&>());
 }
 
+// The site picture, or a null image and why not, in plain words.
+QImage ReadSitePicture(const QString& path, QString* why) {
+  const QFileInfo info(path);
+  if (!info.exists()) {
+    *why = Tr("файл не найден", "there is no such file");
+    return {};
+  }
+  // Only a plain file: a device or a pipe named here would hang the load.
+  if (info.isDir()) {
+    *why = Tr("это папка, а не изображение", "this is a folder, not a picture");
+    return {};
+  }
+  if (!info.isFile()) {
+    *why = Tr("это не изображение", "this is not a picture");
+    return {};
+  }
+  QImageReader reader(path);
+  if (!reader.canRead()) {
+    *why = info.isReadable() ? Tr("это не изображение", "this is not a picture")
+                             : Tr("нет прав на чтение файла", "there is no permission to read the file");
+    return {};
+  }
+  // Told apart before the read: a picture over the reader's memory limit is
+  // refused with a message meant for developers.
+  const QSize size = reader.size();
+  const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+  if (size.isValid() && limitBytes > 0 && qint64(size.width()) * size.height() * 4 > limitBytes) {
+    *why = Tr("изображение слишком велико (%1 × %2 точек)", "the picture is too large (%1 × %2 pixels)")
+               .arg(size.width())
+               .arg(size.height());
+    return {};
+  }
+  QImage image = reader.read();
+  if (image.isNull()) *why = Tr("изображение повреждено", "the picture is damaged");
+  return image;
+}
+
 void ReadSite(const json& site, const QString& baseFolder, ShowDocument& doc, QStringList* warnings) {
   ObjectAt(site, Tr("площадка", "site"));
   SiteSettings& s = doc.Site;
@@ -145,15 +182,12 @@ void ReadSite(const json& site, const QString& baseFolder, ShowDocument& doc, QS
     if (!rel.isEmpty()) {
       const QString path = QDir::cleanPath(QDir(baseFolder).absoluteFilePath(rel));
       s.PictureFile = path;
-      QImageReader reader(path);
-      // Only a plain file: a device or a pipe named here would hang the load.
-      const bool plainFile = QFileInfo(path).isFile();
-      QImage image = plainFile ? reader.read() : QImage();
+      QString why;
+      QImage image = ReadSitePicture(path, &why);
       if (image.isNull()) {
         if (warnings)
-          *warnings << Tr("план площадки %1 не загружен: %2", "the site picture %1 cannot be loaded: %2")
-                           .arg(Shown(path), plainFile ? reader.errorString()
-                                                       : Tr("это не файл", "this is not a file"));
+          *warnings << Tr("План площадки %1 не загружен: %2.", "The site picture %1 cannot be loaded: %2.")
+                           .arg(Shown(path), why);
       } else {
         doc.Picture = image;
       }

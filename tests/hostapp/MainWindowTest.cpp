@@ -429,6 +429,68 @@ TEST_F(MainWindowTest, SaveAsIsCtrlShiftSAndTheMenuShowsIt) {
   EXPECT_EQ(asked, QStringLiteral("Сохранить как"));
 }
 
+// A site picture that cannot be read is said once, in a dialog naming the file
+// and the reason; the show opens without it.
+TEST_F(MainWindowTest, AnUnreadableSitePictureIsSaidOnceInADialogAndTheShowOpens) {
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile f(dir_.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+  };
+  write(QStringLiteral("notes.png"), "these are notes, not a picture\n");
+  // A PNG whose header promises 40000 x 40000 pixels: far over the reader's limit.
+  static const char huge[] =
+      "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x9c\x40\x00\x00\x9c\x40"
+      "\x08\x02\x00\x00\x00\xde\x6e\x99\x52\x00\x00\x00\x0c\x49\x44\x41\x54\x78\x9c\x63\x60\xa0\x0c"
+      "\x00\x00\x00\x40\x00\x01\xb7\x34\x7c\xef\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+  write(QStringLiteral("huge.png"), QByteArray(huge, sizeof huge - 1));
+  // A picture cut short after its header.
+  write(QStringLiteral("cut.ppm"), "P6\n4 4\n255\nabc");
+  ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder.png")));
+  const struct {
+    const char* picture;
+    const char* reason;
+  } cases[] = {
+      {"nowhere.png", "файл не найден"},
+      {"notes.png", "это не изображение"},
+      {"huge.png", "изображение слишком велико (40000 × 40000 точек)"},
+      {"cut.ppm", "изображение повреждено"},
+      {"folder.png", "это папка"},
+  };
+  ShowWindow();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const QString show = dir_.filePath(QStringLiteral("show.skyshow"));
+    write(QStringLiteral("show.skyshow"),
+          QStringLiteral(R"({"site": {"size": 50, "picture": "%1"}, "models": [{"name": "M"}],
+                             "shells": [{"model": 0, "x": 1, "y": 2}]})")
+              .arg(QLatin1String(c.picture))
+              .toUtf8());
+    QStringList said;
+    QTimer watcher;
+    watcher.setInterval(5);
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        said << box->text();
+        box->accept();
+      }
+    });
+    watcher.start();
+    QString error;
+    ASSERT_TRUE(window_->OpenProject(show, &error)) << error.toStdString();
+    QTest::qWait(200);
+    ASSERT_EQ(said.size(), 1) << said.join(" | ").toStdString();
+    EXPECT_TRUE(said[0].contains(QDir::toNativeSeparators(dir_.filePath(QLatin1String(c.picture)))))
+        << said[0].toStdString();
+    EXPECT_TRUE(said[0].contains(QString::fromUtf8(c.reason))) << said[0].toStdString();
+    // Open all the same, without the picture; the status line says so, not the warning.
+    EXPECT_EQ(host_->ProjectFileName(), QFileInfo(show).absoluteFilePath());
+    EXPECT_EQ(host_->project().Shells()->Count(), 1);
+    EXPECT_TRUE(host_->project().Picture()->Image().isNull());
+    EXPECT_TRUE(window_->StatusText().startsWith(QStringLiteral("Загружено"))) << window_->StatusText().toStdString();
+  }
+}
+
 TEST_F(MainWindowTest, PreviewDrawsShellsAndTheMouseMovesTheHostCameraWithoutMessages) {
   int messages = 0;
   host_->SetCameraTrackSink([&](int32_t, const CameraPose&) { ++messages; });
