@@ -43,6 +43,18 @@ QPixmap Glyph(int index, const QColor& color) {
   return pixmap;
 }
 
+// A mid grey glyph made half transparent as a whole (strokes that cross do
+// not add up): faint on a light tool bar and on a dark one alike, never
+// brighter than the coloured glyphs of the enabled commands.
+QPixmap Faded(const QPixmap& glyph) {
+  QPixmap pixmap(kSize, kSize);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  p.setOpacity(0.4);
+  p.drawPixmap(0, 0, glyph);
+  return pixmap;
+}
+
 QColor GlyphColor(int index) {
   static const QColor colors[] = {QColor(0, 128, 0), QColor(192, 0, 0), QColor(0, 64, 160), QColor(0, 128, 128)};
   return colors[index >= 0 && index < 4 ? index : 3];
@@ -53,6 +65,6 @@ QColor GlyphColor(int index) {
 QIcon ToolIcon(int index) {
   QIcon icon;
   icon.addPixmap(Glyph(index, GlyphColor(index)), QIcon::Normal);
-  icon.addPixmap(Glyph(index, QColor(160, 160, 160)), QIcon::Disabled);
+  icon.addPixmap(Faded(Glyph(index, QColor(128, 128, 128))), QIcon::Disabled);
   return icon;
 }
