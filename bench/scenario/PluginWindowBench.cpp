@@ -101,35 +101,39 @@ void BM_CameraMoveDragStep(benchmark::State& state) {
   }
   const TPoint at = canvas->PointToPixel(dragged->Position());
   canvas->MouseDown(mbLeft, {}, at.X, at.Y);
+  // The first step takes the mark out of the still image.
+  canvas->MouseMove({}, at.X + 1, at.Y + 1);
   int step = 0;
   int64_t changed = 0;
   plan.host->events().SubscribeHost(evProjectChanged, [&changed](const TGUID&, void*) { ++changed; });
   int64_t paintsBefore = 0;
   canvas->SetOnPaint([&paintsBefore](TItemsCanvas*) { ++paintsBefore; });
-  // How much of the frame a paint draws again, on average.
-  double repainted = 0;
-  canvas->SetOnPaintCanvasAfter([&repainted](TItemsCanvas* c) {
-    double area = 0;
-    for (const QRect& part : c->RepaintedRegion()) area += double(part.width()) * part.height();
-    repainted += area / (double(c->width()) * c->height());
-  });
+  // How often a step draws the still image (never, when it works).
+  const int64_t stillBefore = canvas->StillPaints();
   for (auto _ : state) {
     ++step;
     canvas->MouseMove({}, at.X + (step % 40) - 20, at.Y + (step % 30) - 15);
     // What the step left for the next turn of the event loop is part of it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
   }
-  // Paths kept as pixels through the drag (all but the dragged one and the
-  // path that starts at it, when the layer works).
-  state.counters["layered"] = double(canvas->MoveLayerCount());
+  const double steps = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["still_paints_per_step"] = double(canvas->StillPaints() - stillBefore) / steps;
+  state.counters["live_items"] = double(canvas->LiveItems().size());
   canvas->MouseUp(mbLeft, {}, at.X, at.Y);
   state.counters["items"] = canvas->ItemCount();
-  state.counters["changed_per_step"] = double(changed) / double(std::max<int64_t>(state.iterations(), 1));
-  state.counters["paints_per_step"] = double(paintsBefore) / double(std::max<int64_t>(state.iterations(), 1));
-  state.counters["repainted_share"] = repainted / double(std::max<int64_t>(paintsBefore, 1));
-  canvas->SetOnPaintCanvasAfter(nullptr);
+  state.counters["changed_per_step"] = double(changed) / steps;
+  state.counters["paints_per_step"] = double(paintsBefore) / steps;
+  canvas->SetOnPaint(nullptr);
 }
 BENCHMARK(BM_CameraMoveDragStep)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The plan painted whole from nothing (still image and live part onto a new
+// image): what every step would cost without the still image.
+void BM_CameraMoveWindowPaintWhole(benchmark::State& state) {
+  PluginWindowPlan plan(5000, int(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(plan.Canvas()->RenderWholeImage());
+}
+BENCHMARK(BM_CameraMoveWindowPaintWhole)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The parts of one step's refresh, for where the time goes.
 void BM_CameraMoveWindowPlanRefresh(benchmark::State& state) {

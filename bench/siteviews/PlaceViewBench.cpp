@@ -67,16 +67,16 @@ void BM_PlaceViewRefreshPaint(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceViewRefreshPaint)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same with every frame painted whole, as a plan does after a pan or a zoom.
-void BM_PlaceViewRefreshPaintWhole(benchmark::State& state) {
+// The frame painted whole from nothing (the still image and the live part
+// onto a new image): what every paint would cost without the still image.
+void BM_PlaceViewPaintWhole(benchmark::State& state) {
   Plan plan(int(state.range(0)));
-  plan.Canvas()->SetPartialRepaint(false);
-  for (auto _ : state) plan.view->Refresh();
+  for (auto _ : state) benchmark::DoNotOptimize(plan.Canvas()->RenderWholeImage());
 }
-BENCHMARK(BM_PlaceViewRefreshPaintWhole)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlaceViewPaintWhole)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A pan by a few pixels per step: every frame changes everywhere and is
-// recorded, compared and painted whole.
+// A pan by a few pixels per step: the view changes, the still image is
+// drawn again at every step.
 void BM_PlaceViewPanStep(benchmark::State& state) {
   Plan plan(int(state.range(0)));
   TPlaceCanvas* canvas = plan.Canvas();
@@ -95,22 +95,16 @@ void BM_PlaceViewDragStep(benchmark::State& state) {
   TPlaceItem* item = plan.Canvas()->ItemsOfClass<TPlaceItem>().front();
   const TPoint at = plan.Canvas()->PointToPixel(item->Position());
   plan.Canvas()->MouseDown(mbLeft, {}, at.X, at.Y);
-  // How much of the frame a paint draws again, on average.
-  double repainted = 0;
-  int64_t paints = 0;
-  plan.Canvas()->SetOnPaintCanvasAfter([&](TItemsCanvas* c) {
-    double area = 0;
-    for (const QRect& part : c->RepaintedRegion()) area += double(part.width()) * part.height();
-    repainted += area / (double(c->width()) * c->height());
-    ++paints;
-  });
+  plan.Canvas()->MouseMove({}, at.X + 1, at.Y + 1);
+  // How often a step draws the still image (never, when it works).
+  const int64_t stillBefore = plan.Canvas()->StillPaints();
   int step = 0;
   for (auto _ : state) {
     ++step;
     plan.Canvas()->MouseMove({}, at.X + (step % 40) - 20, at.Y + (step % 30) - 15);
   }
-  state.counters["repainted_share"] = repainted / double(std::max<int64_t>(paints, 1));
-  plan.Canvas()->SetOnPaintCanvasAfter(nullptr);
+  state.counters["still_paints_per_step"] =
+      double(plan.Canvas()->StillPaints() - stillBefore) / double(std::max<int64_t>(state.iterations(), 1));
   plan.Canvas()->MouseUp(mbLeft, {}, at.X, at.Y);
 }
 BENCHMARK(BM_PlaceViewDragStep)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();

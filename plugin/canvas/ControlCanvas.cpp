@@ -22,7 +22,11 @@ void TControlCanvasItem::Draw(QPainter& canvas, uint8_t stage) {
 
 bool TControlCanvasItem::GetSelected() const { return FSelected; }
 
-void TControlCanvasItem::SetSelected(bool value) { FSelected = value; }
+void TControlCanvasItem::SetSelected(bool value) {
+  FSelected = value;
+  // A selected item is drawn in other colours.
+  FCanvas->InvalidateStill();
+}
 
 bool TControlCanvasItem::ContainsPoint(TPointF p) {
   UpdateBounds();
@@ -147,7 +151,8 @@ void TControlCanvas::SelectItems(const std::vector<TControlCanvasItem*>& list) {
       item->SetSelected(false);
   }
   for (TControlCanvasItem* item : list)
-    if (!item->GetSelected() && item->Level() == top) item->SetSelected(true);
+    if (!item->GetSelected() && item->Level() == top) item->SetSelected(true);  // Selected items are drawn in other colours.
+  InvalidateStill();
 }
 
 void TControlCanvas::SelectRegion() {
@@ -265,6 +270,14 @@ void TControlCanvas::DoMouseUp() {
 
 // --- Painting -------------------------------------------------------------------
 
+void TControlCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>& live) {
+  TItemsCanvas::CollectLiveItems(live);
+  // What an item drag or a frame operation moves, turns or scales: the selection.
+  if (IsMovingItems())
+    for (const auto& entry : FItems)
+      if (TControlCanvasItem* item = entry->AsControlItem(); item && item->GetSelected()) live.push_back(item);
+}
+
 void TControlCanvas::PaintCanvas(QPainter& canvas) {
   CheckCenter();
   TItemsCanvas::PaintCanvas(canvas);
@@ -284,7 +297,17 @@ TRectF TControlCanvas::VisibleArea() const {
 }
 
 void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
-  for (const auto& entry : FItems)
+  // The live part goes through its few items only, the still image through
+  // all the others.
+  std::vector<TItemsCanvasItem*> painted = std::move(FStagePainted);
+  painted.clear();
+  if (PaintingLive()) {
+    painted = LiveItems();
+  } else {
+    for (const auto& entry : FItems)
+      if (!entry->IsLive()) painted.push_back(entry.get());
+  }
+  for (TItemsCanvasItem* entry : painted)
     if (TControlCanvasItem* item = entry->AsControlItem()) item->UpdateBounds();
   const TRectF visible = VisibleArea();
   // Unselected items first, then selected ones, so that a selection shows
@@ -294,18 +317,19 @@ void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   TStageRounds rounds = std::move(FStageRounds);
   for (auto& levels : rounds)
     for (auto& level : levels) level.clear();
-  for (const auto& entry : FItems) {
+  for (TItemsCanvasItem* entry : painted) {
     const int32_t level = entry->Level();
     if (level < 0 || level > 9) continue;
     const TRectF bounds = entry->BoundsResult();
     if (!IsFiniteRect(bounds)) continue;
     TControlCanvasItem* item = entry->AsControlItem();
     if (item && !item->Options().testFlag(cioAlwaysDraw) && !RectsIntersect(bounds, visible)) continue;
-    rounds[item && item->GetSelected() ? 1 : 0][size_t(level)].push_back(entry.get());
+    rounds[item && item->GetSelected() ? 1 : 0][size_t(level)].push_back(entry);
   }
   for (const auto& levels : rounds)
     for (const auto& level : levels) PaintLevelStage(canvas, level, stage);
   FStageRounds = std::move(rounds);
+  FStagePainted = std::move(painted);
 }
 
 void TControlCanvas::PaintOverlay(QPainter& canvas) {

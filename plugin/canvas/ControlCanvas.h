@@ -26,7 +26,8 @@ class TControlCanvasItem : public TItemsCanvasItem {
 
   // Called for the selection state; the base returns FSelected.
   virtual bool GetSelected() const;
-  // Called only for real changes of the selection; the base stores the value.
+  // Called only for real changes of the selection; the base stores the value
+  // and invalidates the canvas's still image (overrides call it).
   virtual void SetSelected(bool value);
   // Hit test of a world point: selectable and inside the normalized Bounds
   // (left and top inclusive); the base calls UpdateBounds first.
@@ -78,6 +79,8 @@ class TControlCanvas : public TItemsCanvas {
   // Culled stage pass: unselected items first, then selected ones, each round
   // by levels 0..9; an item is drawn when it asks to be or touches the view.
   void PaintItemsStage(QPainter& canvas, uint8_t stage) override;
+  // The selected items while they are moved, turned or scaled.
+  void CollectLiveItems(std::vector<TItemsCanvasItem*>& live) override;
   // The rubber band, then the selection frame with its handles and labels.
   void PaintOverlay(QPainter& canvas) override;
   // Fixes the gesture kind of the press.
@@ -201,4 +204,5 @@ class TControlCanvas : public TItemsCanvas {
   // The items of a stage pass by selection round and level.
   using TStageRounds = std::array<std::array<std::vector<TItemsCanvasItem*>, 10>, 2>;
   TStageRounds FStageRounds;
+  std::vector<TItemsCanvasItem*> FStagePainted;  // the items a stage pass goes through
 };

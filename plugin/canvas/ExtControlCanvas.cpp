@@ -46,7 +46,10 @@ TExtControlGrid* TExtControlCanvas::AddGrid() { return CreateItem<TExtControlGri
 
 TExtControlMarkerLine* TExtControlCanvas::AddMarkerLine() { return CreateItem<TExtControlMarkerLine>(); }
 
-void TExtControlCanvas::ChangeBitmap() { FBitmapChanged = true; }
+void TExtControlCanvas::ChangeBitmap() {
+  FBitmapChanged = true;
+  InvalidateStill();
+}
 
 bool TExtControlCanvas::UpdateBitmapCache() {
   if (FBitmap.width() < 1 || FBitmap.height() < 1) return false;
@@ -59,7 +62,7 @@ bool TExtControlCanvas::UpdateBitmapCache() {
 
 void TExtControlCanvas::PaintBackground(QPainter& canvas) {
   FPictureDrawn = false;
-  if (FBitmapVisible && CanDrawPixels(canvas) && UpdateBitmapCache())
+  if (FBitmapVisible && CanDrawPixelsDirectly(canvas) && UpdateBitmapCache())
     FPictureDrawn = PaintPictureWithBackground(canvas);
   if (!FPictureDrawn) TControlCanvas::PaintBackground(canvas);
 }
@@ -144,7 +147,7 @@ bool TExtControlCanvas::PaintPictureWithBackground(QPainter& canvas) {
   }
   canvas.setBrush(color);
   const QPoint from = wanted.topLeft() - FScaledWindow.topLeft();
-  DrawPixelsWithBackground(canvas, part, FBlendedBitmap, from, color.rgb());
+  DrawPixelsWithBackground(canvas, part, FBlendedBitmap, from, color);
   return true;
 }
 

@@ -53,15 +53,15 @@ class TExtControlCanvas : public TControlCanvas {
   QImage& Bitmap() { return FBitmap; }
   const QImage& Bitmap() const { return FBitmap; }
   bool BitmapVisible() const { return FBitmapVisible; }
-  void SetBitmapVisible(bool value) { FBitmapVisible = value; }
+  void SetBitmapVisible(bool value) { FBitmapVisible = value; InvalidateStill(); }
   TPointF BitmapPosition() const { return FBitmapPosition; }
-  void SetBitmapPosition(TPointF value) { FBitmapPosition = value; }
+  void SetBitmapPosition(TPointF value) { FBitmapPosition = value; InvalidateStill(); }
   TPointF BitmapSizes() const { return FBitmapSizes; }
-  void SetBitmapSizes(TPointF value) { FBitmapSizes = value; }
+  void SetBitmapSizes(TPointF value) { FBitmapSizes = value; InvalidateStill(); }
   float BitmapRotate() const { return FBitmapRotate; }
-  void SetBitmapRotate(float value) { FBitmapRotate = value; }
+  void SetBitmapRotate(float value) { FBitmapRotate = value; InvalidateStill(); }
   int32_t BitmapTransparent() const { return FBitmapTransparent; }
-  void SetBitmapTransparent(int32_t value) { FBitmapTransparent = value; }
+  void SetBitmapTransparent(int32_t value) { FBitmapTransparent = value; InvalidateStill(); }
 
   // The cache as last built (null before the first paint with a picture).
   const QImage& PrevBitmap() const { return FPrevBitmap; }

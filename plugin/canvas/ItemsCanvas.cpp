@@ -1,8 +1,6 @@
 #include "canvas/ItemsCanvas.h"
 
 #include "canvas/CanvasMath.h"
-#include "canvas/FrameRecorder.h"
-#include "canvas/PixelDrawing.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
 
@@ -10,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <array>
 #include <stdexcept>
 #include <unordered_set>
@@ -29,12 +28,6 @@ void TItemsCanvasItem::Draw(QPainter&, uint8_t) {}
 TItemsCanvas::TItemsCanvas(QWidget* owner) : QWidget(owner) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
-}
-
-void TItemsCanvas::SetPartialRepaint(bool value) {
-  FPartialRepaint = value;
-  FLastLeaves.clear();
-  FLastLeavesValid = false;
 }
 
 TItemsCanvas::~TItemsCanvas() { FItems.clear(); }
@@ -63,12 +56,14 @@ void TItemsCanvas::DeleteItem(TItemsCanvasItem* item) {
   auto it = std::find_if(FItems.begin(), FItems.end(),
                          [item](const auto& entry) { return entry.get() == item; });
   if (it != FItems.end()) FItems.erase(it);
+  InvalidateStill();
 }
 
 void TItemsCanvas::DeleteItems(const std::vector<TItemsCanvasItem*>& list) {
   // One pass instead of a search per entry; entries not on the canvas are ignored.
   const std::unordered_set<const TItemsCanvasItem*> doomed(list.begin(), list.end());
   std::erase_if(FItems, [&doomed](const auto& entry) { return doomed.contains(entry.get()); });
+  InvalidateStill();
 }
 
 TItemsCanvasItem* TItemsCanvas::GetItem(int32_t index) const {
@@ -79,6 +74,7 @@ TItemsCanvasItem* TItemsCanvas::GetItem(int32_t index) const {
 void TItemsCanvas::SetItem(int32_t index, std::unique_ptr<TItemsCanvasItem> item) {
   if (index < 0 || index >= ItemCount()) throw std::out_of_range("List index out of bounds");
   FItems[size_t(index)] = std::move(item);
+  InvalidateStill();
 }
 
 int32_t TItemsCanvas::IndexOfItem(const TItemsCanvasItem* item) const {
@@ -101,11 +97,13 @@ void TItemsCanvas::SetRotate(double value) { FRotate = NormalizeRotation(value);
 
 // --- Painting ---------------------------------------------------------------
 
+void TItemsCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>&) {}
+
 void TItemsCanvas::Paint() {
   if (FPainting) return;
   FPainting = true;
   RenderFrame();
-  if (isVisible() && !FRepainted.isEmpty()) repaint(FRepainted);
+  if (isVisible()) repaint();
   FPainting = false;
 }
 
@@ -113,72 +111,62 @@ void TItemsCanvas::RenderFrame() {
   if (FOnPaint) FOnPaint(this);
   if (FPaintBeforeEvent) FPaintBeforeEvent(this);
   const QSize size(std::max(width(), 1), std::max(height(), 1));
-  const bool sameSize = FImage.size() == size;
-  if (!sameSize) FImage = QImage(size, QImage::Format_RGB32);
-  FRepainted = FPartialRepaint ? RenderChanges(sameSize) : RenderWhole();
+  if (FImage.size() != size) FImage = QImage(size, QImage::Format_RGB32);
+  MarkLiveItems();
+  UpdateStill();
+  // The still image copied row for row into the frame (same size and format).
+  std::memcpy(FImage.bits(), FStill.constBits(), size_t(FStill.sizeInBytes()));
+  PaintLive(FImage);
   if (FPaintAfterEvent) FPaintAfterEvent(this);
 }
 
-QRegion TItemsCanvas::RenderWhole() {
+void TItemsCanvas::MarkLiveItems() {
+  // Over every item: one named last time may be gone since.
+  for (const auto& item : FItems) item->FLive = false;
+  FLiveItems.clear();
+  CollectLiveItems(FLiveItems);
+  // Named twice, drawn once.
+  std::sort(FLiveItems.begin(), FLiveItems.end());
+  FLiveItems.erase(std::unique(FLiveItems.begin(), FLiveItems.end()), FLiveItems.end());
+  for (TItemsCanvasItem* item : FLiveItems) item->FLive = true;
+}
+
+void TItemsCanvas::UpdateStill() {
+  const TViewTransform view = Transform();
+  if (FStill.size() != FImage.size() || !(view == FStillView) || FColor != FStillColor || FLiveItems != FStillLeftOut)
+    InvalidateStill();
+  if (FStillValid) return;
+  if (FStill.size() != FImage.size()) FStill = QImage(FImage.size(), QImage::Format_RGB32);
+  PaintStill(FStill);
+  // Read after the paint, which may have moved the centre into its limits.
+  FStillView = Transform();
+  FStillColor = FColor;
+  FStillLeftOut = FLiveItems;
+  FStillValid = true;
+  ++FStillPaints;
+}
+
+void TItemsCanvas::PaintStill(QImage& image) {
+  FPaintingLive = false;
+  QPainter painter(&image);
+  PaintCanvas(painter);
+}
+
+void TItemsCanvas::PaintLive(QImage& image) {
+  FPaintingLive = true;
   {
-    QPainter painter(&FImage);
-    PaintCanvas(painter);
+    QPainter painter(&image);
+    PaintContent(painter);
   }
-  FLastLeaves.clear();
-  FLastLeavesValid = false;
-  return FImage.rect();
+  FPaintingLive = false;
 }
 
 QImage TItemsCanvas::RenderWholeImage() {
   QImage image(FImage.size().isEmpty() ? QSize(std::max(width(), 1), std::max(height(), 1)) : FImage.size(),
                QImage::Format_RGB32);
-  QPainter painter(&image);
-  PaintCanvas(painter);
+  PaintStill(image);
+  PaintLive(image);
   return image;
-}
-
-QRegion TItemsCanvas::RenderChanges(bool sameSize) {
-  if (!FRecorder) FRecorder = std::make_unique<TFrameRecorder>();
-  TFrameRecorder& recorder = *FRecorder;
-  recorder.Begin(FImage.size());
-  {
-    QPainter painter(&recorder);
-    PaintCanvas(painter);
-  }
-  recorder.Finish();
-  // Drawn through the painter where the recording cannot say how: the whole
-  // frame is painted as it always was.
-  if (!recorder.Replayable()) return RenderWhole();
-  const QRect whole = FImage.rect();
-  std::vector<QRect> parts{whole};
-  if (sameSize && FLastLeavesValid) {
-    if (auto changed = FrameDamageParts(FLastLeaves, recorder.Leaves())) {
-      parts = DisjointDamage(std::move(*changed), recorder.Wholes());
-      int64_t area = 0;
-      for (QRect& part : parts) {
-        part &= whole;
-        area += int64_t(part.width()) * part.height();
-      }
-      // Most of the frame changed: one pass over all of it costs less.
-      if (area * 10 > int64_t(whole.width()) * whole.height() * 6) parts = {whole};
-    }
-  }
-  QRegion repainted;
-  for (const QRect& part : parts) repainted += part;
-  if (!repainted.isEmpty()) {
-    recorder.Replay(
-        FImage, parts,
-        [this](QPainter& painter, const TFrameOwner& owner) {
-          if (owner.Item)
-            owner.Item->Draw(painter, owner.Stage);
-          else if (owner.Pass)
-            (this->*owner.Pass)(painter);
-        },
-        FScratch);
-  }
-  recorder.SwapLeaves(FLastLeaves);
-  FLastLeavesValid = true;
-  return repainted;
 }
 
 void TItemsCanvas::paintEvent(QPaintEvent* event) {
@@ -196,16 +184,27 @@ void TItemsCanvas::paintEvent(QPaintEvent* event) {
   }
 }
 
-void TItemsCanvas::PaintPass(QPainter& canvas, TPaintPass pass) {
-  TFrameRecorder* recorder = FrameRecorderOf(canvas);
-  if (recorder) recorder->EnterPass(pass, canvas);
-  (this->*pass)(canvas);
-  if (recorder) recorder->Leave();
+void TItemsCanvas::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  InvalidateStill();
+}
+
+void TItemsCanvas::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  switch (event->type()) {
+    case QEvent::StyleChange:
+    case QEvent::PaletteChange:
+    case QEvent::FontChange:
+      InvalidateStill();
+      break;
+    default:
+      break;
+  }
 }
 
 void TItemsCanvas::PaintCanvas(QPainter& canvas) {
-  PaintPass(canvas, &TItemsCanvas::PaintBackground);
-  PaintPass(canvas, &TItemsCanvas::PaintUnderlay);
+  PaintBackground(canvas);
+  PaintUnderlay(canvas);
   PaintContent(canvas);
 }
 
@@ -213,28 +212,24 @@ void TItemsCanvas::PaintBackground(QPainter& canvas) {
   const QColor color = ToQColor(FColor);
   canvas.setBrush(color);
   const QPaintDevice* device = canvas.device();
-  const QRect all(0, 0, device->width(), device->height());
-  // As pixels where it can: a recorded frame then knows it as one fill.
-  if (CanDrawPixels(canvas))
-    FillPixelRects(canvas, &all, 1, color);
-  else
-    canvas.fillRect(all, color);
+  canvas.fillRect(QRect(0, 0, device->width(), device->height()), color);
 }
 
 void TItemsCanvas::PaintUnderlay(QPainter&) {}
 
 void TItemsCanvas::PaintContent(QPainter& canvas) {
-  PaintPass(canvas, &TItemsCanvas::PaintBeforeItems);
+  PaintBeforeItems(canvas);
   PaintItems(canvas);
-  PaintPass(canvas, &TItemsCanvas::PaintAfterItems);
+  // The overlay (a selection frame, a rubber band) follows the mouse: live.
+  if (FPaintingLive) PaintAfterItems(canvas);
 }
 
 void TItemsCanvas::PaintBeforeItems(QPainter&) {}
 
 void TItemsCanvas::PaintItems(QPainter& canvas) {
-  PaintPass(canvas, &TItemsCanvas::PaintItemsUnder);
-  PaintPass(canvas, &TItemsCanvas::PaintItemsMain);
-  PaintPass(canvas, &TItemsCanvas::PaintItemsOver);
+  PaintItemsUnder(canvas);
+  PaintItemsMain(canvas);
+  PaintItemsOver(canvas);
 }
 
 void TItemsCanvas::PaintItemsUnder(QPainter& canvas) { PaintItemsStage(canvas, 0); }
@@ -248,31 +243,12 @@ void TItemsCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   // a scan of the whole list per level and pass.
   std::array<std::vector<TItemsCanvasItem*>, 10> levels;
   for (const auto& item : FItems)
-    if (item->Level() >= 0 && item->Level() <= 9 && IsFiniteRect(item->BoundsResult()))
+    if (PaintsItemNow(item.get()) && item->Level() >= 0 && item->Level() <= 9 && IsFiniteRect(item->BoundsResult()))
       levels[size_t(item->Level())].push_back(item.get());
   for (const auto& level : levels) PaintLevelStage(canvas, level, stage);
 }
 
-namespace {
-
-// An item's drawing at a stage, recorded as the item's.
-void DrawRecorded(TFrameRecorder& recorder, QPainter& canvas, TItemsCanvasItem* item, uint8_t stage) {
-  recorder.EnterItem(item, stage);
-  item->Draw(canvas, stage);
-  recorder.Leave();
-}
-
-}  // namespace
-
 void TItemsCanvas::PaintLevelStage(QPainter& canvas, const std::vector<TItemsCanvasItem*>& level, uint8_t stage) {
-  if (TFrameRecorder* recorder = FrameRecorderOf(canvas)) {
-    if (stage == 2)
-      for (TItemsCanvasItem* item : level) DrawRecorded(*recorder, canvas, item, 1);
-    for (TItemsCanvasItem* item : level) DrawRecorded(*recorder, canvas, item, stage);
-    if (stage == 2)
-      for (TItemsCanvasItem* item : level) DrawRecorded(*recorder, canvas, item, 3);
-    return;
-  }
   if (stage == 2)
     for (TItemsCanvasItem* item : level) item->Draw(canvas, 1);
   for (TItemsCanvasItem* item : level) item->Draw(canvas, stage);

@@ -5,7 +5,6 @@
 // every item; the canvas owns its items.
 
 #include "canvas/CanvasTypes.h"
-#include "canvas/FrameDamage.h"
 #include "canvas/ViewTransform.h"
 #include "utils/Colors.h"
 #include "utils/Geometry.h"
@@ -20,7 +19,6 @@
 #include <vector>
 
 class QPainter;
-class TFrameRecorder;
 class TItemsCanvas;
 class TControlCanvasItem;
 
@@ -55,12 +53,18 @@ class TItemsCanvasItem {
   // moving item use.
   TRectF BoundsResult() const { return OffsetRect(FBounds, FBoundsOffset); }
 
+  // Whether the item is drawn in the live part of the frame, over the still
+  // image (see TItemsCanvas::CollectLiveItems); set by the canvas at each paint.
+  bool IsLive() const { return FLive; }
+
  protected:
+  friend class TItemsCanvas;
   TItemsCanvas* FCanvas;
   TPointF FBoundsOffset;
   TRectF FPrevBounds;
   TRectF FBounds;
   int32_t FLevel = 0;
+  bool FLive = false;
 };
 
 // The class an item is created as: makes an item of that class on the canvas
@@ -100,6 +104,7 @@ class TItemsCanvas : public QWidget {
     auto item = std::make_unique<T>(this, std::forward<Args>(args)...);
     T* raw = item.get();
     FItems.push_back(std::move(item));
+    InvalidateStill();
     return raw;
   }
 
@@ -117,7 +122,13 @@ class TItemsCanvas : public QWidget {
   // Called by AddItem: the class of new items; the base gives TItemsCanvasItem.
   virtual TItemsCanvasItemClass GetItemClass();
 
-  // The paint chain. Paint() renders one frame into an off-screen image:
+  // The paint chain. Paint() renders one frame into an off-screen image in
+  // two layers. The still image holds every item a gesture leaves alone and
+  // is drawn only after InvalidateStill; the live part (the items
+  // CollectLiveItems names, and the overlay) is drawn over a copy of it at
+  // every paint. The still image runs the whole chain below without the live
+  // items and the overlay; the live part runs PaintContent with the live
+  // items only:
   //
   //   PaintCanvas
   //   ├─ PaintBackground          fill with Color
@@ -133,9 +144,7 @@ class TItemsCanvas : public QWidget {
   //
   // Levels 0..9 ascend within each stage pass; items of one pass are drawn in
   // list order, later covering earlier. Items of other levels are never drawn.
-
-  // Runs one pass of the chain above, as the pass's own part of a recording.
-  void PaintPass(QPainter& canvas, void (TItemsCanvas::*pass)(QPainter&));
+  // Live items are drawn over the still ones whatever their level.
   // Called by Paint with the off-screen painter; the base runs the chain above.
   virtual void PaintCanvas(QPainter& canvas);
   // Called first by PaintCanvas; the base fills the whole image with Color.
@@ -159,10 +168,15 @@ class TItemsCanvas : public QWidget {
   static void PaintLevelStage(QPainter& canvas, const std::vector<TItemsCanvasItem*>& level, uint8_t stage);
   // Called by PaintItems last; the base paints stage 4.
   virtual void PaintItemsOver(QPainter& canvas);
-  // Called by PaintContent after the items; the base calls PaintOverlay.
+  // Called by PaintContent after the items of the live part; the base calls PaintOverlay.
   virtual void PaintAfterItems(QPainter& canvas);
   // Called by PaintAfterItems, on top of everything; the base does nothing.
   virtual void PaintOverlay(QPainter& canvas);
+
+  // Called at every paint: appends the items drawn live, over the still
+  // image (the items a gesture moves or turns, and what depends on where they
+  // are). The base names none.
+  virtual void CollectLiveItems(std::vector<TItemsCanvasItem*>& live);
 
   // Called after a press (not a double click) was recorded; the base does nothing.
   virtual void DoMouseDown();
@@ -257,22 +271,41 @@ class TItemsCanvas : public QWidget {
 
   // The last frame Paint rendered (what the screen shows).
   const QImage& Image() const { return FImage; }
-  // Whether a paint draws only the part of the frame that changed since the
-  // last one (the frame is recorded first and compared); off by default.
-  void SetPartialRepaint(bool value);
-  bool PartialRepaint() const { return FPartialRepaint; }
-  // The part of the frame the last paint drew (empty: nothing changed), and
-  // the rectangle around it.
-  const QRegion& RepaintedRegion() const { return FRepainted; }
-  QRect RepaintedRect() const { return FRepainted.boundingRect(); }
-  // The frame painted whole onto a new image, leaving the shown frame and
-  // the record of the last paint alone: what a partial repaint must match.
+
+  // --- The still image ----------------------------------------------------
+  // Drops the still image: the next paint draws it again. The one way it is
+  // invalidated; the calls are:
+  //   - at every paint, when the view changed (zoom, centre, turn, axes,
+  //     size, colour) or the live items are not those the image was drawn
+  //     without (a gesture started or ended): see RenderFrame;
+  //   - items created or deleted (CreateItem, DeleteItem, DeleteItems, SetItem);
+  //   - a change of style, palette or font (changeEvent);
+  //   - an item selected or unselected (TControlCanvasItem::SetSelected);
+  //   - a new background picture or its settings (TExtControlCanvas::ChangeBitmap);
+  //   - the owner's refresh outside a gesture, which brings the data anew
+  //     (TPlaceView::Refresh), and an item let go during a drag.
+  // Whoever changes an item's data outside a gesture without those calls it.
+  void InvalidateStill() { FStillValid = false; }
+  bool StillValid() const { return FStillValid; }
+  // How many times the still image was drawn so far.
+  int64_t StillPaints() const { return FStillPaints; }
+  // Whether the pass under way draws the live part (false: the still image).
+  bool PaintingLive() const { return FPaintingLive; }
+  // The items drawn live at the paint under way or the last one.
+  const std::vector<TItemsCanvasItem*>& LiveItems() const { return FLiveItems; }
+  // Whether the pass under way draws `item`: in its own layer.
+  bool PaintsItemNow(const TItemsCanvasItem* item) const { return item->FLive == FPaintingLive; }
+  // The frame painted whole onto a new image (still, then live, from
+  // nothing), leaving the shown frame and the still image alone: what the
+  // shown frame must match.
   QImage RenderWholeImage();
   bool IsPainting() const { return FPainting; }
 
  protected:
 
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -302,18 +335,26 @@ class TItemsCanvas : public QWidget {
 
  private:
   void RenderFrame();
-  QRegion RenderWhole();
-  QRegion RenderChanges(bool sameSize);
+  // The live items of this paint marked on them and in FLiveItems.
+  void MarkLiveItems();
+  // The still image drawn when it was invalidated or is out of date.
+  void UpdateStill();
+  // The still layer and then the live part, onto `image` (of the frame's size).
+  void PaintStill(QImage& image);
+  void PaintLive(QImage& image);
   void PressAt(QMouseEvent* event, bool doubleClick);
 
   TColor FColor = clWhite;
   QImage FImage;
-  bool FPartialRepaint = false;
-  std::unique_ptr<TFrameRecorder> FRecorder;
-  std::vector<TFrameLeaf> FLastLeaves;  // the last recorded frame's drawings
-  bool FLastLeavesValid = false;
-  QImage FScratch;
-  QRegion FRepainted;
+  QImage FStill;
+  bool FStillValid = false;
+  int64_t FStillPaints = 0;
+  // What the still image was drawn for: the view and the live items left out.
+  TViewTransform FStillView;
+  TColor FStillColor = clWhite;
+  std::vector<TItemsCanvasItem*> FStillLeftOut;
+  std::vector<TItemsCanvasItem*> FLiveItems;
+  bool FPaintingLive = false;
   TNotifyEvent FOnPaint;
   TMouseEvent FOnMouseDown;
   TMouseMoveEvent FOnMouseMove;

@@ -1,9 +1,6 @@
 #include "canvas/PixelDrawing.h"
 
-#include "canvas/FrameRecorder.h"
-
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -21,27 +18,6 @@ QImage* DirectTarget(QPainter& painter) {
 bool PlainState(const QPainter& painter) {
   return painter.worldTransform().isIdentity() && !painter.hasClipping() && painter.opacity() == 1.0 &&
          painter.compositionMode() == QPainter::CompositionMode_SourceOver;
-}
-
-// The recorder the painter draws plainly on, or null.
-TFrameRecorder* RecorderTarget(QPainter& painter) {
-  TFrameRecorder* recorder = FrameRecorderOf(painter);
-  return recorder && PlainState(painter) ? recorder : nullptr;
-}
-
-// A drawing written into the frame's pixels (`onImage`) or kept by the frame
-// recorder (`onRecorder`); false when the painter has to draw it.
-template <class OnImage, class OnRecorder>
-bool DrawAsPixels(QPainter& painter, OnImage&& onImage, OnRecorder&& onRecorder) {
-  if (QImage* target = DirectTarget(painter)) {
-    onImage(*target);
-    return true;
-  }
-  if (TFrameRecorder* recorder = RecorderTarget(painter)) {
-    onRecorder(*recorder);
-    return true;
-  }
-  return false;
 }
 
 // Liang-Barsky: the part of the segment within [0, w-1] x [0, h-1], in reals.
@@ -81,28 +57,6 @@ struct TPixelTarget {
 
 TPixelTarget PixelTargetOf(QImage& image) { return {image.bits(), image.bytesPerLine(), image.width(), image.height()}; }
 
-// The same walk, writing only the pixels within `clip`.
-void PixelLineInsideClipped(const TPixelTarget& target, int ax, int ay, int bx, int by, QRgb color, QRect clip) {
-  const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
-  const int sx = ax < bx ? 1 : -1, sy = ay < by ? 1 : -1;
-  int err = dx + dy;
-  const int left = clip.left(), right = clip.right(), top = clip.top(), bottom = clip.bottom();
-  for (;;) {
-    if (ax >= left && ax <= right && ay >= top && ay <= bottom)
-      reinterpret_cast<QRgb*>(target.Bits + ay * target.Stride)[ax] = color;
-    if (ax == bx && ay == by) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      ax += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      ay += sy;
-    }
-  }
-}
-
 // Bresenham from A to B, both ends included; every pixel lies in the image.
 void PixelLineInside(const TPixelTarget& target, int ax, int ay, int bx, int by, QRgb color) {
   const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
@@ -127,23 +81,9 @@ void PixelLineInside(const TPixelTarget& target, int ax, int ay, int bx, int by,
   }
 }
 
-// `clip` is null for the whole image.
-void PixelLine(const TPixelTarget& target, const QLine& line, QRgb color, const QRect* clip) {
+void PixelLine(const TPixelTarget& target, const QLine& line, QRgb color) {
   const std::optional<QLine> ends = PixelLineEnds(line, target.Width, target.Height);
-  if (!ends) return;
-  const int ax = ends->x1(), ay = ends->y1(), bx = ends->x2(), by = ends->y2();
-  if (!clip) {
-    PixelLineInside(target, ax, ay, bx, by, color);
-    return;
-  }
-  // A part of the frame drawn again: the same pixels as on the whole frame,
-  // those outside the part left alone.
-  const QRect box = QRect(QPoint(std::min(ax, bx), std::min(ay, by)), QPoint(std::max(ax, bx), std::max(ay, by)));
-  if (!box.intersects(*clip)) return;
-  if (clip->contains(box))
-    PixelLineInside(target, ax, ay, bx, by, color);
-  else
-    PixelLineInsideClipped(target, ax, ay, bx, by, color, *clip);
+  if (ends) PixelLineInside(target, ends->x1(), ends->y1(), ends->x2(), ends->y2(), color);
 }
 
 // x / 255 for x in 0..255*255, rounded.
@@ -201,17 +141,6 @@ std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height) {
   return ends;
 }
 
-void DrawPixelLineStepsOnImage(QImage& target, const QLine& ends, QRgb color, QRect clip, int64_t from, int64_t to) {
-  clip &= target.rect();
-  if (clip.isEmpty() || !target.rect().contains(ends.p1()) || !target.rect().contains(ends.p2())) return;
-  color |= 0xFF000000u;
-  uchar* bits = target.bits();
-  const qsizetype stride = target.bytesPerLine();
-  TPixelWalk::Between(ends).Walk(clip, from, to, [&](int64_t, int64_t x, int64_t y) {
-    reinterpret_cast<QRgb*>(bits + y * stride)[x] = color;
-  });
-}
-
 bool CanDrawPixelsDirectly(const QPainter& painter) {
   QPaintDevice* device = painter.device();
   if (!device || device->devType() != QInternal::Image) return false;
@@ -221,80 +150,8 @@ bool CanDrawPixelsDirectly(const QPainter& painter) {
   return PlainState(painter);
 }
 
-bool CanDrawPixels(const QPainter& painter) {
-  return CanDrawPixelsDirectly(painter) || (FrameRecorderOf(painter) && PlainState(painter));
-}
-
-void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color) {
-  if (count <= 0) return;
-  const TPixelTarget pixels = PixelTargetOf(target);
-  for (int i = 0; i < count; ++i) PixelLine(pixels, lines[i], color | 0xFF000000u, nullptr);
-}
-
-void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color, QRect clip) {
-  if (clip == target.rect()) return DrawPixelLinesOnImage(target, lines, count, color);
-  clip &= target.rect();
-  if (count <= 0 || clip.isEmpty()) return;
-  const TPixelTarget pixels = PixelTargetOf(target);
-  for (int i = 0; i < count; ++i) PixelLine(pixels, lines[i], color | 0xFF000000u, &clip);
-}
-
-void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image) {
-  DrawPixelImageOnImage(target, x, y, image, target.rect());
-}
-
-void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image, QRect clip) {
-  clip &= target.rect();
-  if (clip.isEmpty()) return;
-  const bool opaque = image.format() == QImage::Format_RGB32;
-  const QImage source = opaque || image.format() == QImage::Format_ARGB32_Premultiplied
-                            ? image
-                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const int64_t left = std::max<int64_t>(clip.left(), x), top = std::max<int64_t>(clip.top(), y);
-  const int64_t right = std::min<int64_t>(int64_t(clip.right()) + 1, int64_t(x) + source.width());
-  const int64_t bottom = std::min<int64_t>(int64_t(clip.bottom()) + 1, int64_t(y) + source.height());
-  if (left >= right || top >= bottom) return;
-  uchar* bits = target.bits();
-  const qsizetype stride = target.bytesPerLine();
-  const uchar* sourceBits = source.constBits();
-  const qsizetype sourceStride = source.bytesPerLine();
-  for (int64_t ty = top; ty < bottom; ++ty) {
-    auto* dst = reinterpret_cast<QRgb*>(bits + ty * stride);
-    const auto* src = reinterpret_cast<const QRgb*>(sourceBits + (ty - y) * sourceStride) - x;
-    if (opaque) {
-      for (int64_t tx = left; tx < right; ++tx) dst[tx] = src[tx] | 0xFF000000u;
-      continue;
-    }
-    for (int64_t tx = left; tx < right; ++tx) {
-      const QRgb p = src[tx];
-      const uint32_t a = qAlpha(p);
-      if (a == 0) continue;
-      dst[tx] = a == 255 ? p : BlendOver(p, dst[tx]);
-    }
-  }
-}
-
-void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color) {
-  if (DrawAsPixels(
-          painter, [&](QImage& target) { DrawPixelLinesOnImage(target, lines, count, color.rgb()); },
-          [&](TFrameRecorder& recorder) { recorder.AddLines(lines, count, color.rgb()); }))
-    return;
-  painter.setPen(QPen(color, 1, Qt::SolidLine));
-  painter.drawLines(lines, count);
-}
-
-void DrawPixelImage(QPainter& painter, int x, int y, const QImage& image) {
-  if (DrawAsPixels(
-          painter, [&](QImage& target) { DrawPixelImageOnImage(target, x, y, image); },
-          [&](TFrameRecorder& recorder) { recorder.AddImage(x, y, image); }))
-    return;
-  painter.drawImage(x, y, image);
-}
-
 TPixelSprite MakePixelSprite(const QImage& image) {
-  static std::atomic<uint64_t> serials{0};
   TPixelSprite sprite;
-  sprite.Serial = ++serials;
   sprite.Image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   sprite.Width = sprite.Image.width();
   sprite.Height = sprite.Image.height();
@@ -319,7 +176,44 @@ TPixelSprite MakePixelSprite(const QImage& image) {
   return sprite;
 }
 
+
 namespace {
+
+// Lines given whole, clipped here.
+void PixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color) {
+  const TPixelTarget pixels = PixelTargetOf(target);
+  for (int i = 0; i < count; ++i) PixelLine(pixels, lines[i], color | 0xFF000000u);
+}
+
+void PixelImageOnImage(QImage& target, int x, int y, const QImage& image) {
+  const QRect frame = target.rect();
+  const bool opaque = image.format() == QImage::Format_RGB32;
+  const QImage source = opaque || image.format() == QImage::Format_ARGB32_Premultiplied
+                            ? image
+                            : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  const int64_t left = std::max<int64_t>(frame.left(), x), top = std::max<int64_t>(frame.top(), y);
+  const int64_t right = std::min<int64_t>(int64_t(frame.right()) + 1, int64_t(x) + source.width());
+  const int64_t bottom = std::min<int64_t>(int64_t(frame.bottom()) + 1, int64_t(y) + source.height());
+  if (left >= right || top >= bottom) return;
+  uchar* bits = target.bits();
+  const qsizetype stride = target.bytesPerLine();
+  const uchar* sourceBits = source.constBits();
+  const qsizetype sourceStride = source.bytesPerLine();
+  for (int64_t ty = top; ty < bottom; ++ty) {
+    auto* dst = reinterpret_cast<QRgb*>(bits + ty * stride);
+    const auto* src = reinterpret_cast<const QRgb*>(sourceBits + (ty - y) * sourceStride) - x;
+    if (opaque) {
+      for (int64_t tx = left; tx < right; ++tx) dst[tx] = src[tx] | 0xFF000000u;
+      continue;
+    }
+    for (int64_t tx = left; tx < right; ++tx) {
+      const QRgb p = src[tx];
+      const uint32_t a = qAlpha(p);
+      if (a == 0) continue;
+      dst[tx] = a == 255 ? p : BlendOver(p, dst[tx]);
+    }
+  }
+}
 
 // Whether the sprite at (x, y) lies wholly within `area`.
 bool SpriteWithin(int x, int y, const TPixelSprite& sprite, const QRect& area) {
@@ -332,26 +226,15 @@ bool SpriteMisses(int x, int y, const TPixelSprite& sprite, const QRect& area) {
          int64_t(y) + sprite.Height <= area.top();
 }
 
-}  // namespace
-
-void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite) {
-  DrawPixelSpriteOnImage(target, x, y, sprite, target.rect());
-}
-
-void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRect clip) {
-  clip &= target.rect();
-  if (clip.isEmpty() || SpriteMisses(x, y, sprite, clip)) return;
+void PixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite) {
+  const QRect frame = target.rect();
+  if (frame.isEmpty() || SpriteMisses(x, y, sprite, frame)) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   const auto put = [](QRgb& dst, QRgb color) { dst = qAlpha(color) == 255 ? color : BlendOver(color, dst); };
-  if (SpriteWithin(x, y, sprite, clip)) {
+  if (SpriteWithin(x, y, sprite, frame)) {
     // Wholly in the frame, as nearly every sprite is: no checks per pixel.
     uchar* origin = bits + y * stride + qsizetype(x) * 4;
-    if (sprite.Runs().empty()) {
-      for (const TPixelSprite::Pixel& p : sprite.Pixels())
-        put(reinterpret_cast<QRgb*>(origin + p.Y * stride)[p.X], p.Color);
-      return;
-    }
     const QRgb* colors = sprite.Colors().data();
     for (const TPixelSprite::Run& run : sprite.Runs()) {
       QRgb* dst = reinterpret_cast<QRgb*>(origin + run.Y * stride) + run.X;
@@ -366,20 +249,11 @@ void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sp
   }
   for (const TPixelSprite::Pixel& p : sprite.Pixels()) {
     const int64_t tx = int64_t(x) + p.X, ty = int64_t(y) + p.Y;
-    if (tx < clip.left() || ty < clip.top() || tx > clip.right() || ty > clip.bottom()) continue;
+    if (tx < frame.left() || ty < frame.top() || tx > frame.right() || ty > frame.bottom()) continue;
     put(reinterpret_cast<QRgb*>(bits + ty * stride)[tx], p.Color);
   }
 }
 
-void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite) {
-  if (DrawAsPixels(
-          painter, [&](QImage& target) { DrawPixelSpriteOnImage(target, x, y, sprite); },
-          [&](TFrameRecorder& recorder) { recorder.AddSprite(x, y, sprite); }))
-    return;
-  painter.drawImage(x, y, sprite.Image);
-}
-
-namespace {
 
 // x * a + y * b per channel, a + b = 255, rounded as the painter does it
 // (two channels at a time).
@@ -399,19 +273,14 @@ inline QRgb Tint(QRgb color, uint32_t alpha, QRgb dst) {
   return Interpolate255(color, alpha, dst, 255 - alpha) | 0xFF000000u;
 }
 
-}  // namespace
 
-void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color) {
-  DrawPixelSpriteTintedOnImage(target, x, y, sprite, color, target.rect());
-}
-
-void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color, QRect clip) {
+void PixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color) {
   color |= 0xFF000000u;
-  clip &= target.rect();
-  if (clip.isEmpty() || SpriteMisses(x, y, sprite, clip)) return;
+  const QRect frame = target.rect();
+  if (frame.isEmpty() || SpriteMisses(x, y, sprite, frame)) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  if (SpriteWithin(x, y, sprite, clip) && !sprite.Runs().empty()) {
+  if (SpriteWithin(x, y, sprite, frame)) {
     // Wholly in the frame, as nearly every label is: by runs, no checks per pixel.
     uchar* origin = bits + y * stride + qsizetype(x) * 4;
     const QRgb* colors = sprite.Colors().data();
@@ -428,35 +297,15 @@ void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSpri
   }
   for (const TPixelSprite::Pixel& p : sprite.Pixels()) {
     const int64_t tx = int64_t(x) + p.X, ty = int64_t(y) + p.Y;
-    if (tx < clip.left() || ty < clip.top() || tx > clip.right() || ty > clip.bottom()) continue;
+    if (tx < frame.left() || ty < frame.top() || tx > frame.right() || ty > frame.bottom()) continue;
     QRgb& dst = reinterpret_cast<QRgb*>(bits + ty * stride)[tx];
     dst = Tint(color, qAlpha(p.Color), dst);
   }
 }
 
-void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& sprite, QColor color) {
-  if (DrawAsPixels(
-          painter, [&](QImage& target) { DrawPixelSpriteTintedOnImage(target, x, y, sprite, color.rgb()); },
-          [&](TFrameRecorder& recorder) { recorder.AddTintedSprite(x, y, sprite, color.rgb()); }))
-    return;
-  // The painter's way: the colour cut out by the mask, then drawn.
-  QImage tinted(sprite.Image.size(), QImage::Format_ARGB32_Premultiplied);
-  tinted.fill(QColor(color.red(), color.green(), color.blue()));
-  {
-    QPainter cut(&tinted);
-    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    cut.drawImage(0, 0, sprite.Image);
-  }
-  painter.drawImage(x, y, tinted);
-}
-
-void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color) {
-  FillPixelRectsOnImage(target, rects, count, color, target.rect());
-}
-
-void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color, QRect clip) {
+void PixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color) {
   color |= 0xFF000000u;
-  const QRect frame = clip & target.rect();
+  const QRect frame = target.rect();
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   // Upright lines one pixel wide are gathered and written by rows, so the
@@ -487,29 +336,19 @@ void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb c
   }
 }
 
-void FillPixelRects(QPainter& painter, const QRect* rects, int count, QColor color) {
-  if (DrawAsPixels(
-          painter, [&](QImage& target) { FillPixelRectsOnImage(target, rects, count, color.rgb()); },
-          [&](TFrameRecorder& recorder) { recorder.AddRects(rects, count, color.rgb()); }))
-    return;
-  for (int i = 0; i < count; ++i) painter.fillRect(rects[i], color);
-}
-
-void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color) {
-  CopyPixelsWithBackground(target, part, source, from, color, target.rect());
-}
-
-void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color, QRect clip) {
+// The whole target: `part` from `source` (from its pixel `from` on),
+// everything else `color`.
+void PixelsWithBackgroundOnImage(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color) {
   color |= 0xFF000000u;
-  clip &= target.rect();
-  if (clip.isEmpty()) return;
+  const QRect frame = target.rect();
+  if (frame.isEmpty()) return;
   // The part as far as it lies in both images; the rest is background.
   const QPoint shift = from - part.topLeft();  // target pixel + shift = source pixel
-  part = part & clip & source.rect().translated(-shift);
+  part = part & frame & source.rect().translated(-shift);
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
-  const int left = clip.left(), right = clip.right() + 1;
-  for (int y = clip.top(); y <= clip.bottom(); ++y) {
+  const int left = frame.left(), right = frame.right() + 1;
+  for (int y = frame.top(); y <= frame.bottom(); ++y) {
     QRgb* row = reinterpret_cast<QRgb*>(bits + y * stride);
     if (part.isEmpty() || y < part.top() || y > part.bottom()) {
       std::fill(row + left, row + right, color);
@@ -522,8 +361,47 @@ void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, 
   }
 }
 
-void DrawPixelsWithBackground(QPainter& painter, QRect part, const QImage& source, QPoint from, QRgb color) {
-  DrawAsPixels(
-      painter, [&](QImage& target) { CopyPixelsWithBackground(target, part, source, from, color); },
-      [&](TFrameRecorder& recorder) { recorder.AddBackground(part, source, from, color); });
+}  // namespace
+
+
+void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color) {
+  if (count <= 0) return;
+  if (QImage* target = DirectTarget(painter)) return PixelLinesOnImage(*target, lines, count, color.rgb());
+  painter.setPen(QPen(color, 1, Qt::SolidLine));
+  painter.drawLines(lines, count);
+}
+
+void FillPixelRects(QPainter& painter, const QRect* rects, int count, QColor color) {
+  if (QImage* target = DirectTarget(painter)) return PixelRectsOnImage(*target, rects, count, color.rgb());
+  for (int i = 0; i < count; ++i) painter.fillRect(rects[i], color);
+}
+
+void DrawPixelImage(QPainter& painter, int x, int y, const QImage& image) {
+  if (QImage* target = DirectTarget(painter)) return PixelImageOnImage(*target, x, y, image);
+  painter.drawImage(x, y, image);
+}
+
+void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite) {
+  if (QImage* target = DirectTarget(painter)) return PixelSpriteOnImage(*target, x, y, sprite);
+  painter.drawImage(x, y, sprite.Image);
+}
+
+void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& sprite, QColor color) {
+  if (QImage* target = DirectTarget(painter)) return PixelSpriteTintedOnImage(*target, x, y, sprite, color.rgb());
+  // The painter's way: the colour cut out by the mask, then drawn.
+  QImage tinted(sprite.Image.size(), QImage::Format_ARGB32_Premultiplied);
+  tinted.fill(QColor(color.red(), color.green(), color.blue()));
+  {
+    QPainter cut(&tinted);
+    cut.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    cut.drawImage(0, 0, sprite.Image);
+  }
+  painter.drawImage(x, y, tinted);
+}
+
+void DrawPixelsWithBackground(QPainter& painter, QRect part, const QImage& source, QPoint from, QColor color) {
+  if (QImage* target = DirectTarget(painter)) return PixelsWithBackgroundOnImage(*target, part, source, from, color.rgb());
+  const QPaintDevice* device = painter.device();
+  painter.fillRect(QRect(0, 0, device->width(), device->height()), color);
+  painter.drawImage(part, source, QRect(from, part.size()));
 }

@@ -10,8 +10,6 @@
 #include <QLine>
 #include <QPainter>
 
-#include "canvas/PixelWalk.h"
-
 #include <algorithm>
 #include <cstdint>
 #include <optional>
@@ -35,8 +33,7 @@ struct TPixelSprite {
     bool Opaque;
     int32_t First;  // index of the run's first colour in Colors
   };
-  // The lists of a sprite, shared by its copies: a copy costs two counts, so
-  // a recorded frame keeps the sprites it draws alive whatever their caches do.
+  // The lists of a sprite, shared by its copies: a copy costs two counts.
   struct TLists {
     std::vector<Pixel> Pixels;
     std::vector<Run> Runs;
@@ -46,9 +43,6 @@ struct TPixelSprite {
   // Its size, kept beside it: asked for at every drawing, without a look
   // into the image's data.
   int Width = 0, Height = 0;
-  // Told apart from every other sprite made in this run (copies share it):
-  // a recorded frame knows a drawn sprite by it.
-  uint64_t Serial = 0;
   std::shared_ptr<const TLists> Lists;
 
   const std::vector<Pixel>& Pixels() const { return Lists ? Lists->Pixels : NoLists().Pixels; }
@@ -64,20 +58,14 @@ struct TPixelSprite {
 
 TPixelSprite MakePixelSprite(const QImage& image);
 
-// Whether the painter draws plainly onto a 32-bit image.
+// Whether the painter draws plainly onto a 32-bit image: then the drawings
+// below write the image's pixels themselves. Each of them is the one entry of
+// its drawing, and draws through the painter otherwise.
 bool CanDrawPixelsDirectly(const QPainter& painter);
 
-// Whether the drawings below are written as pixels: plainly onto a 32-bit
-// image, or kept by a frame recorder to be written so later.
-bool CanDrawPixels(const QPainter& painter);
-
-// The ends of the walk a one-pixel line takes on an image of that size (the
-// line clipped to it), or nothing when none of it shows.
+// The ends of a one-pixel line clipped to an image of that size, or nothing
+// when none of it shows.
 std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height);
-
-// Steps `from` to `to` of the walk (TPixelWalk) between `ends` (within the
-// image) written, those within `clip`: the pixels the whole line writes there.
-void DrawPixelLineStepsOnImage(QImage& target, const QLine& ends, QRgb color, QRect clip, int64_t from, int64_t to);
 
 // One-pixel solid lines, both ends included, clipped to the image.
 void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color);
@@ -98,24 +86,6 @@ void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite
 // painter writes text. One mask serves every colour of a label.
 void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& sprite, QColor color);
 
-// The frame of `painter` written in one pass: `part` from `source` (from its
-// pixel `from` on), everything else `color`. Only where CanDrawPixels holds.
-void DrawPixelsWithBackground(QPainter& painter, QRect part, const QImage& source, QPoint from, QRgb color);
-
-// The same on a plain image (the direct path). With a `clip`, only pixels
-// within it are written, each exactly as without it.
-void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color);
-void DrawPixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color, QRect clip);
-void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color);
-void DrawPixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color, QRect clip);
-void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image);
-void DrawPixelImageOnImage(QImage& target, int x, int y, const QImage& image, QRect clip);
-void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color);
-void FillPixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color, QRect clip);
-void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite);
-void DrawPixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRect clip);
-
-// The whole target written in one pass: `part` from `source` (from its pixel
-// `from` on), everything else `color`. Both images are 32-bit and opaque.
-void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color);
-void CopyPixelsWithBackground(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color, QRect clip);
+// The whole frame of `painter` written in one pass: `part` from `source`
+// (from its pixel `from` on), everything else `color`.
+void DrawPixelsWithBackground(QPainter& painter, QRect part, const QImage& source, QPoint from, QColor color);

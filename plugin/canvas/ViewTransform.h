@@ -34,6 +34,9 @@ struct TViewTransform {
   int32_t Width = 0;
   int32_t Height = 0;
 
+  // Equal views put every world point on the same pixel.
+  friend bool operator==(const TViewTransform&, const TViewTransform&) = default;
+
   // Pixel of a world point, rounded halves to even (checked). Inline: a
   // paint converts every item's points.
   TPoint PointToPixel(TPointF p) const {

@@ -6,7 +6,7 @@
 #include "scenario/CameraMoveDrawing.h"
 #include "scenario/CameraMoveMath.h"
 #include "siteviews/CameraMark.h"
-#include "siteviews/PixelDrawing.h"
+#include "canvas/PixelDrawing.h"
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/SiteHost.h"
@@ -83,7 +83,6 @@ void TCameraMove::Draw(QPainter& canvas, uint8_t stage) {
   TExtControlCanvasItem::Draw(canvas, stage);
   if (!FData || (stage != 1 && stage != 2)) return;
   const bool selected = GetSelected();
-  if (!selected && FMoveCanvas && FMoveCanvas->MoveLayerCovers(*this, canvas, stage)) return;
   // The path at the stage of the item's colour, the mark over every path.
   const bool path = (stage == 1 && !selected) || (stage == 2 && selected);
   if (!path && stage != 2) return;
@@ -200,7 +199,7 @@ void TCameraMove::DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixe
   if (p.X < pixels.Box.Left - 8 || p.Y < pixels.Box.Top - 8 || p.X > pixels.Box.Right + 8 ||
       p.Y > pixels.Box.Bottom + 8)
     return;
-  if (FMoveCanvas && CanDrawPixels(canvas)) {
+  if (FMoveCanvas && CanDrawPixelsDirectly(canvas)) {
     // The mark is always the same shape: copied from a picture of it.
     const TPoint origin = TCameraMoveCanvas::MoveMarkOrigin();
     DrawPixelSprite(canvas, p.X - origin.X, p.Y - origin.Y, FMoveCanvas->MoveMarkImage(GetSelected()));

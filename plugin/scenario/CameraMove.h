@@ -8,13 +8,26 @@
 
 #include "canvas/ExtControlCanvas.h"
 #include "scenario/CameraActions.h"
-#include "scenario/CameraMoveLayer.h"
-#include "siteviews/PixelDrawing.h"
+#include "canvas/PixelDrawing.h"
 #include "siteviews/PlaceMath.h"
 
 #include <cstdint>
 
 class TCameraMoveCanvas;
+
+// What one camera path item draws at a paint, in pixels of the frame.
+struct TCameraMovePixels {
+  bool Path = false;  // the path, direction, cone and caption
+  bool Mark = false;
+  TPoint P;           // the end position
+  bool HasStart = false;
+  TPoint Start;
+  bool HasDirection = false;
+  TPoint Direction;
+  TPoint Cone[2];
+  TRect Box;          // the frame with its clipping margin
+  QString Caption;
+};
 
 class TCameraMove : public TExtControlCanvasItem {
  public:
@@ -53,7 +66,7 @@ class TCameraMove : public TExtControlCanvasItem {
   // The caption drawn under the mark: "n. caption".
   QString CaptionText() const;
 
-  // The pixels the item inks at this paint, its drag preview included; the
+  // Where the item draws at this paint, its drag preview included; the
   // mark's alone without `withPath`.
   TCameraMovePixels PaintPixels(bool withPath = true);
   // The path, direction, cone and caption, and the mark, of `pixels` in the
@@ -61,14 +74,6 @@ class TCameraMove : public TExtControlCanvasItem {
   void DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixels);
   void DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixels);
 
-  // Kept for the canvas's layer of still paths: the pixels of the last paint
-  // and those the layer holds for this item, if it holds it.
-  struct TLayerState {
-    TCameraMovePixels Last;
-    TCameraMovePixels Layered;
-    bool InLayer = false;
-  };
-  TLayerState& LayerState() { return FLayerState; }
   // The hint: "Позиция n: caption".
   QString HintText() const;
 
@@ -111,7 +116,6 @@ class TCameraMove : public TExtControlCanvasItem {
     QString Text;
   };
   TCaptionSprite FCaptionSprite;
-  TLayerState FLayerState;
 };
 
 // The item as a camera path item, or null. Asked of every item at every

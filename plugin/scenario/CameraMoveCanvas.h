@@ -1,9 +1,8 @@
 #pragma once
 // TCameraMoveCanvas: the site plan with the camera scenario on top of it.
 
-#include "scenario/CameraMoveLayer.h"
 #include "siteviews/PlaceCanvas.h"
-#include "siteviews/PixelDrawing.h"
+#include "canvas/PixelDrawing.h"
 
 #include <QFont>
 #include <QHash>
@@ -19,9 +18,11 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // Create canvases through TItemsCanvas::Create<T>(), which also runs Initialize.
   explicit TCameraMoveCanvas(QWidget* owner);
 
-  // Resolves the colours of the camera path for this paint and readies the
-  // layer of still paths, then the base.
+  // Resolves the colours of the camera path for this paint, then the base.
   void PaintBeforeItems(QPainter& canvas) override;
+  // The base's, and the paths that start where a moved mark stands: the
+  // path of the action after it.
+  void CollectLiveItems(std::vector<TItemsCanvasItem*>& live) override;
 
   // Creates a camera path item on this canvas (the caller binds its action).
   virtual TCameraMove* AddCameraMove();
@@ -46,16 +47,6 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // The height of a caption line in that font.
   int32_t MoveCaptionHeight() const { return FMoveCaptionHeight; }
 
-  // Whether the layer of still paths inks `move` at this stage (1: paths,
-  // 2: marks) of the paint on `painter`. The layer's part of the stage is
-  // filled at the first ask.
-  bool MoveLayerCovers(TCameraMove& move, QPainter& painter, uint8_t stage);
-  // On by default; off, every path is drawn at every paint (the layer is
-  // kept for when it is on again).
-  void SetMoveLayerEnabled(bool value) { FMoveLayerEnabled = value; }
-  // Items in the layer kept at the last paint (none when there is none).
-  int64_t MoveLayerCount() const { return FMoveLayer.Valid ? FMoveLayer.Count : 0; }
-
  private:
   struct TCaptionImages {
     TColor Color = 0;
@@ -66,39 +57,10 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // Empties `cache` under a generation no cache had before.
   void DropCaptionImages(TCaptionImages& cache);
 
-  // Unselected paths and marks left where they were at the paint before,
-  // as masks of pixels; see CameraMoveLayer.h.
-  struct TMoveLayer {
-    bool Valid = false;
-    bool Armed = false;  // for this paint, on Device
-    const QPaintDevice* Device = nullptr;
-    QSize Size;
-    QRgb Ink = 0;
-    int32_t Level = 0;
-    int64_t Count = 0;
-    TPixelMask Paths;
-    TPixelMask Marks;
-    bool PathsPainted = false;
-    bool MarksPainted = false;
-    // Some caption was blended, not inked: no layer for this frame size and colour.
-    bool Refused = false;
-    QSize RefusedSize;
-    QRgb RefusedInk = 0;
-  };
-
-  void PrepareMoveLayer(QPainter& painter, bool fontChanged);
-  // Whether the first round draws `moves` (the unselected ones) at one
-  // level with no other item among them.
-  bool MovesDrawnTogether(const std::vector<TCameraMove*>& moves) const;
-  void DropMoveLayer(const std::vector<TCameraMove*>& moves);
-  bool BuildMoveLayer(const std::vector<TCameraMove*>& moves, QSize size, QRgb ink);
-
   TColor FMoveSelectedColor = 0;
   TColor FMoveColor = 0;
   QFont FMoveCaptionFont;
   int32_t FMoveCaptionHeight = 0;
-  TMoveLayer FMoveLayer;
-  bool FMoveLayerEnabled = true;
   TCaptionImages FMoveCaptions[2];  // unselected, selected
   uint64_t FCaptionGenerations = 0;  // the last generation given out
   struct {

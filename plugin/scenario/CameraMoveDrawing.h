@@ -26,11 +26,9 @@ constexpr TLinePattern DotLinePattern{1, 2};
 // to the image. Ends far outside the image cost nothing: the pattern's phase
 // at the edge is computed, not walked.
 void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern);
-// The same, writing only the pixels within `clip`, each as without it.
-void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern, QRect clip);
 
 // The same on a painter: straight into its image when it draws plainly onto a
-// 32-bit image (or kept by a frame recorder to be written so), otherwise with
+// 32-bit image, otherwise with
 // a pen of `style` over the part of the line within `box` (pixels).
 void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color, Qt::PenStyle style,
                      const TRect& box);

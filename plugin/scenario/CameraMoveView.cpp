@@ -38,8 +38,10 @@ void TCameraMoveView::ReleaseVanishedActions() {
   for (const auto& entry : CameraMoveCanvas()->Items())
     if (TCameraMove* move = AsCameraMove(entry.get()))
       if (move->Data() && !std::binary_search(present.begin(), present.end(), move->Data(),
-                                              std::less<const TCameraAction*>()))
+                                              std::less<const TCameraAction*>())) {
         move->Bind(nullptr, move->Index());
+        CameraMoveCanvas()->InvalidateStill();
+      }
 }
 
 void TCameraMoveView::RefreshCameraMoves() {

@@ -18,10 +18,7 @@
 
 void TPlaceGrid::GetLabelText(uint8_t, QString& text, float value) { text = QString::number(RoundToInt(value)); }
 
-TPlaceCanvas::TPlaceCanvas(QWidget* owner) : TShellsCanvas(owner) {
-  // Thousands of products, of which a drag or an edit changes a few.
-  SetPartialRepaint(true);
-}
+TPlaceCanvas::TPlaceCanvas(QWidget* owner) : TShellsCanvas(owner) {}
 
 TPlaceCanvas::~TPlaceCanvas() = default;
 
@@ -38,8 +35,20 @@ void TPlaceCanvas::PaintBeforeItems(QPainter& canvas) {
   TShellsCanvas::PaintBeforeItems(canvas);
 }
 
+void TPlaceCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>& live) {
+  const size_t before = live.size();
+  TShellsCanvas::CollectLiveItems(live);
+  // A moved product may join or leave any group of the plan: while one
+  // moves, the captions are drawn live.
+  FCaptionsLive = false;
+  for (size_t i = before; i < live.size() && !FCaptionsLive; ++i) FCaptionsLive = AsPlaceItem(live[i]) != nullptr;
+}
+
+bool TPlaceCanvas::PaintsCaptionsNow() const { return FCaptionsLive == PaintingLive(); }
+
 void TPlaceCanvas::PaintItemsUnder(QPainter& canvas) {
   TShellsCanvas::PaintItemsUnder(canvas);
+  if (!PaintsCaptionsNow()) return;
   PaintShellCaptions(canvas, 0);
   DropUncollectedCaptions();
 }
@@ -52,13 +61,13 @@ void TPlaceCanvas::DropUncollectedCaptions() {
 }
 
 void TPlaceCanvas::PaintItemsMain(QPainter& canvas) {
-  PaintShellCaptions(canvas, 2);
+  if (PaintsCaptionsNow()) PaintShellCaptions(canvas, 2);
   TShellsCanvas::PaintItemsMain(canvas);
 }
 
 void TPlaceCanvas::PaintItemsOver(QPainter& canvas) {
   TShellsCanvas::PaintItemsOver(canvas);
-  PaintShellCaptions(canvas, 4);
+  if (PaintsCaptionsNow()) PaintShellCaptions(canvas, 4);
 }
 
 void TPlaceCanvas::PaintShellCaptions(QPainter& canvas, uint8_t stage) {

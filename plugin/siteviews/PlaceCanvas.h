@@ -38,6 +38,8 @@ class TPlaceCanvas : public TShellsCanvas {
   // Frees the caption groups of the last paint and resolves the paint's
   // colours, then the base.
   void PaintBeforeItems(QPainter& canvas) override;
+  // The base's, and whether the captions are drawn live: while a product moves.
+  void CollectLiveItems(std::vector<TItemsCanvasItem*>& live) override;
   // Stage 0 of the items, then the caption groups are collected.
   void PaintItemsUnder(QPainter& canvas) override;
   // The captions are drawn, then the items' stages 1 to 3 over them.
@@ -65,6 +67,10 @@ class TPlaceCanvas : public TShellsCanvas {
   TPlaceCaptionGroups FShellsCaptions;
 
  private:
+  // Whether the pass under way draws the captions: in their own layer.
+  bool PaintsCaptionsNow() const;
+  bool FCaptionsLive = false;
+
   // What the groups were collected from: the products' anchors and model
   // names, in order. A paint that finds the same keeps the groups it has (a
   // refresh or a selection change mostly moves nothing).

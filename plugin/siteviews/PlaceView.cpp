@@ -42,6 +42,9 @@ void TPlaceView::Refresh() {
   if (!PlaceCanvas()->IsMovingItems()) {
     RefreshCamera();
     RefreshProducts();
+    // The data came anew from the host (products, models, the camera, the
+    // options): the still image is drawn from it again. A drag step keeps it.
+    PlaceCanvas()->InvalidateStill();
   }
   PlaceCanvas()->Paint();
 }

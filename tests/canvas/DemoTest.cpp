@@ -71,6 +71,8 @@ TEST_F(DemoCanvasTest, CopiedShapesAndLabelsLookAsDrawnByThePainter) {
       QPainter painter(&drawn);
       painter.setClipRect(drawn.rect());
       canvas->PaintCanvas(painter);
+      // The selection frame, which the live part draws over the still image.
+      canvas->PaintOverlay(painter);
     }
     int differing = 0, worst = 0, ink = 0;
     for (int y = 0; y < copied.height(); ++y)

@@ -6,6 +6,25 @@
 
 namespace {
 
+// The drawings on a painter that draws plainly onto the image: the direct way.
+void DrawLines(QImage& image, const QLine* lines, int count, QRgb color) {
+  QPainter painter(&image);
+  ASSERT_TRUE(CanDrawPixelsDirectly(painter));
+  DrawPixelLines(painter, lines, count, QColor(color));
+}
+
+void DrawSprite(QImage& image, int x, int y, const TPixelSprite& sprite) {
+  QPainter painter(&image);
+  ASSERT_TRUE(CanDrawPixelsDirectly(painter));
+  DrawPixelSprite(painter, x, y, sprite);
+}
+
+void DrawTinted(QImage& image, int x, int y, const TPixelSprite& sprite, QRgb color) {
+  QPainter painter(&image);
+  ASSERT_TRUE(CanDrawPixelsDirectly(painter));
+  DrawPixelSpriteTinted(painter, x, y, sprite, QColor(color));
+}
+
 int CountColor(const QImage& image, QRgb color) {
   int n = 0;
   for (int y = 0; y < image.height(); ++y)
@@ -24,7 +43,7 @@ TEST(PixelDrawing, LinesIncludeBothEndsAndAreClippedToTheImage) {
   for (const Case& c : cases) {
     QImage image(20, 20, QImage::Format_RGB32);
     image.fill(Qt::white);
-    DrawPixelLinesOnImage(image, &c.line, 1, qRgb(200, 0, 0));
+    DrawLines(image, &c.line, 1, qRgb(200, 0, 0));
     EXPECT_EQ(CountColor(image, qRgb(200, 0, 0)), c.pixels)
         << c.line.x1() << "," << c.line.y1() << " " << c.line.x2() << "," << c.line.y2();
   }
@@ -44,12 +63,12 @@ TEST(PixelDrawing, SpritesBlendOnlyTheirVisiblePixelsAndAreClipped) {
   for (const Case& c : cases) {
     QImage image(10, 10, QImage::Format_RGB32);
     image.fill(Qt::white);
-    DrawPixelSpriteOnImage(image, c.x, c.y, sprite);
+    DrawSprite(image, c.x, c.y, sprite);
     EXPECT_EQ(CountColor(image, qRgb(255, 0, 0)), c.red) << c.x << "," << c.y;
   }
   QImage image(10, 10, QImage::Format_RGB32);
   image.fill(Qt::white);
-  DrawPixelSpriteOnImage(image, 0, 0, sprite);
+  DrawSprite(image, 0, 0, sprite);
   const QRgb blended = image.pixel(3, 3);
   EXPECT_NEAR(qRed(blended), 127, 1);
   EXPECT_NEAR(qBlue(blended), 255, 1);
@@ -95,7 +114,7 @@ TEST(PixelDrawing, TintedSpritesBlendTheColourByCoverageAndRunsCopyOpaquePixels)
   for (const Case& c : cases) {
     QImage image(8, 8, QImage::Format_RGB32);
     image.fill(Qt::white);
-    DrawPixelSpriteTintedOnImage(image, c.at.x(), c.at.y(), sprite, qRgb(200, 0, 100));
+    DrawTinted(image, c.at.x(), c.at.y(), sprite, qRgb(200, 0, 100));
     const QRgb got = image.pixel(c.probe);
     EXPECT_NEAR(qRed(got), qRed(c.expected), 1) << c.at.x() << "," << c.at.y() << " at " << c.probe.x();
     EXPECT_NEAR(qGreen(got), qGreen(c.expected), 1) << c.at.x() << "," << c.at.y() << " at " << c.probe.x();
@@ -105,7 +124,7 @@ TEST(PixelDrawing, TintedSpritesBlendTheColourByCoverageAndRunsCopyOpaquePixels)
   QImage direct(8, 8, QImage::Format_RGB32), painted(8, 8, QImage::Format_RGB32);
   direct.fill(Qt::white);
   painted.fill(Qt::white);
-  DrawPixelSpriteTintedOnImage(direct, 1, 1, sprite, qRgb(200, 0, 100));
+  DrawTinted(direct, 1, 1, sprite, qRgb(200, 0, 100));
   {
     QPainter painter(&painted);
     painter.setClipRect(painted.rect());

@@ -1,5 +1,4 @@
 #include "scenario/CameraMoveDrawing.h"
-#include "scenario/CameraMoveLayer.h"
 
 #include "scenario/CameraMoveMath.h"
 
@@ -140,27 +139,6 @@ TEST(CameraMoveDrawingTest, LinesInEveryDirectionMatchAPlainWalk) {
       ASSERT_EQ(fast, plain) << a.X << "," << a.Y << " -> " << b.X << "," << b.Y;
     }
   }
-}
-
-TEST(CameraMoveDrawingTest, InkedPixelsCollectedAsAMaskFillTheSamePixelsAgain) {
-  // Widths around the 64 pixels of a mask word, pixels at both ends of rows.
-  for (const int width : {1, 63, 64, 65, 130}) {
-    QImage drawn = Paper(width, 3);
-    for (int x = 0; x < width; x += 3) drawn.setPixel(x, x % 3, kInk);
-    drawn.setPixel(width - 1, 2, kInk);
-    const auto mask = CollectInkedPixels(drawn, kInk, kPaper);
-    ASSERT_TRUE(mask) << width;
-    QImage filled = Paper(width, 3);
-    FillPixelMask(filled, *mask, kInk);
-    EXPECT_EQ(filled, drawn) << width;
-    // A narrower, lower frame takes the part of the mask that fits.
-    QImage smaller = Paper(std::max(1, width - 2), 2);
-    FillPixelMask(smaller, *mask, kInk);
-    EXPECT_EQ(smaller, drawn.copy(0, 0, smaller.width(), 2)) << width;
-  }
-  QImage blended = Paper(8, 1);
-  blended.setPixel(3, 0, 0xFF808080u);
-  EXPECT_FALSE(CollectInkedPixels(blended, kInk, kPaper));
 }
 
 TEST(CameraMoveDrawingTest, APainterWithATransformDrawsThroughThePen) {

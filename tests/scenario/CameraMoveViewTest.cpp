@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QTest>
 
 #include <cmath>
@@ -418,71 +420,15 @@ TEST_F(CameraMoveViewTest, AHundredThousandActionsAreShownAndTakenAway) {
   EXPECT_EQ(Moves()[0]->Data(), actions.Items(0));
 }
 
-TEST_F(CameraMoveViewTest, StillPathsKeptBetweenPaintsLookAsIfEachWereDrawnAgain) {
-  // The layer serves a canvas that paints every frame whole.
-  Canvas()->SetPartialRepaint(false);
-  // Enough marks over the plan for the still ones to be kept as pixels, with
-  // paths, cones and captions crossing each other and the frame's edge.
-  AddScatteredMarks(60, 11);
-  followChanges = true;
-  RefreshScenario();
-  const auto expectSameAsDrawnOneByOne = [this](const char* when) {
-    Canvas()->Paint();
-    const QImage kept = Canvas()->Image().copy();
-    Canvas()->SetMoveLayerEnabled(false);
-    Canvas()->Paint();
-    const QImage drawn = Canvas()->Image().copy();
-    Canvas()->SetMoveLayerEnabled(true);
-    EXPECT_TRUE(kept == drawn) << when;
-  };
-  Canvas()->Paint();
-  Canvas()->Paint();
-  EXPECT_GE(Canvas()->MoveLayerCount(), 50);
-  expectSameAsDrawnOneByOne("still");
-
-  // A drag: the dragged mark turns selected, the next path follows it.
-  TCameraMove* dragged = Moves()[20];
-  const QPoint from = Pixel(dragged->Position());
-  QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, from);
-  for (int step = 1; step <= 6; ++step) {
-    QTest::mouseMove(Widget(), from + QPoint(7 * step, -5 * step));
-    expectSameAsDrawnOneByOne("dragging");
-  }
-  EXPECT_GE(Canvas()->MoveLayerCount(), 50);  // kept through the drag
-  QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, from + QPoint(42, -30));
-  expectSameAsDrawnOneByOne("dropped");
-
-  // A renamed action, one taken away, and a click on empty ground that
-  // leaves every mark unselected again.
-  actions[5].Caption = QStringLiteral("renamed");
-  actions.Delete(7);
-  RefreshScenario();
-  expectSameAsDrawnOneByOne("renamed");
-  expectSameAsDrawnOneByOne("renamed, kept");
-  for (TCameraMove* move : Moves()) move->SetSelected(false);
-  expectSameAsDrawnOneByOne("none selected");
-  expectSameAsDrawnOneByOne("none selected, kept");
-
-  // Marks on a level the canvas does not paint are not painted by the layer either.
-  for (TCameraMove* move : Moves()) move->SetLevel(12);
-  Canvas()->Paint();
-  Canvas()->Paint();
-  EXPECT_EQ(Canvas()->MoveLayerCount(), 0);
-  expectSameAsDrawnOneByOne("no level");
-}
-
-// Painted in part: every frame of a drag, a turn and edits is the frame
-// painted whole.
-TEST_F(CameraMoveViewTest, FramesPaintedInPartAreTheFramesPaintedWhole) {
+// Still image and live part: every frame of a drag (the dragged mark and the
+// path that starts from it live), a turn and edits is the frame painted whole,
+// and no drag step draws the still image.
+TEST_F(CameraMoveViewTest, FramesOfStillAndLivePartsAreTheFramesPaintedWhole) {
   AddScatteredMarks(60, 5);
   followChanges = true;
   RefreshScenario();
-  ASSERT_TRUE(Canvas()->PartialRepaint());
   std::string step = "start", wrong;
-  int partial = 0;
   Canvas()->SetOnPaintCanvasAfter([&](TItemsCanvas*) {
-    const QRect part = Canvas()->RepaintedRect();
-    if (!part.isEmpty() && part != Canvas()->Image().rect()) ++partial;
     if (wrong.empty() && Canvas()->RenderWholeImage() != Canvas()->Image()) wrong = step;
   });
   Canvas()->Paint();
@@ -491,7 +437,13 @@ TEST_F(CameraMoveViewTest, FramesPaintedInPartAreTheFramesPaintedWhole) {
   TCameraMove* dragged = Moves()[20];
   const QPoint from = Pixel(dragged->Position());
   QTest::mousePress(Widget(), Qt::LeftButton, Qt::NoModifier, from);
-  for (int i = 1; i <= 6; ++i) QTest::mouseMove(Widget(), from + QPoint(7 * i, -5 * i));
+  QTest::mouseMove(Widget(), from + QPoint(7, -5));
+  const int64_t atFirstStep = Canvas()->StillPaints();
+  for (int i = 2; i <= 6; ++i) QTest::mouseMove(Widget(), from + QPoint(7 * i, -5 * i));
+  EXPECT_EQ(Canvas()->StillPaints(), atFirstStep) << "a drag step drew the still image";
+  const std::vector<TItemsCanvasItem*>& live = Canvas()->LiveItems();
+  EXPECT_EQ(live.size(), 2u) << "the dragged mark and the path after it";
+  EXPECT_TRUE(std::find(live.begin(), live.end(), Moves()[21]) != live.end());
   QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, from + QPoint(42, -30));
   step = "a mark turned";
   dragged->SetRotateAngleOffset(0.7f);
@@ -505,7 +457,6 @@ TEST_F(CameraMoveViewTest, FramesPaintedInPartAreTheFramesPaintedWhole) {
   for (TCameraMove* move : Moves()) move->SetSelected(false);
   Canvas()->Paint();
   EXPECT_EQ(wrong, "");
-  EXPECT_GT(partial, 3);
 }
 
 }  // namespace

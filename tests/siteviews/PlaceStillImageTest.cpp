@@ -1,6 +1,7 @@
-// The plan paints only what changed since its last frame: after every paint
-// of a long session of edits, drags and view changes the frame it shows must
-// be exactly the frame painted whole.
+// The plan paints a still image of what a gesture leaves alone and the live
+// part over a copy of it: after every paint of a long session of edits,
+// drags and view changes the frame it shows must be exactly the frame
+// painted whole from nothing.
 
 #include "SiteViewsTestSupport.h"
 
@@ -30,8 +31,8 @@ int64_t DifferentPixels(const QImage& a, const QImage& b) {
   return n;
 }
 
-struct PlacePartialRepaintTest : ::testing::Test, SiteHostFixture {
-  PlacePartialRepaintTest() : SiteHostFixture(500, 360) {
+struct PlaceStillImageTest : ::testing::Test, SiteHostFixture {
+  PlaceStillImageTest() : SiteHostFixture(500, 360) {
     PlaceShowShells = true;
     PlaceAnglesAlways = true;
     PlaceCaptionsAlways = true;
@@ -68,10 +69,6 @@ struct PlacePartialRepaintTest : ::testing::Test, SiteHostFixture {
   // Every paint: the frame shown against the frame painted whole.
   void CheckFrame() {
     ++paints;
-    const QRect part = Canvas()->RepaintedRect();
-    if (!part.isEmpty() && part != Canvas()->Image().rect()) ++partial;
-    if (part.isEmpty()) ++unchanged;
-    repaintedSince |= part;
     const QImage whole = Canvas()->RenderWholeImage();
     const int64_t wrong = DifferentPixels(Canvas()->Image(), whole);
     if (wrong != 0 && firstWrong.empty()) firstWrong = step + ": " + std::to_string(wrong) + " pixels";
@@ -82,12 +79,11 @@ struct PlacePartialRepaintTest : ::testing::Test, SiteHostFixture {
   std::vector<skylance::ShellModel*> models;
   std::vector<skylance::Shell*> shells;
   std::string step = "start";
-  QRect repaintedSince;  // the parts painted since a test cleared it
   std::string firstWrong;
-  int paints = 0, partial = 0, unchanged = 0;
+  int paints = 0;
 };
 
-TEST_F(PlacePartialRepaintTest, EveryFrameOfASessionIsTheFramePaintedWhole) {
+TEST_F(PlaceStillImageTest, EveryFrameOfASessionIsTheFramePaintedWhole) {
   Step("refresh with nothing changed");
   view->Refresh();
   view->Refresh();
@@ -155,39 +151,42 @@ TEST_F(PlacePartialRepaintTest, EveryFrameOfASessionIsTheFramePaintedWhole) {
   view->Refresh();
   Drag(Pixel(Canvas()->GetPlaceItemByData(shells[30])->Position()), Pixel({-10, -10}), 4);
 
+  Step("a product dragged through the captions of a turned plan");
+  Drag(Pixel(Canvas()->GetPlaceItemByData(shells[31])->Position()),
+       Pixel(Canvas()->GetPlaceItemByData(shells[32])->Position()) + QPoint(3, 9), 8);
+
   EXPECT_EQ(firstWrong, "") << "after " << paints << " paints";
-  EXPECT_GT(partial, 10) << "the drags must have been painted in part";
-  EXPECT_GT(unchanged, 0) << "a refresh that changes nothing must paint nothing";
 }
 
-TEST_F(PlacePartialRepaintTest, ADragStepPaintsOnlyAroundTheProductAndARefreshWithoutChangePaintsNothing) {
-  view->Refresh();
-  EXPECT_TRUE(Canvas()->RepaintedRect().isEmpty());
-
+TEST_F(PlaceStillImageTest, DragStepsKeepTheStillImageAndARefreshDrawsItAgain) {
   TPlaceItem* item = Canvas()->GetPlaceItemByData(shells[12]);
   const QPoint from = Pixel(item->Position());
+  Step("a drag");
   Press(from);
-  repaintedSince = QRect();
-  MoveTo(from + QPoint(6, 3));
-  const QRect part = repaintedSince;
-  EXPECT_FALSE(part.isEmpty());
-  // The product's old and new places, with its arrow, caption and frame.
-  EXPECT_TRUE(part.contains(from));
-  EXPECT_TRUE(part.contains(from + QPoint(6, 3)));
-  EXPECT_LT(int64_t(part.width()) * part.height(), int64_t(Canvas()->width()) * Canvas()->height() / 4);
-  Release(from + QPoint(6, 3));
+  MoveTo(from + QPoint(2, 1));
+  const int64_t atFirstStep = Canvas()->StillPaints();
+  for (int i = 2; i <= 12; ++i) MoveTo(from + QPoint(2 * i, i));
+  EXPECT_EQ(Canvas()->StillPaints(), atFirstStep) << "a drag step drew the still image";
+  Release(from + QPoint(24, 12));
+  EXPECT_GT(Canvas()->StillPaints(), atFirstStep) << "the end of a drag must bring the product back into it";
+  Step("a refresh");
+  const int64_t before = Canvas()->StillPaints();
+  view->Refresh();
+  EXPECT_EQ(Canvas()->StillPaints(), before + 1);
   EXPECT_EQ(firstWrong, "");
 }
 
-TEST_F(PlacePartialRepaintTest, ThePicturesTransparencyAndTheCanvasColourRepaintTheWholeFrame) {
+TEST_F(PlaceStillImageTest, ThePicturesTransparencyAndTheCanvasColourDrawTheStillImageAgain) {
   Step("transparency");
+  int64_t before = Canvas()->StillPaints();
   Canvas()->SetBitmapTransparent(100);
-  view->Refresh();
-  EXPECT_EQ(Canvas()->RepaintedRect(), Canvas()->Image().rect());
+  Canvas()->Paint();
+  EXPECT_EQ(Canvas()->StillPaints(), before + 1);
   Step("colour");
+  before = Canvas()->StillPaints();
   Canvas()->SetColor(RGBColor(20, 20, 30));
-  view->Refresh();
-  EXPECT_EQ(Canvas()->RepaintedRect(), Canvas()->Image().rect());
+  Canvas()->Paint();
+  EXPECT_EQ(Canvas()->StillPaints(), before + 1);
   EXPECT_EQ(firstWrong, "");
 }
 
