@@ -11,7 +11,7 @@
 
 #include "FuzzSupport.h"
 #include "core/IniSettings.h"
-#include "host/IniText.h"
+#include "utils/IniText.h"
 #include "utils/IniFiles.h"
 
 namespace {

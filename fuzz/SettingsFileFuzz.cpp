@@ -10,7 +10,7 @@
 
 #include "FuzzSupport.h"
 #include "core/IniSettings.h"
-#include "host/IniText.h"
+#include "utils/IniText.h"
 
 namespace {
 

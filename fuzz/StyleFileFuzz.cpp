@@ -11,7 +11,7 @@
 #include <QWidget>
 
 #include "FuzzSupport.h"
-#include "host/StyleFiles.h"
+#include "utils/StyleFiles.h"
 #include "utils/VisualStyles.h"
 
 namespace {

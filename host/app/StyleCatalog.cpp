@@ -5,7 +5,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "host/StyleFiles.h"
+#include "utils/StyleFiles.h"
 
 namespace skylance::app {
 

@@ -4,7 +4,7 @@
 #include <QSaveFile>
 #include <QStringList>
 
-#include "host/IniText.h"
+#include "utils/IniText.h"
 
 namespace skylance {
 
