@@ -103,6 +103,14 @@ constexpr std::array<Entry, size_t(Txt::Count_)> kTexts{{
      "редактирования и этот флажок снят",
      "While the show plays, shells can be moved on a plug-in's plan only in the edit mode and with this box "
      "cleared"},
+    {Txt::EditUndo, "&Отменить", "&Undo"},
+    {Txt::EditRedo, "&Вернуть", "&Redo"},
+    {Txt::UndoneShow, "Отменено: изменение шоу", "Undone: a change of the show"},
+    {Txt::RedoneShow, "Возвращено: изменение шоу", "Redone: a change of the show"},
+    {Txt::UndoneShells, "Отменено: перемещение или поворот изделий (%1)", "Undone: shells moved or turned (%1)"},
+    {Txt::RedoneShells, "Возвращено: перемещение или поворот изделий (%1)", "Redone: shells moved or turned (%1)"},
+    {Txt::NothingToUndo, "Отменять нечего", "Nothing to undo"},
+    {Txt::NothingToRedo, "Возвращать нечего", "Nothing to redo"},
 }};
 
 constexpr bool InOrder() {

@@ -82,6 +82,14 @@ enum class Txt {
   OpenedWithout,
   SettingsRefuseMoves,
   SettingsRefuseMovesTip,
+  EditUndo,
+  EditRedo,
+  UndoneShow,
+  RedoneShow,
+  UndoneShells,
+  RedoneShells,
+  NothingToUndo,
+  NothingToRedo,
   Count_
 };
 

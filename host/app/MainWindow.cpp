@@ -25,10 +25,12 @@
 
 #include "AppTexts.h"
 #include "DockLayout.h"
+#include "EditSteps.h"
 #include "PreviewView.h"
 #include "SettingsDialog.h"
 #include "ShellTableModel.h"
 #include "TimeLinePanel.h"
+#include "UndoCommands.h"
 #include "UserSettings.h"
 #include "core/IniSettings.h"
 #include "host/EventsConst.h"
@@ -196,6 +198,7 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   subscriptions_.push_back(events.SubscribeHost(evProjectChanged, [this, refresh](const TGUID& id, void* data) {
     refresh(id, data);
     checkSoon_ = true;
+    undo_->Steps().ShowChanged();
   }));
   subscriptions_.push_back(events.SubscribeHost(evEditorSelectionChanged, refresh));
   subscriptions_.push_back(events.SubscribeHost(evSystemSetupLeave, [this](const TGUID&, void*) { ReadAxisColors(); }));
@@ -257,6 +260,15 @@ void MainWindow::BuildMenus() {
 
   editMenu_ = menuBar()->addMenu(QString());
   editMenu_->setObjectName(QStringLiteral("editMenu"));
+  undo_ = new UndoCommands(
+      host_, languageId_, this, [this](const QString& text) { ShowStatus(text); },
+      [this] {
+        modified_ = host_.HistoryAwayFromSaved();
+        UpdateTitle();
+      });
+  editMenu_->addAction(undo_->UndoAction());
+  editMenu_->addAction(undo_->RedoAction());
+  editMenu_->addSeparator();
   editModeAction_ = editMenu_->addAction(QString());
   editModeAction_->setObjectName(QStringLiteral("editModeAction"));
   editModeAction_->setCheckable(true);
@@ -307,6 +319,7 @@ void MainWindow::Retranslate() {
   exitAction_->setText(Text(Txt::FileExit, l));
   editMenu_->setTitle(Text(Txt::MenuEdit, l));
   editModeAction_->setText(Text(Txt::EditMode, l));
+  undo_->Retranslate();
   viewMenu_->setTitle(Text(Txt::MenuView, l));
   stylesMenu_->setTitle(Text(Txt::ViewStyle, l));
   timeFormatMenu_->setTitle(Text(Txt::ViewTimeFormat, l));
@@ -467,6 +480,7 @@ void MainWindow::ReportLoaded(const QString& fileName, const QStringList& warnin
 
 bool MainWindow::SaveProject(const QString& fileName, QString* error) {
   if (!host_.SaveProject(fileName, error)) return false;
+  undo_->Sync();
   modified_ = false;
   ShowStatus(Text(Txt::Saved, languageId_).arg(QDir::toNativeSeparators(fileName)));
   UpdateTitle();
@@ -485,7 +499,8 @@ void MainWindow::NewProject() {
 void MainWindow::CheckModified() {
   checkSoon_ = false;
   sinceCheck_.restart();
-  const bool modified = host_.IsModified();
+  // Mid-gesture (a drag, a dialog) the show is compared, not committed.
+  const bool modified = undo_->CommitFinished() ? host_.HistoryAwayFromSaved() : host_.IsModified();
   checkCost_ = sinceCheck_.elapsed();
   sinceCheck_.restart();
   if (modified != modified_) {
@@ -498,6 +513,7 @@ void MainWindow::CheckModified() {
 
 void MainWindow::MarkUnmodified() {
   host_.MarkUnmodified();
+  undo_->Restart();
   modified_ = false;
   UpdateTitle();
 }

@@ -24,6 +24,7 @@ class PreviewView;
 class SettingsDialog;
 class ShellTableModel;
 class TimeLinePanel;
+class UndoCommands;
 
 class MainWindow final : public QMainWindow {
   Q_OBJECT
@@ -52,6 +53,8 @@ class MainWindow final : public QMainWindow {
   QMenu* FileMenu() const { return fileMenu_; }
   QMenu* EditMenu() const { return editMenu_; }
   QAction* EditModeAction() const { return editModeAction_; }
+  // Undo and redo of the Edit menu, and the steps they work on.
+  UndoCommands* Undo() const { return undo_; }
   QDockWidget* DockFor(const QString& windowId) const;
   std::vector<QDockWidget*> PluginDocks() const;
   QTimer& IdleTimer() { return idleTimer_; }
@@ -92,7 +95,8 @@ class MainWindow final : public QMainWindow {
   void NewProject();
 
   // Unsaved changes: the title carries an asterisk while there are any.
-  // Checked at idle times and before every question.
+  // Checked at idle times and before every question; a finished edit
+  // becomes an undo step then, and the asterisk follows the history.
   bool IsModified() const { return modified_; }
   void CheckModified();
   // Starts change tracking from the show as it is now (after the start-up load).
@@ -159,6 +163,7 @@ class MainWindow final : public QMainWindow {
 
   QMenu* fileMenu_ = nullptr;
   QMenu* editMenu_ = nullptr;
+  UndoCommands* undo_ = nullptr;
   QAction* editModeAction_ = nullptr;
   QMenu* viewMenu_ = nullptr;
   QMenu* stylesMenu_ = nullptr;

@@ -60,6 +60,21 @@ class DataFile final : public ComObject<IDataFile> {
   static bool IsValidContent(const nlohmann::json& json, QString* error = nullptr);
   void Clear();
 
+  // Replaces the content with a copy of other's (the scratch file that a look
+  // at the show is saved into starts as the project's own).
+  void CopyFrom(const DataFile& other);
+  // Each section's content as bytes, sections and their keys in name order:
+  // two sections hold the same keys with the same values exactly when their
+  // bytes are equal. The undo history keeps the show's data so, compactly,
+  // and puts it back with RestoreSections.
+  struct SectionBytes {
+    std::u16string Name;
+    std::string Bytes;
+  };
+  std::vector<SectionBytes> SnapshotSections() const;
+  // Replaces the content with the sections given (as SnapshotSections made them).
+  void RestoreSections(const std::vector<const SectionBytes*>& sections);
+
  private:
   enum class Kind : uint8_t { Integer, Float, Text, Json };
 

@@ -84,7 +84,7 @@ bool Host::LoadProject(const QString& fileName, QString* error, QStringList* war
   TevProjectLoading loading{project_.Get(), project_->Data()};
   events_->Send(evProjectLoading, &loading);
   events_->Send(evProjectLoaded, nullptr);
-  savedImage_ = nullptr;
+  history_.Clear();
   return true;
 }
 
@@ -94,8 +94,17 @@ bool Host::SaveProject(const QString& fileName, QString* error) {
   ShowDocument doc = CaptureShow(*project_, *editor_);
   if (!WriteShowFile(fileName, doc, error, languageId_)) return false;
   projectFileName_ = QFileInfo(fileName).absoluteFilePath();
-  savedImage_ = ShowToJson(doc, QString());
-  savedImage_.erase("editor");
+  // The project's data file has just taken the plug-ins' sections: it is
+  // what a look through the saving event would see, without asking again.
+  const ShowImage* current = history_.Current();
+  ShowImage saved = TakeShowImage(*project_, *project_->Data(), current);
+  if (!current) {
+    history_.Reset(std::move(saved));
+  } else if (!saved.SameAs(*current)) {
+    const StepSummary summary = SummarizeStep(*current, saved);
+    history_.Push(std::move(saved), summary);
+  }
+  history_.MarkSaved();
   return true;
 }
 
@@ -105,25 +114,63 @@ void Host::NewProject() {
   editor_->StoreCurrentTime(0);
   projectFileName_.clear();
   events_->Send(evProjectClear, nullptr);
-  savedImage_ = nullptr;
+  history_.Clear();
 }
 
-nlohmann::json Host::SaveImage() {
-  auto scratch = MakeCom<DataFile>();
-  scratch->SetJson(project_->Data()->Json());
-  TevProjectSaving saving{project_.Get(), scratch.Get()};
-  events_->Send(evProjectSaving, &saving);
-  ShowDocument doc = CaptureShow(*project_, *editor_);
-  doc.Data = scratch->Json();
-  // Paths relative to nothing: only equality matters here.
-  nlohmann::json image = ShowToJson(doc, QString());
-  image.erase("editor");
-  return image;
+ShowImage Host::TakeImage(const ShowImage* previous) {
+  ComPtr<DataFile> scratch = SaveIntoScratch(*project_, *events_);
+  return TakeShowImage(*project_, *scratch, previous);
 }
 
-bool Host::IsModified() { return !savedImage_.is_null() && SaveImage() != savedImage_; }
+bool Host::IsModified() {
+  if (!history_.IsTracking()) return false;
+  if (!history_.IsAtSaved()) {
+    // Away from the saved show, or the saved show dropped from the history.
+    return true;
+  }
+  const ShowImage& saved = *history_.Current();
+  return !TakeImage(&saved).SameAs(saved);
+}
 
-void Host::MarkUnmodified() { savedImage_ = SaveImage(); }
+void Host::MarkUnmodified() { history_.Reset(TakeImage(nullptr)); }
+
+bool Host::CommitStep() {
+  const ShowImage* current = history_.Current();
+  if (!current) return false;
+  ShowImage image = TakeImage(current);
+  if (image.SameAs(*current)) return false;
+  const StepSummary summary = SummarizeStep(*current, image);
+  history_.Push(std::move(image), summary);
+  return true;
+}
+
+bool Host::Undo(StepSummary* what) {
+  CommitStep();
+  if (!history_.CanUndo()) return false;
+  if (what) *what = history_.UndoSummary();
+  PutBack(history_.Undo());
+  return true;
+}
+
+bool Host::Redo(StepSummary* what) {
+  CommitStep();
+  if (!history_.CanRedo()) return false;
+  if (what) *what = history_.RedoSummary();
+  PutBack(history_.Redo());
+  return true;
+}
+
+void Host::PutBack(const ShowImage& image) {
+  PutShowImage(image, *project_, *editor_->Selection());
+  TevProjectLoading loading{project_.Get(), project_->Data()};
+  events_->Send(evProjectLoading, &loading);
+  events_->Send(evProjectLoaded, nullptr);
+  // The plug-ins may hold what they read in another, equal form (actions of
+  // the same time in another order): the step's image is what they would
+  // save now, or the next look would take it for an edit of its own.
+  ShowImage readBack = TakeImage(&image);
+  if (!readBack.SameAs(image)) history_.ReplaceCurrent(std::move(readBack));
+}
 
 void Host::ProjectChanged() { events_->Send(evProjectChanged, nullptr); }
 void Host::SelectionChanged() { events_->Send(evEditorSelectionChanged, nullptr); }

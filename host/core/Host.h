@@ -16,6 +16,7 @@
 #include "core/Project.h"
 #include "core/StyleManager.h"
 #include "core/System.h"
+#include "core/UndoHistory.h"
 #include "core/WindowHost.h"
 
 namespace skylance {
@@ -89,10 +90,28 @@ class Host {
   // MarkUnmodified (it raises the saving event, so loading leaves it to the
   // caller) or a save; until then the show counts as unmodified.
   bool IsModified();
-  // What a save would write, without the editor's view state.
-  nlohmann::json SaveImage();
-  // Makes the show as it is now the unmodified one (after load, save, new).
+  // Makes the show as it is now the unmodified one (after load, save, new)
+  // and starts an empty undo history from it.
   void MarkUnmodified();
+
+  // Undo and redo. The history holds an image of the show after each
+  // finished edit, taken as for the modified check; the application says
+  // when an edit is finished. Load and New end tracking, a failed load
+  // leaves the history as it was.
+  const UndoHistory& History() const { return history_; }
+  // Takes the show's image and, when it differs from the current one, adds
+  // it as a step: true then. Nothing while not tracking.
+  bool CommitStep();
+  // A change not yet committed becomes a step first. The image is put back
+  // and the plug-ins read it as a show being opened: evProjectLoading with
+  // the project's data file, then evProjectLoaded. False when there is
+  // nothing to undo or redo.
+  // what: the step undone or redone.
+  bool Undo(StepSummary* what = nullptr);
+  bool Redo(StepSummary* what = nullptr);
+  // The history's current image differs from the saved one (cheap: no image
+  // is taken, so commit first).
+  bool HistoryAwayFromSaved() const { return history_.IsTracking() && !history_.IsAtSaved(); }
 
   // Editor.
   void SetCurrentTime(int32_t ms) { editor_->SetCurrentTime(ms); }
@@ -130,6 +149,9 @@ class Host {
   void OnGetCamera(void* data);
   void OnSetCamera(void* data);
   void OnMoveQuery(void* data);
+  // Shares what did not change with previous (may be null).
+  ShowImage TakeImage(const ShowImage* previous);
+  void PutBack(const ShowImage& image);
 
   int32_t mode_;
   int32_t languageId_;
@@ -140,7 +162,7 @@ class Host {
   bool shutDown_ = false;
   bool refuseMovesWhilePlaying_ = true;
   QString projectFileName_;
-  nlohmann::json savedImage_;
+  UndoHistory history_;
 
   ComPtr<EventManager> events_;
   ComPtr<System> system_;

@@ -145,6 +145,8 @@ class Project final : public ComObject<IProject> {
   ShellList* Shells() const { return shells_.Get(); }
   const std::vector<ComPtr<ShellModel>>& Models() const { return models_; }
   ShellModel* AddModel(const QString& name, TColor color);
+  // The models as they were (an undo puts the same objects back).
+  void SetModels(std::vector<ComPtr<ShellModel>> models) { models_ = std::move(models); }
   Shell* AddShell(ShellModel* model, double x, double y, double tilt = 0, double rotation = 0);
   Shell* ShellAt(int index) const;
   int ModelIndex(const ShellModel* model) const;

@@ -1,0 +1,58 @@
+#pragma once
+// The Edit menu's undo and redo: the two commands with their keys, enabled
+// only when there is something to undo or redo, the steps they work on
+// (EditSteps says when an edit is finished), and the status text of what
+// they did.
+
+#include <QObject>
+#include <functional>
+
+#include "AppTexts.h"
+#include "core/Host.h"
+
+class QAction;
+class QWidget;
+
+namespace skylance::app {
+
+class EditSteps;
+
+class UndoCommands final : public QObject {
+  Q_OBJECT
+ public:
+  // status: shows a text in the status line. historyMoved: after a step was
+  // committed, undone or redone (the window's asterisk follows).
+  UndoCommands(Host& host, int32_t languageId, QWidget* window, std::function<void(const QString&)> status,
+               std::function<void()> historyMoved);
+  ~UndoCommands() override;
+
+  QAction* UndoAction() const { return undo_; }
+  QAction* RedoAction() const { return redo_; }
+  EditSteps& Steps() const { return *steps_; }
+
+  // Takes the show's image when no gesture is under way and adds a step
+  // when it changed; false when nothing was looked at (a gesture or a dialog
+  // is under way).
+  bool CommitFinished();
+  // The commands; nothing while a mouse button is down on a half-done drag.
+  bool Undo();
+  bool Redo();
+  // The history was started again (new show, opened show): nothing pending.
+  void Restart();
+  // Enables the commands as the history stands.
+  void Sync();
+  void Retranslate();
+
+ private:
+  QString Describe(const StepSummary& what, bool undone) const;
+
+  Host& host_;
+  int32_t languageId_;
+  std::function<void(const QString&)> status_;
+  std::function<void()> historyMoved_;
+  QAction* undo_ = nullptr;
+  QAction* redo_ = nullptr;
+  EditSteps* steps_ = nullptr;
+};
+
+}  // namespace skylance::app

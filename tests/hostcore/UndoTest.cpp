@@ -1,0 +1,234 @@
+// Undo and redo in the host: images taken through the saving event, put back
+// through the loading and loaded events, parts shared between steps, the
+// data file kept exactly, and the saved show.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "TestSupport.h"
+#include "core/ProjectFile.h"
+#include "host/EventsConst.h"
+
+using hostcore_test::HostFixture;
+using nlohmann::json;
+using skylance::DataFile;
+using skylance::StepSummary;
+
+namespace {
+
+// What a plug-in does with its section: keeps a value, writes it when
+// saving, reads it back when loading, and counts the events.
+struct FakePlugin {
+  explicit FakePlugin(skylance::Host& host) {
+    host.events().SubscribeHost(evProjectSaving, [this](const TGUID&, void* data) {
+      auto* saving = static_cast<TevProjectSaving*>(data);
+      saving->DataFile->WriteInteger(WideString("Plugin").Bstr(), WideString("Value").Bstr(), value);
+    });
+    host.events().SubscribeHost(evProjectLoading, [this](const TGUID&, void* data) {
+      auto* loading = static_cast<TevProjectLoading*>(data);
+      value = loading->DataFile->ReadInteger(WideString("Plugin").Bstr(), WideString("Value").Bstr(), -1);
+      ++loadings;
+    });
+    host.events().SubscribeHost(evProjectLoaded, [this](const TGUID&, void*) { ++loadeds; });
+    host.events().SubscribeHost(evProjectClear, [this](const TGUID&, void*) { ++clears; });
+  }
+  int32_t value = 1;
+  int loadings = 0, loadeds = 0, clears = 0;
+};
+
+class UndoTest : public ::testing::Test, protected HostFixture {
+ protected:
+  UndoTest() {
+    model = host->project().AddModel("M", 255);
+    for (int i = 0; i < 3; ++i) host->project().AddShell(model, i, 10 + i, 0.25, 0.5);
+    host->MarkUnmodified();
+  }
+  skylance::Shell* ShellAt(int i) { return host->project().ShellAt(i); }
+
+  FakePlugin plugin{*host};
+  skylance::ShellModel* model = nullptr;
+};
+
+TEST_F(UndoTest, AnEditUndoneAndRedoneComesBackThroughTheLoadingAndLoadedEvents) {
+  EXPECT_FALSE(host->CommitStep()) << "nothing changed";
+  plugin.value = 2;
+  ASSERT_TRUE(host->CommitStep());
+  EXPECT_TRUE(host->History().CanUndo());
+
+  StepSummary what;
+  ASSERT_TRUE(host->Undo(&what));
+  EXPECT_EQ(what.What, StepSummary::ShowChanged);
+  EXPECT_EQ(plugin.value, 1);
+  EXPECT_EQ(plugin.loadings, 1);
+  EXPECT_EQ(plugin.loadeds, 1);
+  EXPECT_EQ(plugin.clears, 0) << "an undo is no new show: the plug-ins keep their view";
+  EXPECT_FALSE(host->IsModified());
+  EXPECT_FALSE(host->Undo());
+
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(plugin.value, 2);
+  EXPECT_TRUE(host->IsModified());
+  EXPECT_FALSE(host->Redo());
+}
+
+TEST_F(UndoTest, AChangeNotYetCommittedIsUndoneFirst) {
+  ShellAt(1)->SetX(99);
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(ShellAt(1)->X(), 1);
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(ShellAt(1)->X(), 99);
+}
+
+TEST_F(UndoTest, ShellsComeBackBitForBitAsTheSameObjectsAndStayInTheSelection) {
+  skylance::Shell* shell = ShellAt(2);
+  host->editor().Selection()->Add(shell);
+  const double x = shell->X(), tilt = shell->Tilt();
+  shell->SetX(std::nextafter(x, 100.0));
+  shell->SetTilt(std::numeric_limits<double>::quiet_NaN());
+  shell->SetRotation(-0.0);
+  ASSERT_TRUE(host->CommitStep());
+  StepSummary what;
+  ASSERT_TRUE(host->Undo(&what));
+  EXPECT_EQ(what.What, StepSummary::ShellsMoved);
+  EXPECT_EQ(what.Shells, 1);
+  EXPECT_EQ(ShellAt(2), shell);
+  EXPECT_EQ(host->editor().Selection()->IndexOf(shell), 0);
+  EXPECT_EQ(shell->X(), x);
+  EXPECT_EQ(shell->Tilt(), tilt);
+  EXPECT_FALSE(std::signbit(shell->Rotation()));
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(shell->X(), std::nextafter(x, 100.0));
+  EXPECT_TRUE(std::isnan(shell->Tilt()));
+  EXPECT_TRUE(std::signbit(shell->Rotation()));
+}
+
+TEST_F(UndoTest, ShellsAddedOrRemovedComeAndGoAndLeaveTheSelection) {
+  skylance::Shell* added = host->project().AddShell(model, 7, 7);
+  host->editor().Selection()->Add(added);
+  ASSERT_TRUE(host->CommitStep());
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(host->project().Shells()->Size(), 3);
+  EXPECT_EQ(host->editor().Selection()->Size(), 0);
+  ASSERT_TRUE(host->Redo());
+  EXPECT_EQ(host->project().Shells()->Size(), 4);
+  EXPECT_EQ(host->project().ShellAt(3), added);
+}
+
+TEST_F(UndoTest, StepsShareWhatTheyLeftAlone) {
+  const skylance::ShowImage first = *host->History().Current();
+  ShellAt(0)->SetY(-5);
+  ASSERT_TRUE(host->CommitStep());
+  const skylance::ShowImage moved = *host->History().Current();
+  EXPECT_NE(moved.Shells, first.Shells);
+  EXPECT_EQ(moved.Sections, first.Sections) << "the plug-in's section is shared";
+  plugin.value = 5;
+  ASSERT_TRUE(host->CommitStep());
+  const skylance::ShowImage changed = *host->History().Current();
+  EXPECT_EQ(changed.Shells, moved.Shells) << "the shells are shared";
+  EXPECT_EQ(changed.Site, first.Site);
+  EXPECT_NE(changed.Sections, moved.Sections);
+}
+
+TEST_F(UndoTest, TheDataFileComesBackExactlyWithKeysNoPlugInWrites) {
+  DataFile* data = host->project().Data();
+  json content = json::parse(R"({"Other": {"big": 9223372036854775807, "huge": 18446744073709551615, "flag": true,
+                                            "nothing": null, "f": 0.1, "t": "Салют", "e": ""}, "Empty": {}})");
+  ASSERT_TRUE(data->SetJson(content));
+  host->MarkUnmodified();
+  plugin.value = 3;
+  ASSERT_TRUE(host->CommitStep());
+  data->SetFloat("Other", "f", std::numeric_limits<double>::infinity());
+  ASSERT_TRUE(host->Undo());
+  content["Plugin"]["Value"] = 3;
+  EXPECT_EQ(host->project().Data()->Json(), content);
+}
+
+TEST_F(UndoTest, SectionBytesAreEqualExactlyWhenTheContentIs) {
+  auto a = skylance::MakeCom<DataFile>();
+  auto b = skylance::MakeCom<DataFile>();
+  // The same keys written in another order give the same bytes.
+  a->SetInteger("S", "x", 1);
+  a->SetString("S", "y", "v");
+  a->SetFloat("T", "z", 0.5);
+  b->SetFloat("T", "z", 0.5);
+  b->SetString("S", "y", "v");
+  b->SetInteger("S", "x", 1);
+  const auto sa = a->SnapshotSections();
+  ASSERT_EQ(sa.size(), 2u);
+  const auto sb = b->SnapshotSections();
+  EXPECT_EQ(sa[0].Name, sb[0].Name);
+  EXPECT_EQ(sa[0].Bytes, sb[0].Bytes);
+  EXPECT_EQ(sa[1].Bytes, sb[1].Bytes);
+  // Each kind of change shows.
+  struct Change {
+    const char* what;
+    void (*apply)(DataFile&);
+  };
+  const Change changes[] = {
+      {"integer", [](DataFile& d) { d.SetInteger("S", "x", 2); }},
+      {"integer to float", [](DataFile& d) { d.SetFloat("S", "x", 1); }},
+      {"text", [](DataFile& d) { d.SetString("S", "y", "w"); }},
+      {"empty text", [](DataFile& d) { d.SetString("S", "y", ""); }},
+      {"new key", [](DataFile& d) { d.SetInteger("S", "x2", 0); }},
+  };
+  for (const Change& c : changes) {
+    auto d = skylance::MakeCom<DataFile>();
+    d->CopyFrom(*a);
+    EXPECT_EQ(d->SnapshotSections()[0].Bytes, sa[0].Bytes) << c.what;
+    c.apply(*d);
+    EXPECT_NE(d->SnapshotSections()[0].Bytes, sa[0].Bytes) << c.what;
+  }
+}
+
+TEST_F(UndoTest, SavingMarksTheSavedShowAndALoadEndsTheHistoryButAFailedOneDoesNot) {
+  const QString file = dir.path() + "/s.skyshow";
+  plugin.value = 2;
+  ASSERT_TRUE(host->CommitStep());
+  QString error;
+  ASSERT_TRUE(host->SaveProject(file, &error)) << error.toStdString();
+  EXPECT_TRUE(host->History().IsAtSaved());
+  ASSERT_TRUE(host->Undo());
+  EXPECT_TRUE(host->HistoryAwayFromSaved());
+  EXPECT_TRUE(host->IsModified());
+  ASSERT_TRUE(host->Redo());
+  EXPECT_FALSE(host->HistoryAwayFromSaved());
+  EXPECT_FALSE(host->IsModified());
+
+  // A save of an edit not yet committed makes it a step of its own.
+  plugin.value = 4;
+  ASSERT_TRUE(host->SaveProject(file, &error)) << error.toStdString();
+  EXPECT_EQ(host->History().Steps(), 2u);
+  EXPECT_TRUE(host->History().IsAtSaved());
+
+  ASSERT_TRUE(hostcore_test::WriteText(dir.path() + "/bad.skyshow", "{"));
+  EXPECT_FALSE(host->LoadProject(dir.path() + "/bad.skyshow", &error));
+  EXPECT_EQ(host->History().Steps(), 2u);
+  EXPECT_TRUE(host->History().CanUndo());
+
+  ASSERT_TRUE(host->LoadProject(file, &error)) << error.toStdString();
+  EXPECT_FALSE(host->History().IsTracking());
+  EXPECT_FALSE(host->Undo());
+  host->MarkUnmodified();
+  EXPECT_EQ(host->History().Steps(), 0u);
+  host->NewProject();
+  EXPECT_FALSE(host->History().IsTracking());
+}
+
+TEST_F(UndoTest, APlugInReadingBackInAnotherFormChangesTheImageButMakesNoStep) {
+  // This plug-in reads a value and keeps it rounded to even: what it saves
+  // after an undo is the show as it is now, the step's image follows.
+  plugin.value = 3;
+  ASSERT_TRUE(host->CommitStep());
+  host->events().SubscribeHost(evProjectLoaded, [this](const TGUID&, void*) { plugin.value &= ~1; });
+  plugin.value = 5;
+  ASSERT_TRUE(host->CommitStep());
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(plugin.value, 2);
+  EXPECT_FALSE(host->CommitStep()) << "reading back is no edit";
+  EXPECT_TRUE(host->History().CanRedo());
+}
+
+}  // namespace
