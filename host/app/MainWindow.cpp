@@ -262,9 +262,13 @@ void MainWindow::BuildMenus() {
   editMenu_->setObjectName(QStringLiteral("editMenu"));
   undo_ = new UndoCommands(
       host_, languageId_, this, [this](const QString& text) { ShowStatus(text); },
-      [this] {
-        modified_ = host_.HistoryAwayFromSaved();
+      [this](bool edited) {
+        const bool modified = host_.HistoryAwayFromSaved();
+        if (modified == modified_) return;
+        modified_ = modified;
         UpdateTitle();
+        // The change may have come from a plug-in that said nothing: say it here.
+        if (edited && modified_) ShowStatus(Text(Txt::ShowModified, languageId_));
       });
   editMenu_->addAction(undo_->UndoAction());
   editMenu_->addAction(undo_->RedoAction());

@@ -22,7 +22,7 @@ QList<QKeySequence> KeysOf(QKeySequence::StandardKey standard, std::initializer_
 }  // namespace
 
 UndoCommands::UndoCommands(Host& host, int32_t languageId, QWidget* window,
-                           std::function<void(const QString&)> status, std::function<void()> historyMoved)
+                           std::function<void(const QString&)> status, std::function<void(bool)> historyMoved)
     : QObject(window),
       host_(host),
       languageId_(languageId),
@@ -49,7 +49,7 @@ bool UndoCommands::CommitFinished() {
   steps_->Settle();
   if (host_.CommitStep()) {
     Sync();
-    if (historyMoved_) historyMoved_();
+    if (historyMoved_) historyMoved_(true);
   }
   return true;
 }
@@ -65,7 +65,7 @@ bool UndoCommands::Undo() {
   }
   Sync();
   if (status_) status_(Describe(what, true));
-  if (historyMoved_) historyMoved_();
+  if (historyMoved_) historyMoved_(false);
   return true;
 }
 
@@ -80,7 +80,7 @@ bool UndoCommands::Redo() {
   }
   Sync();
   if (status_) status_(Describe(what, false));
-  if (historyMoved_) historyMoved_();
+  if (historyMoved_) historyMoved_(false);
   return true;
 }
 

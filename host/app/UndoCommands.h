@@ -21,9 +21,9 @@ class UndoCommands final : public QObject {
   Q_OBJECT
  public:
   // status: shows a text in the status line. historyMoved: after a step was
-  // committed, undone or redone (the window's asterisk follows).
+  // committed (edited true), undone or redone; the window's asterisk follows.
   UndoCommands(Host& host, int32_t languageId, QWidget* window, std::function<void(const QString&)> status,
-               std::function<void()> historyMoved);
+               std::function<void(bool edited)> historyMoved);
   ~UndoCommands() override;
 
   QAction* UndoAction() const { return undo_; }
@@ -49,7 +49,7 @@ class UndoCommands final : public QObject {
   Host& host_;
   int32_t languageId_;
   std::function<void(const QString&)> status_;
-  std::function<void()> historyMoved_;
+  std::function<void(bool edited)> historyMoved_;
   QAction* undo_ = nullptr;
   QAction* redo_ = nullptr;
   EditSteps* steps_ = nullptr;

@@ -1,0 +1,333 @@
+// Undo and redo of the whole show in the host program's main window, with
+// the real plug-in and the user's own mouse and keys: an action deleted, an
+// action edited in its dialog, a camera mark and a shell dragged on the
+// plug-in's plan, each undone and redone; the asterisk following the
+// history; the bound of 200 steps; a failed load that leaves the history.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QFile>
+#include <QFrame>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QTreeView>
+#include <cmath>
+#include <memory>
+
+#include "../window/ModalDriver.h"
+#include "HostHarness.h"
+#include "MainWindow.h"
+#include "UndoCommands.h"
+
+using skylance::app::MainWindow;
+
+namespace {
+
+QString Ru(const char* text) { return QString::fromUtf8(text); }
+
+// Three moves and two shells; the first move ends at the plan's origin.
+const char* const kShow = R"({"site": {"size": 200}, "models": [{"name": "Фонтан", "color": 255}],
+  "shells": [{"model": 0, "x": 10, "y": -20, "tilt": 0.3, "rotation": 0.1},
+             {"model": 0, "x": -30.125, "y": 20.5, "tilt": 0, "rotation": 0}],
+  "data": {"CameraActions": {"Count": 3,
+    "ActionCaption0": "A", "ActionTime0": 0, "ActionDuration0": 1000, "ActionMotion0": 0, "ActionKind0": 0,
+    "ActionPX0": 0, "ActionPY0": 7, "ActionPZ0": 0, "ActionTX0": 0, "ActionTY0": 3, "ActionTZ0": 20,
+    "ActionCaption1": "B", "ActionTime1": 2000, "ActionDuration1": 1000, "ActionMotion1": 1, "ActionKind1": 0,
+    "ActionPX1": 60, "ActionPY1": 9, "ActionPZ1": 60, "ActionTX1": 60, "ActionTY1": 9, "ActionTZ1": 80,
+    "ActionCaption2": "C", "ActionTime2": 4000, "ActionDuration2": 1000, "ActionMotion2": 2, "ActionKind2": 0,
+    "ActionPX2": -60, "ActionPY2": 9, "ActionPZ2": -60, "ActionTX2": -60, "ActionTY2": 9, "ActionTZ2": -80}}})";
+
+class UndoInHost : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir_.isValid());
+    HarnessOptions options;
+    options.language = GetParam();
+    harness_ = std::make_unique<HostHarness>(options);
+    window_ = std::make_unique<MainWindow>(host(), GetParam());
+    harness_->Start();
+    show_ = dir_.filePath(QStringLiteral("show.skyshow"));
+    QFile file(show_);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(kShow);
+    file.close();
+    QString error;
+    ASSERT_TRUE(window_->OpenProject(show_, &error)) << error.toStdString();
+    window_->resize(1400, 900);
+    window_->show();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    Settle();
+    form_ = harness_->pluginForm();
+    ASSERT_NE(form_, nullptr);
+    auto* products = form_->findChild<QAction*>(QStringLiteral("Action3"));
+    ASSERT_NE(products, nullptr);
+    if (!products->isChecked()) products->trigger();
+    list_ = form_->findChild<QTreeView*>(QStringLiteral("List"));
+    ASSERT_NE(list_, nullptr);
+    canvas_ = PlanCanvas();
+    ASSERT_NE(canvas_, nullptr);
+    Settle();
+  }
+  void TearDown() override {
+    window_.reset();
+    harness_.reset();
+  }
+
+  skylance::Host& host() { return harness_->host(); }
+  bool English() const { return GetParam() == 1033; }
+  QAction* UndoAction() const { return window_->Undo()->UndoAction(); }
+  QAction* RedoAction() const { return window_->Undo()->RedoAction(); }
+  int Actions() const { return list_->model()->rowCount(); }
+  QString Caption(int row) const { return list_->model()->index(row, 2).data().toString(); }
+
+  // Control back in the event loop, as after every gesture of a user.
+  static void Settle() {
+    for (int i = 0; i < 4; ++i) QApplication::processEvents();
+  }
+  void Keys(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    // The offscreen platform gives the activation back to no window after a dialog.
+    if (!window_->isActiveWindow()) {
+      window_->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+    QTest::keyClick(window_.get(), key, modifiers);
+    Settle();
+  }
+  void PressUndo() { Keys(Qt::Key_Z, Qt::ControlModifier); }
+
+  QWidget* PlanCanvas() const {
+    auto* view = form_->findChild<QWidget*>(QStringLiteral("PlaceView"));
+    if (!view) return nullptr;
+    for (QObject* child : view->children()) {
+      auto* w = qobject_cast<QWidget*>(child);
+      if (w && !qobject_cast<QFrame*>(w)) return w;
+    }
+    return nullptr;
+  }
+  // The plan of an opened show: centred on the origin, 5 pixels a metre.
+  QPoint Pixel(double x, double y) const {
+    return {canvas_->width() / 2 + int(std::lround(x * 5)), canvas_->height() / 2 - int(std::lround(y * 5))};
+  }
+  void Drag(QPoint from, QPoint to) {
+    QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 8; ++i) {
+      QTest::mouseMove(canvas_, from + (to - from) * i / 8);
+      Settle();  // the plan raises project-changed at every step
+    }
+    QTest::mouseRelease(canvas_, Qt::LeftButton, {}, to);
+    Settle();
+  }
+  void ClickToolButton(const char* command) {
+    auto* bar = form_->findChild<QToolBar*>(QStringLiteral("ToolBar2"));
+    ASSERT_NE(bar, nullptr);
+    QWidget* button = bar->widgetForAction(form_->findChild<QAction*>(command));
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    Settle();
+  }
+  void DeleteAction(int row) {
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->visualRect(list_->model()->index(row, 2)).center());
+    bool asked = false;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+      asked = true;
+      QTest::mouseClick(box->button(QMessageBox::Yes), Qt::LeftButton);
+    });
+    ClickToolButton("Action9");
+    ASSERT_TRUE(asked);
+  }
+  // What a save writes, editor state included: equal bytes are the same show.
+  QByteArray Saved(const QString& name) {
+    const QString file = dir_.filePath(name);
+    QString error;
+    EXPECT_TRUE(host().SaveProject(file, &error)) << error.toStdString();
+    QFile f(file);
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+    return f.readAll();
+  }
+  bool TitleHasAsterisk() const { return window_->windowTitle().contains(QLatin1Char('*')); }
+
+  QTemporaryDir dir_;
+  QString show_;
+  std::unique_ptr<HostHarness> harness_;
+  std::unique_ptr<MainWindow> window_;
+  QWidget* form_ = nullptr;
+  QTreeView* list_ = nullptr;
+  QWidget* canvas_ = nullptr;
+};
+
+TEST_P(UndoInHost, TheEditMenuOffersUndoAndRedoOnlyWhenThereIsSomethingToDo) {
+  const QList<QAction*> items = window_->EditMenu()->actions();
+  ASSERT_GE(items.size(), 3);
+  EXPECT_EQ(items[0], UndoAction());
+  EXPECT_EQ(items[1], RedoAction());
+  EXPECT_EQ(UndoAction()->text().remove('&'), English() ? QString("Undo") : Ru("Отменить"));
+  EXPECT_EQ(RedoAction()->text().remove('&'), English() ? QString("Redo") : Ru("Вернуть"));
+  EXPECT_TRUE(UndoAction()->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Z)));
+  EXPECT_TRUE(RedoAction()->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)));
+  EXPECT_TRUE(RedoAction()->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Y)));
+  EXPECT_FALSE(UndoAction()->isEnabled());
+  EXPECT_FALSE(RedoAction()->isEnabled());
+  // The keys do nothing on an unchanged show.
+  PressUndo();
+  EXPECT_EQ(Actions(), 3);
+  EXPECT_FALSE(host().History().CanUndo());
+}
+
+TEST_P(UndoInHost, ADeletedActionComesBackWithUndoAndGoesAgainWithRedo) {
+  DeleteAction(1);
+  ASSERT_EQ(Actions(), 2);
+  EXPECT_TRUE(UndoAction()->isEnabled()) << "the deletion is a step as soon as it is done";
+  EXPECT_FALSE(RedoAction()->isEnabled());
+
+  PressUndo();
+  ASSERT_EQ(Actions(), 3);
+  EXPECT_EQ(Caption(1), "B");
+  EXPECT_EQ(window_->StatusText(), English() ? QString("Undone: a change of the show") : Ru("Отменено: изменение шоу"));
+  EXPECT_FALSE(UndoAction()->isEnabled());
+  EXPECT_TRUE(RedoAction()->isEnabled());
+
+  Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(Actions(), 2);
+  EXPECT_EQ(Caption(1), "C");
+  EXPECT_EQ(window_->StatusText(),
+            English() ? QString("Redone: a change of the show") : Ru("Возвращено: изменение шоу"));
+  PressUndo();
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Actions(), 2);
+
+  // A new edit after an undo drops what could be redone.
+  PressUndo();
+  DeleteAction(0);
+  EXPECT_EQ(Actions(), 2);
+  EXPECT_FALSE(RedoAction()->isEnabled());
+  PressUndo();
+  EXPECT_EQ(Actions(), 3);
+  EXPECT_EQ(Caption(0), "A");
+}
+
+TEST_P(UndoInHost, ADragOnThePlanIsOneStepAndItsUndoPutsEverythingBackBitForBit) {
+  const QByteArray opened = Saved("opened.skyshow");
+  const size_t stepsBefore = host().History().Steps();
+
+  // A shell: eight moves of one drag, one step.
+  Drag(Pixel(10, -20), Pixel(22, -11));
+  skylance::Shell* shell = host().project().ShellAt(0);
+  ASSERT_NEAR(shell->X(), 22, 0.3);
+  EXPECT_EQ(host().History().Steps(), stepsBefore + 1);
+  // A camera mark: again one step.
+  Drag(Pixel(0, 0), Pixel(-15, 10));
+  EXPECT_EQ(host().History().Steps(), stepsBefore + 2);
+  EXPECT_NE(Saved("dragged.skyshow"), opened);
+
+  PressUndo();  // the mark
+  PressUndo();  // the shell
+  EXPECT_EQ(window_->StatusText(), English() ? QString("Undone: shells moved or turned (1)")
+                                             : Ru("Отменено: перемещение или поворот изделий (1)"));
+  EXPECT_EQ(shell->X(), 10.0);
+  EXPECT_EQ(shell->Y(), -20.0);
+  EXPECT_EQ(Saved("undone.skyshow"), opened);
+  EXPECT_FALSE(UndoAction()->isEnabled());
+
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_NEAR(shell->X(), 22, 0.3);
+  PressUndo();
+  PressUndo();
+  EXPECT_EQ(Saved("again.skyshow"), opened);
+}
+
+TEST_P(UndoInHost, AnEditInTheActionDialogIsUndone) {
+  bool edited = false;
+  OnNextModal<QDialog>([&](QDialog* d) {
+    edited = true;
+    auto* caption = d->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    caption->setFocus();
+    QTest::keyClick(caption, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(caption, "Finale");
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+  });
+  const QPoint row = list_->visualRect(list_->model()->index(2, 2)).center();
+  QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, row);
+  QTest::mouseDClick(list_->viewport(), Qt::LeftButton, {}, row);
+  Settle();
+  ASSERT_TRUE(edited);
+  ASSERT_EQ(Caption(2), "Finale");
+  EXPECT_EQ(host().History().Steps(), 1u) << "typing in the dialog makes no steps of its own";
+  PressUndo();
+  EXPECT_EQ(Caption(2), "C");
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Caption(2), "Finale");
+}
+
+TEST_P(UndoInHost, TheAsteriskFollowsTheHistoryAcrossASave) {
+  EXPECT_FALSE(TitleHasAsterisk());
+  DeleteAction(0);
+  window_->CheckModified();
+  EXPECT_TRUE(TitleHasAsterisk());
+  PressUndo();
+  EXPECT_FALSE(TitleHasAsterisk()) << "back at the saved show";
+  EXPECT_FALSE(window_->IsModified());
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_TRUE(TitleHasAsterisk());
+
+  QString error;
+  ASSERT_TRUE(window_->SaveProject(show_, &error)) << error.toStdString();
+  EXPECT_FALSE(TitleHasAsterisk());
+  PressUndo();
+  EXPECT_TRUE(TitleHasAsterisk()) << "undone past the save";
+  EXPECT_TRUE(window_->IsModified());
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_FALSE(TitleHasAsterisk());
+}
+
+TEST_P(UndoInHost, TheTwoHundredAndFirstStepDropsTheFirst) {
+  skylance::Shell* shell = host().project().ShellAt(1);
+  for (int i = 1; i <= 201; ++i) {
+    shell->SetX(i);
+    host().ProjectChanged();
+    Settle();
+  }
+  EXPECT_EQ(host().History().Steps(), 200u);
+  int undone = 0;
+  while (UndoAction()->isEnabled() && undone < 300) {
+    UndoAction()->trigger();
+    ++undone;
+  }
+  EXPECT_EQ(undone, 200);
+  EXPECT_EQ(shell->X(), 1.0) << "the first step is gone: its show is the oldest left";
+  EXPECT_TRUE(TitleHasAsterisk()) << "the opened show is out of reach";
+}
+
+TEST_P(UndoInHost, AFailedLoadLeavesTheHistoryAsItWasAndASuccessfulOneStartsAnEmptyOne) {
+  DeleteAction(2);
+  ASSERT_TRUE(UndoAction()->isEnabled());
+  const QString bad = dir_.filePath(QStringLiteral("bad.skyshow"));
+  QFile file(bad);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("{\"shells\": [");
+  file.close();
+  QString error;
+  EXPECT_FALSE(window_->OpenProject(bad, &error));
+  EXPECT_TRUE(UndoAction()->isEnabled());
+  PressUndo();
+  EXPECT_EQ(Actions(), 3);
+
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  ASSERT_TRUE(window_->OpenProject(show_, &error)) << error.toStdString();
+  EXPECT_FALSE(UndoAction()->isEnabled());
+  EXPECT_FALSE(RedoAction()->isEnabled());
+  window_->NewProject();
+  EXPECT_FALSE(UndoAction()->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLanguages, UndoInHost, ::testing::Values(1049, 1033));
+
+}  // namespace
