@@ -58,6 +58,9 @@ Host::Host(const HostOptions& options)
 
 Host::~Host() {
   Shutdown();
+  // The images hold shells, which a plug-in may have made: let go of them
+  // while its library is still loaded.
+  history_.Clear();
   loader_.reset();
   system_->Detach();
 }
