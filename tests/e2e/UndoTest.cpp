@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -24,6 +25,7 @@
 #include "../window/ModalDriver.h"
 #include "HostHarness.h"
 #include "MainWindow.h"
+#include "TimeLinePanel.h"
 #include "UndoCommands.h"
 
 using skylance::app::MainWindow;
@@ -179,6 +181,21 @@ TEST_P(UndoInHost, TheEditMenuOffersUndoAndRedoOnlyWhenThereIsSomethingToDo) {
   PressUndo();
   EXPECT_EQ(Actions(), 3);
   EXPECT_FALSE(host().History().CanUndo());
+
+  // Scrubbing, playing and the time format are no steps.
+  QSlider* slider = window_->TimeLine()->Slider();
+  QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(slider->width() / 3, slider->height() / 2));
+  QTest::mouseMove(slider, QPoint(slider->width() / 2, slider->height() / 2));
+  QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() / 2, slider->height() / 2));
+  Settle();
+  window_->TogglePlay();
+  QTest::qWait(300);
+  window_->TogglePlay();
+  window_->SetTimeFormat(3);
+  Settle();
+  EXPECT_GT(host().editor().CurrentTime(), 0);
+  EXPECT_FALSE(UndoAction()->isEnabled());
+  EXPECT_EQ(host().History().Steps(), 0u);
 }
 
 TEST_P(UndoInHost, ADeletedActionComesBackWithUndoAndGoesAgainWithRedo) {
