@@ -85,8 +85,9 @@ class Host {
   // Unsaved changes. Plug-ins change the show without telling (a deleted
   // camera action raises nothing), so the host compares what a save would
   // write now (the saving event raised into a copy of the data file) with
-  // what was loaded or saved last. The editor's time line and time format
-  // are a view, not a change of the show. Tracking starts with
+  // what was loaded or saved last (the saved image of the undo history;
+  // standing on another image of it is a change). The editor's time line and
+  // time format are a view, not a change of the show. Tracking starts with
   // MarkUnmodified (it raises the saving event, so loading leaves it to the
   // caller) or a save; until then the show counts as unmodified.
   bool IsModified();
