@@ -6,9 +6,12 @@
 #include <QImageReader>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
+#include <unistd.h>
 
 #include "core/Editor.h"
 #include "core/System.h"
@@ -380,9 +383,23 @@ bool WriteShowFile(const QString& fileName, const ShowDocument& doc, QString* er
   };
   if (QFileInfo(fileName).isDir()) return fail(Tr("это папка", "this is a folder"));
   QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) return fail(file.errorString());
-  if (file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit())
-    return fail(file.errorString());
+  // Unbuffered, so that a write the file system refuses (a full disk) fails
+  // here: a buffer flushed only by commit() fails without commit() saying
+  // so, and the cut-off file would replace the previous one.
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) return fail(file.errorString());
+  if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+    const QString why = file.errorString();
+    file.cancelWriting();
+    return fail(why);
+  }
+  // Written through to the disk before it takes the old file's place; commit()
+  // would pass over a failure of this as well.
+  if (::fsync(file.handle()) != 0 && errno != EINVAL) {
+    const QString why = QString::fromLocal8Bit(std::strerror(errno));
+    file.cancelWriting();
+    return fail(why);
+  }
+  if (!file.commit()) return fail(file.errorString());
   return true;
 }
 
