@@ -187,10 +187,9 @@ int RunApplication(const AppOptions& options, const QString& rootFolder) {
   if (!options.NoWindow) window = std::make_unique<MainWindow>(host, hostOptions.LanguageId);
   if (window && options.WindowSize.isValid()) window->resize(options.WindowSize);
 
-  for (const QString& problem : host.LoadPlugins()) {
-    PrintMessage(problem);
-    if (window) window->ShowStatus(Text(Txt::PluginProblem, hostOptions.LanguageId).arg(problem));
-  }
+  // Each plug-in that did not load is named once, with the reason; the host goes on without it.
+  const QStringList pluginProblems = host.LoadPlugins();
+  for (const QString& problem : pluginProblems) PrintMessage(problem);
 
   QString startError;
   if (!options.ProjectFile.isEmpty()) {
@@ -211,6 +210,8 @@ int RunApplication(const AppOptions& options, const QString& rootFolder) {
   } else {
     host.NewProject();
   }
+  // After the show's own status: the missing plug-in stays in view.
+  if (window) window->ReportPluginProblems(pluginProblems);
 
   // Opened only now: a show that cannot be read leaves no track behind.
   CameraTrackWriter track;

@@ -58,6 +58,7 @@ constexpr std::array<Entry, size_t(Txt::Count_)> kTexts{{
     {Txt::ShellsTilt, "Наклон, °", "Tilt, °"},
     {Txt::ShellsRotation, "Поворот, °", "Rotation, °"},
     {Txt::PluginProblem, "Модуль не загружен: %1", "Plug-in not loaded: %1"},
+    {Txt::PluginProblemTitle, "Модуль не загружен", "Plug-in not loaded"},
     {Txt::NewShowStatus, "Создано новое шоу", "New show"},
     {Txt::AskSaveTitle, "Несохранённые изменения", "Unsaved changes"},
     {Txt::AskSaveText, "Сохранить изменения в шоу «%1»?", "Save the changes to the show \"%1\"?"},

@@ -45,6 +45,7 @@ enum class Txt {
   ShellsTilt,
   ShellsRotation,
   PluginProblem,
+  PluginProblemTitle,
   NewShowStatus,
   AskSaveTitle,
   AskSaveText,

@@ -595,6 +595,18 @@ void MainWindow::ReportStartError(const QString& text) {
   QTimer::singleShot(0, box, [box] { box->open(); });
 }
 
+void MainWindow::ReportPluginProblems(const QStringList& problems) {
+  if (problems.isEmpty()) return;
+  QStringList lines;
+  for (const QString& problem : problems) lines << Text(Txt::PluginProblem, languageId_).arg(problem);
+  ShowStatus(lines.join(QStringLiteral("; ")));
+  auto* box = new QMessageBox(QMessageBox::Warning, Text(Txt::PluginProblemTitle, languageId_),
+                              lines.join(QLatin1Char('\n')), QMessageBox::Ok, this);
+  box->setObjectName(QStringLiteral("pluginProblems"));
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QTimer::singleShot(0, box, [box] { box->open(); });
+}
+
 void MainWindow::ShowError(const QString& title, const QString& text) {
   // The dialog says it; the status line keeps saying how things are.
   QMessageBox::warning(this, title, text);

@@ -115,6 +115,10 @@ class MainWindow final : public QMainWindow {
   // The show given at start-up could not be read: an empty show is open,
   // and once the window shows, an error dialog says why.
   void ReportStartError(const QString& text);
+  // Plug-ins that did not load (one message each, saying why): the status
+  // line names them, and once the window shows, a dialog lists them. The
+  // host goes on without them.
+  void ReportPluginProblems(const QStringList& problems);
 
   void ShowStatus(const QString& text);
   // The whole status text (the line itself is cut to its width).

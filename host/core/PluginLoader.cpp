@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <dlfcn.h>
+#include <elf.h>
+#include <link.h>
+
+#include <cstring>
 
 #include "core/IniSettings.h"
 #include "core/WindowHost.h"
@@ -36,6 +40,30 @@ QStringList PluginLoader::LoadAll(const QString& rootFolder) {
   return messages;
 }
 
+QString LibraryFileProblem(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return file.errorString();
+  const qint64 size = file.size();
+  ElfW(Ehdr) header;
+  if (file.read(reinterpret_cast<char*>(&header), sizeof header) != qint64(sizeof header) ||
+      std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0)
+    return {};  // not ELF at all: the loader says so itself
+  // Another word size is refused by the loader before it maps anything.
+  if (header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32)) return {};
+  auto beyond = [size](quint64 offset, quint64 length) { return offset > quint64(size) || length > quint64(size) - offset; };
+  const QString cut = QStringLiteral("the file is cut short (%1 bytes)").arg(size);
+  if (header.e_phentsize != sizeof(ElfW(Phdr)) || beyond(header.e_phoff, quint64(header.e_phnum) * sizeof(ElfW(Phdr))))
+    return cut;
+  if (header.e_shnum != 0 && beyond(header.e_shoff, quint64(header.e_shnum) * header.e_shentsize)) return cut;
+  if (!file.seek(qint64(header.e_phoff))) return cut;
+  for (int i = 0; i < header.e_phnum; ++i) {
+    ElfW(Phdr) segment;
+    if (file.read(reinterpret_cast<char*>(&segment), sizeof segment) != qint64(sizeof segment)) return cut;
+    if (segment.p_type == PT_LOAD && beyond(segment.p_offset, segment.p_filesz)) return cut;
+  }
+  return {};
+}
+
 namespace {
 
 template <class Fn>
@@ -66,6 +94,8 @@ bool PluginLoader::Load(const QString& descriptorFile, QString* message) {
   const QString libraryPath = QDir(descriptor.absolutePath()).filePath(name);
   if (!QFileInfo(libraryPath).isFile()) return fail(QStringLiteral("library %1 not found").arg(libraryPath));
 
+  if (const QString problem = LibraryFileProblem(libraryPath); !problem.isEmpty())
+    return fail(QStringLiteral("library %1 cannot be loaded: %2").arg(libraryPath, problem));
   dlerror();
   void* handle = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL);
   if (!handle) {

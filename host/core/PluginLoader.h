@@ -29,6 +29,11 @@ struct LoadedPlugin {
   FinalizeSetupFn FinalizeSetup = nullptr;
 };
 
+// Why a library file cannot be mapped whole: empty when every part its ELF
+// headers name lies inside the file. The loader maps a cut-off file without a
+// word and the process dies of a bus error at the first touch of what is missing.
+QString LibraryFileProblem(const QString& path);
+
 class PluginLoader {
  public:
   PluginLoader(ISystem* system, EventManager* events, WindowHost* windows);

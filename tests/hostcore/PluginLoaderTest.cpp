@@ -9,6 +9,7 @@
 using hostcore_test::HostFixture;
 using hostcore_test::ReadText;
 using hostcore_test::WriteText;
+using skylance::LibraryFileProblem;
 
 namespace {
 
@@ -123,3 +124,40 @@ TEST(PluginLoaderWindowless, WindowlessHostLoadsPluginsWithoutWindows) {
 }
 
 }  // namespace
+
+// A library cut short (a copy that broke off) is refused before the system
+// loader maps it: mapped, it kills the host with a bus error.
+TEST_F(PluginLoaderTest, ALibraryCutShortIsRefusedBeforeItIsMapped) {
+  QFile whole(HOSTCORE_RECORDER_PLUGIN);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  struct Case {
+    const char* what;
+    QByteArray content;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"whole", bytes, false},
+      {"a byte short", bytes.left(bytes.size() - 1), true},
+      {"a third", bytes.left(bytes.size() / 3), true},
+      {"the header alone", bytes.left(64), true},
+      {"half the header", bytes.left(20), false},  // not ELF as far as can be read: the loader says why
+      {"empty", QByteArray(), false},
+      {"text", QByteArray("not a library at all"), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString path = Root() + "lib.so";
+    ASSERT_TRUE(WriteText(path, c.content));
+    const QString problem = LibraryFileProblem(path);
+    EXPECT_EQ(!problem.isEmpty(), c.cut) << problem.toStdString();
+    if (c.cut) EXPECT_TRUE(problem.contains("cut short")) << problem.toStdString();
+  }
+
+  Install("cut", nullptr);
+  ASSERT_TRUE(WriteText(Root() + "plugins/cut/cut.so", bytes.left(bytes.size() / 2)));
+  const QStringList messages = host->LoadPlugins();
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains("cut.so cannot be loaded: the file is cut short")) << messages[0].toStdString();
+  EXPECT_TRUE(host->plugins().Plugins().empty());
+}
