@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "AppTexts.h"
@@ -37,8 +38,6 @@ constexpr double MinDistance = 1.0;      // metres between camera and target
 constexpr double MaxDistance = 20000.0;
 constexpr double MaxPitch = 1.5533430342749532;  // 89 degrees
 constexpr double MinPitch = -0.5235987755982988; // 30 degrees below the target
-
-QColor ModelColor(TColor c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
 
 QString FormatVector(const TD3DVectorCamera& v) {
   return QStringLiteral("(%1; %2; %3)")
@@ -234,29 +233,63 @@ void PreviewView::SetLanguage(int32_t languageId) {
 void PreviewView::paintEvent(QPaintEvent*) {
   QElapsedTimer cost;
   cost.start();
+  const QSize size = this->size();
+  const CameraPose pose = host_.Camera();
+  const ViewProjection view(pose, QSizeF(size));
+  // The still picture only when something in it changed; the shells over a copy of it.
+  const StillKey key = CurrentStillKey(pose);
+  if (still_.isNull() || !(key == stillKey_)) {
+    if (still_.size() != size) still_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&still_);
+    DrawStill(painter, view);
+    stillKey_ = key;
+  }
+  // Into the frame kept from the last paint: a new image of this size per
+  // frame costs more in the kernel's page faults than the copy itself.
+  if (frame_.size() != still_.size()) frame_ = QImage(still_.size(), still_.format());
+  std::memcpy(frame_.bits(), still_.constBits(), size_t(still_.sizeInBytes()));
+  DrawShells(frame_, view);
   {
+    // The caption in the widget's own font and resolution.
     QPainter painter(this);
-    Draw(painter);
+    painter.drawImage(0, 0, frame_);
+    DrawCaption(painter, pose);
   }
   lastPaintCost_ = cost.elapsed();
   sinceLastPaint_.start();
 }
 
-void PreviewView::Draw(QPainter& painter) {
+PreviewView::StillKey PreviewView::CurrentStillKey(const CameraPose& pose) const {
+  Project& project = host_.project();
+  const SiteSettings& site = project.Site();
+  StillKey key;
+  const float pose6[6] = {pose.Position.x, pose.Position.y, pose.Position.z, pose.Target.x, pose.Target.y, pose.Target.z};
+  std::copy(std::begin(pose6), std::end(pose6), key.pose);
+  key.size = size();
+  key.siteSize = site.Size;
+  key.pictureX = site.PictureX;
+  key.pictureY = site.PictureY;
+  key.pictureRotation = site.PictureRotation;
+  key.pictureWidth = site.PictureWidth;
+  key.pictureHeight = site.PictureHeight;
+  key.picture = project.Picture()->Image().cacheKey();
+  key.axisX = axisX_.rgba();
+  key.axisY = axisY_.rgba();
+  return key;
+}
+
+void PreviewView::DrawStill(QPainter& painter, const ViewProjection& view) {
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF area = rect();
+  const QRectF area(QPointF(0, 0), QSizeF(still_.size()));
   QLinearGradient sky(area.topLeft(), area.bottomLeft());
   sky.setColorAt(0, QColor(14, 20, 38));
   sky.setColorAt(0.55, QColor(38, 52, 86));
   sky.setColorAt(1, QColor(58, 66, 84));
   painter.fillRect(area, sky);
 
-  const CameraPose pose = host_.Camera();
-  const ViewProjection view(pose, area.size());
   Project& project = host_.project();
   const SiteSettings& site = project.Site();
   const double half = std::max(1, site.Size) / 2.0;
-
   // The ground of the site, clipped to the near plane edge by edge.
   {
     const Vec3 corners[4] = {{-half, 0, -half}, {half, 0, -half}, {half, 0, half}, {-half, 0, half}};
@@ -334,18 +367,22 @@ void PreviewView::Draw(QPainter& painter) {
   line({half, 0, -half}, {half, 0, half});
   line({half, 0, half}, {-half, 0, half});
   line({-half, 0, half}, {-half, 0, -half});
+}
 
-  // Shells: a stand at the ground position, the firing direction above it
-  // and a star where the shell would burst. Far ones first.
-  struct Marker {
-    double depth;
-    Vec3 base, tip;
-    QColor color;
-    bool selected;
-  };
-  std::vector<Marker> markers;
+void PreviewView::GatherShells(const ViewProjection& view) {
+  marks_.clear();
+  Project& project = host_.project();
+  const double half = std::max(1, project.Site().Size) / 2.0;
+  const double height = std::max(4.0, half / 8);
   ShellList* shells = project.Shells();
-  ShellList* selection = host_.editor().Selection();
+  // The selection as a sorted list of pointers: a search in it is a few comparisons.
+  std::vector<const IShell*> selected;
+  if (ShellList* selection = host_.editor().Selection()) {
+    selected.reserve(size_t(selection->Size()));
+    for (int i = 0; i < selection->Size(); ++i) selected.push_back(selection->At(i));
+    std::sort(selected.begin(), selected.end());
+  }
+  marks_.reserve(size_t(shells->Size()));
   for (int i = 0; i < shells->Size(); ++i) {
     auto* shell = static_cast<Shell*>(shells->At(i));
     if (!shell) continue;
@@ -353,46 +390,50 @@ void PreviewView::Draw(QPainter& painter) {
     const Vec3 base{shell->X(), 0, shell->Y()};
     if (!Finite(base) || !std::isfinite(tilt) || !std::isfinite(rotation)) continue;
     // A positive tilt leans towards -x at rotation 0, as the site plan draws it.
-    const Vec3 dir{-std::cos(rotation) * std::sin(tilt), std::cos(tilt), -std::sin(rotation) * std::sin(tilt)};
-    const double height = std::max(4.0, half / 8);
-    Marker m{view.ToCamera(base).z, base, Add(base, Scale(dir, height)),
-             shell->Model() ? ModelColor(shell->Model()->Color()) : QColor(Qt::white),
-             selection && selection->IndexOf(shell) >= 0};
-    markers.push_back(m);
+    const double lean = std::sin(tilt);
+    const Vec3 dir{-std::cos(rotation) * lean, std::cos(tilt), -std::sin(rotation) * lean};
+    const TColor c = shell->Model() ? shell->Model()->Color() : clWhite;
+    marks_.push_back({float(view.ToCamera(base).z), qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)),
+                      std::binary_search(selected.begin(), selected.end(), static_cast<const IShell*>(shell)), base,
+                      Add(base, Scale(dir, height))});
   }
-  std::sort(markers.begin(), markers.end(), [](const Marker& a, const Marker& b) { return a.depth > b.depth; });
-  // Pens of one pixel take the painter's fast line path: thousands of shells
-  // are drawn at every frame of a drag on a plug-in's plan.
-  static const std::array<QPointF, 8> rays = [] {
-    std::array<QPointF, 8> r;
-    for (size_t k = 0; k < r.size(); ++k) r[k] = QPointF(std::cos(k * 0.7853981633974483), std::sin(k * 0.7853981633974483));
-    return r;
-  }();
-  std::array<QLineF, 8> star;
-  for (const Marker& m : markers) {
+  // Far ones first; equal depths keep the show's order. Sorted as pairs of
+  // depth and index: moving the marks themselves costs more than the sort.
+  order_.clear();
+  order_.reserve(marks_.size());
+  for (size_t i = 0; i < marks_.size(); ++i) order_.emplace_back(marks_[i].depth, uint32_t(i));
+  std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : a.second < b.second;
+  });
+}
+
+void PreviewView::DrawShells(QImage& frame, const ViewProjection& view) {
+  // Shells: a stand at the ground position, the firing direction above it
+  // and a star where the shell would burst, drawn straight into the frame's
+  // pixels from sprites. Far ones first.
+  GatherShells(view);
+  using Kind = PreviewSprites::Kind;
+  for (const auto& [depth, index] : order_) {
+    const ShellMark& m = marks_[index];
     QPointF a, b;
     if (!view.ProjectSegment(m.base, m.tip, &a, &b)) continue;
-    QColor trail = m.color;
-    trail.setAlpha(150);
-    painter.setPen(QPen(trail, 1, Qt::DashLine));
-    painter.drawLine(a, b);
-    const double depth = std::max(1.0, m.depth);
-    const double radius = std::clamp(300.0 / depth, 2.0, 9.0);
+    // The trail in the model's colour at 150 of 255, premultiplied.
+    const QRgb trail = qRgba(qRed(m.color) * 150 / 255, qGreen(m.color) * 150 / 255, qBlue(m.color) * 150 / 255, 150);
+    DrawDashedLine(frame, a, b, trail);
+    const double radius = std::clamp(300.0 / std::max(1.0f, m.depth), 2.0, 9.0);
     if (auto base = view.Project(m.base)) {
-      painter.setPen(QPen(m.selected ? QColor(255, 255, 255) : m.color.darker(160), m.selected ? 2 : 1));
-      painter.setBrush(m.color);
-      painter.drawEllipse(*base, radius * 0.6, radius * 0.6);
+      const auto placed = sprites_.Get(m.selected ? Kind::SelectedStand : Kind::Stand, m.color, radius, *base);
+      BlendSprite(frame, *placed.sprite, placed.left, placed.top);
     }
     if (auto tip = view.Project(m.tip)) {
-      painter.setPen(QPen(m.color.lighter(130), 1));
-      for (size_t k = 0; k < star.size(); ++k) star[k] = QLineF(*tip, *tip + rays[k] * radius * 1.6);
-      painter.drawLines(star.data(), int(star.size()));
-      painter.setBrush(m.color.lighter(150));
-      painter.setPen(Qt::NoPen);
-      painter.drawEllipse(*tip, radius * 0.5, radius * 0.5);
+      const auto placed = sprites_.Get(Kind::Burst, m.color, radius, *tip);
+      BlendSprite(frame, *placed.sprite, placed.left, placed.top);
     }
   }
+}
 
+void PreviewView::DrawCaption(QPainter& painter, const CameraPose& pose) {
+  painter.setRenderHint(QPainter::Antialiasing);
   // The camera caption.
   const QString caption = QStringLiteral("%1 %2 → %3 %4")
                               .arg(Text(Txt::PreviewCamera, languageId_), FormatVector(pose.Position),

@@ -9,7 +9,10 @@
 #include <QElapsedTimer>
 #include <QWidget>
 #include <optional>
+#include <utility>
+#include <vector>
 
+#include "PreviewRaster.h"
 #include "core/Host.h"
 
 namespace skylance::app {
@@ -87,7 +90,33 @@ class PreviewView final : public QWidget {
   void wheelEvent(QWheelEvent* event) override;
 
  private:
-  void Draw(QPainter& painter);
+  // What the still picture shows: while none of it changes (a drag on a
+  // plug-in's plan, a show that plays without moving the camera) only the
+  // shells are drawn again.
+  struct StillKey {
+    float pose[6] = {};
+    QSize size;
+    int32_t siteSize = 0;
+    float pictureX = 0, pictureY = 0, pictureRotation = 0;
+    int32_t pictureWidth = 0, pictureHeight = 0;
+    qint64 picture = 0;  // the image's cache key
+    QRgb axisX = 0, axisY = 0;
+    bool operator==(const StillKey&) const = default;
+  };
+  // One shell as the frame needs it, gathered in one pass.
+  struct ShellMark {
+    float depth;     // along the view, metres: far ones are drawn first
+    QRgb color;      // the model's
+    bool selected;
+    Vec3 base, tip;  // the stand on the ground, where the shell bursts
+  };
+
+  StillKey CurrentStillKey(const CameraPose& pose) const;
+  // Sky, ground, site picture, grid, axes and border.
+  void DrawStill(QPainter& painter, const ViewProjection& view);
+  void GatherShells(const ViewProjection& view);
+  void DrawShells(QImage& frame, const ViewProjection& view);
+  void DrawCaption(QPainter& painter, const CameraPose& pose);
 
   Host& host_;
   int32_t languageId_;
@@ -98,6 +127,12 @@ class PreviewView final : public QWidget {
   qint64 lastPaintCost_ = 0;     // ms
   QElapsedTimer sinceLastPaint_;
   QPointF lastPos_;
+  QImage still_;
+  StillKey stillKey_;
+  QImage frame_;
+  PreviewSprites sprites_;
+  std::vector<ShellMark> marks_;  // kept between frames: no allocation per frame
+  std::vector<std::pair<float, uint32_t>> order_;  // depth and index of each mark, far ones first
 };
 
 }  // namespace skylance::app

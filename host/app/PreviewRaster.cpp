@@ -1,0 +1,189 @@
+#include "PreviewRaster.h"
+
+#include <QColor>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace skylance::app {
+
+bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect) {
+  if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) || !std::isfinite(b.y())) return false;
+  const double dx = b.x() - a.x(), dy = b.y() - a.y();
+  double t0 = 0, t1 = 1;
+  // One edge at a time: p is how the segment moves against the edge, q how far inside its start is.
+  auto edge = [&](double p, double q) {
+    if (p == 0) return q >= 0;
+    const double t = q / p;
+    if (p < 0) {
+      if (t > t1) return false;
+      t0 = std::max(t0, t);
+    } else {
+      if (t < t0) return false;
+      t1 = std::min(t1, t);
+    }
+    return true;
+  };
+  if (!edge(-dx, a.x() - rect.left()) || !edge(dx, rect.right() - a.x()) || !edge(-dy, a.y() - rect.top()) ||
+      !edge(dy, rect.bottom() - a.y()))
+    return false;
+  const QPointF start = a;
+  a = start + QPointF(dx, dy) * t0;
+  b = start + QPointF(dx, dy) * t1;
+  return true;
+}
+
+bool OnDash(double s) {
+  constexpr double Period = 6, Dash = 4;
+  return s - Period * std::floor(s / Period) < Dash;
+}
+
+namespace {
+
+// dst = src * coverage + dst * (1 - alpha(src) * coverage), coverage 0..256.
+inline void Blend(QRgb& dst, QRgb src, int coverage) {
+  if (coverage <= 0) return;
+  const uint32_t s = coverage >= 256 ? src : [&] {
+    const uint32_t rb = ((src & 0x00FF00FFu) * uint32_t(coverage) >> 8) & 0x00FF00FFu;
+    const uint32_t ag = ((src >> 8) & 0x00FF00FFu) * uint32_t(coverage) & 0xFF00FF00u;
+    return rb | ag;
+  }();
+  const uint32_t inverse = 255 - qAlpha(s);
+  const uint32_t rb = ((dst & 0x00FF00FFu) * inverse + 0x00800080u);
+  const uint32_t ag = (((dst >> 8) & 0x00FF00FFu) * inverse + 0x00800080u);
+  dst = s + ((((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) |
+             ((ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u));
+}
+
+// Length of the overlap of [a0, a1] and [b0, b1], never below 0.
+inline double Overlap(double a0, double a1, double b0, double b1) {
+  return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
+}
+
+}  // namespace
+
+void DrawDashedLine(QImage& frame, QPointF a, QPointF b, QRgb color) {
+  const QPointF start = a;  // the dash pattern counts from here, also when the start is clipped off
+  if (!ClipSegment(a, b, QRectF(-2, -2, frame.width() + 4, frame.height() + 4))) return;
+  // Walk along the major axis: u along it, v across it.
+  const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
+  auto u = [steep](QPointF p) { return steep ? p.y() : p.x(); };
+  auto v = [steep](QPointF p) { return steep ? p.x() : p.y(); };
+  if (u(b) < u(a)) std::swap(a, b);
+  const double du = u(b) - u(a);
+  const double slope = du > 1e-9 ? (v(b) - v(a)) / du : 0;
+  // One pixel of coverage per step along u, split between the rows the line
+  // passes (as the painter draws its thin lines), and half a pixel more at
+  // either end for the squared caps.
+  constexpr double halfWidth = 0.5, cap = 0.5;
+  const int uLimit = steep ? frame.height() : frame.width();
+  const int vLimit = steep ? frame.width() : frame.height();
+  const int first = std::max(0, int(std::floor(u(a) - cap)));
+  const int last = std::min(uLimit - 1, int(std::floor(u(b) + cap)));
+  // Distance along the line from the pattern's start: at a and per pixel of u.
+  const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+  const double dirX = length > 0 ? (b.x() - a.x()) / length : 0, dirY = length > 0 ? (b.y() - a.y()) / length : 0;
+  const double sAtA = (a.x() - start.x()) * dirX + (a.y() - start.y()) * dirY;
+  const double sPerU = steep ? slope * dirX + dirY : dirX + slope * dirY;
+  auto* bits = reinterpret_cast<QRgb*>(frame.bits());
+  const qsizetype stride = frame.bytesPerLine() / 4;
+  for (int i = first; i <= last; ++i) {
+    const double along = Overlap(i, i + 1, u(a) - cap, u(b) + cap);
+    if (along <= 0) continue;
+    const double centreU = std::clamp(i + 0.5, u(a), u(b));
+    if (!OnDash(sAtA + (centreU - u(a)) * sPerU)) continue;
+    const double centreV = v(a) + (centreU - u(a)) * slope;
+    const int low = std::max(0, int(std::floor(centreV - halfWidth)));
+    const int high = std::min(vLimit - 1, int(std::floor(centreV + halfWidth)));
+    for (int j = low; j <= high; ++j) {
+      const double cover = std::min(1.0, Overlap(j, j + 1, centreV - halfWidth, centreV + halfWidth) * along);
+      QRgb& pixel = steep ? bits[qsizetype(i) * stride + j] : bits[qsizetype(j) * stride + i];
+      Blend(pixel, color, int(cover * 256 + 0.5));
+    }
+  }
+}
+
+void BlendSprite(QImage& frame, const QImage& sprite, int left, int top) {
+  const int x0 = std::max(0, left), y0 = std::max(0, top);
+  const int x1 = std::min(frame.width(), left + sprite.width()), y1 = std::min(frame.height(), top + sprite.height());
+  if (x0 >= x1 || y0 >= y1) return;
+  for (int y = y0; y < y1; ++y) {
+    auto* dst = reinterpret_cast<QRgb*>(frame.scanLine(y));
+    const auto* src = reinterpret_cast<const QRgb*>(sprite.constScanLine(y - top)) - left;
+    for (int x = x0; x < x1; ++x) {
+      const QRgb s = src[x];
+      if (qAlpha(s) == 255)
+        dst[x] = s;
+      else if (s)
+        Blend(dst[x], s, 256);
+    }
+  }
+}
+
+PreviewSprites::Placed PreviewSprites::Get(Kind kind, QRgb color, double radius, QPointF centre) {
+  const int quarters = int(std::lround(std::clamp(radius, 0.0, 64.0) * 4));
+  // Half pixels of the centre: the sprite is made for the fraction, the rest is a whole-pixel move.
+  const double hx = std::floor(centre.x() * 2 + 0.5), hy = std::floor(centre.y() * 2 + 0.5);
+  const int fx = int(hx) & 1, fy = int(hy) & 1;
+  // Room for the burst's rays (1.6 radii) or the stand's outline, and a pixel of antialiasing.
+  const int size = int(std::ceil(quarters / 4.0 * 1.6 * 2)) + 6;
+  const uint64_t key = uint64_t(color & 0xFFFFFFu) | uint64_t(quarters) << 24 | uint64_t(kind) << 40 |
+                       uint64_t(fx) << 48 | uint64_t(fy) << 49;
+  auto it = sprites_.find(key);
+  if (it == sprites_.end()) {
+    if (sprites_.size() >= MaxSprites) sprites_.clear();
+    it = sprites_.emplace(key, Make(kind, color, quarters / 4.0, QPointF(fx * 0.5, fy * 0.5), size)).first;
+  }
+  const int half = size / 2;
+  // Whole pixels of the centre: floor((h - fraction) / 2), h counted in halves.
+  const int cx = int(std::floor((hx - fx) / 2)), cy = int(std::floor((hy - fy) / 2));
+  return {&it->second.image, cx - half + it->second.dx, cy - half + it->second.dy};
+}
+
+PreviewSprites::Sprite PreviewSprites::Make(Kind kind, QRgb rgb, double radius, QPointF offset, int size) {
+  QImage sprite(size, size, QImage::Format_ARGB32_Premultiplied);
+  sprite.fill(Qt::transparent);
+  QPainter painter(&sprite);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QColor color = QColor::fromRgb(rgb);
+  // The sprite's corner at size / 2 lands on the mark's whole pixel position.
+  const QPointF centre = QPointF(size / 2, size / 2) + offset;
+  if (kind == Kind::Burst) {
+    static const std::array<QPointF, 8> rays = [] {
+      std::array<QPointF, 8> r;
+      for (size_t k = 0; k < r.size(); ++k)
+        r[k] = QPointF(std::cos(k * 0.7853981633974483), std::sin(k * 0.7853981633974483));
+      return r;
+    }();
+    std::array<QLineF, 8> star;
+    painter.setPen(QPen(color.lighter(130), 1));
+    for (size_t k = 0; k < star.size(); ++k) star[k] = QLineF(centre, centre + rays[k] * radius * 1.6);
+    painter.drawLines(star.data(), int(star.size()));
+    painter.setBrush(color.lighter(150));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(centre, radius * 0.5, radius * 0.5);
+  } else {
+    const bool selected = kind == Kind::SelectedStand;
+    painter.setPen(QPen(selected ? QColor(255, 255, 255) : color.darker(160), selected ? 2 : 1));
+    painter.setBrush(color);
+    painter.drawEllipse(centre, radius * 0.6, radius * 0.6);
+  }
+  painter.end();
+  // Only the pixels it covers: every pixel of a sprite is blended at every frame.
+  int left = size, top = size, right = -1, bottom = -1;
+  for (int y = 0; y < size; ++y) {
+    const auto* line = reinterpret_cast<const QRgb*>(sprite.constScanLine(y));
+    for (int x = 0; x < size; ++x)
+      if (line[x]) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+  }
+  if (right < 0) return {QImage(), 0, 0};
+  return {sprite.copy(left, top, right - left + 1, bottom - top + 1), left, top};
+}
+
+}  // namespace skylance::app

@@ -1,0 +1,260 @@
+// The preview's own pixel drawing of its many small marks: segments clipped
+// to the frame, dashed lines that look like the painter's, sprites blended
+// and placed to half a pixel, and the frame of a whole show: the still
+// picture kept between frames never hides a change of the shells.
+
+#include <QPainter>
+#include <QTest>
+#include <cmath>
+#include <limits>
+#include <gtest/gtest.h>
+#include <memory>
+
+#include "PreviewRaster.h"
+#include "PreviewView.h"
+#include "TestSupport.h"
+
+using namespace skylance;
+using namespace skylance::app;
+
+namespace {
+
+QImage Blank(int w, int h) {
+  QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  return image;
+}
+
+// Sum of alpha over the image, in pixels of full ink.
+double Ink(const QImage& image) {
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) sum += qAlpha(image.pixel(x, y)) / 255.0;
+  return sum;
+}
+
+// Alpha-weighted centre of what is drawn.
+QPointF InkCentre(const QImage& image) {
+  double sum = 0, sx = 0, sy = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const double a = qAlpha(image.pixel(x, y));
+      sum += a;
+      sx += a * (x + 0.5);
+      sy += a * (y + 0.5);
+    }
+  return sum > 0 ? QPointF(sx / sum, sy / sum) : QPointF(-1, -1);
+}
+
+TEST(PreviewRaster, ClipSegmentKeepsThePartInsideTheRectangle) {
+  const QRectF rect(0, 0, 100, 50);
+  struct Case {
+    QPointF a, b;
+    bool kept;
+    QPointF wantA, wantB;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {{10, 10}, {90, 40}, true, {10, 10}, {90, 40}},             // inside
+      {{-50, 25}, {150, 25}, true, {0, 25}, {100, 25}},           // across both sides
+      {{50, -10}, {50, 60}, true, {50, 0}, {50, 50}},             // across top and bottom
+      {{-10, -10}, {-1, 60}, false, {}, {}},                      // left of it
+      {{-1e12, 25}, {1e12, 25}, true, {0, 25}, {100, 25}},        // from far beyond the near plane
+      {{120, 0}, {200, 50}, false, {}, {}},                       // right of it
+      {{nan, 10}, {50, 10}, false, {}, {}},                       // not a number
+      {{10, 10}, {std::numeric_limits<double>::infinity(), 10}, false, {}, {}},
+      {{30, 30}, {30, 30}, true, {30, 30}, {30, 30}},             // a point inside
+  };
+  for (const Case& c : cases) {
+    QPointF a = c.a, b = c.b;
+    SCOPED_TRACE(testing::Message() << c.a.x() << "," << c.a.y() << " - " << c.b.x() << "," << c.b.y());
+    ASSERT_EQ(ClipSegment(a, b, rect), c.kept);
+    if (!c.kept) continue;
+    EXPECT_NEAR(a.x(), c.wantA.x(), 1e-6);
+    EXPECT_NEAR(a.y(), c.wantA.y(), 1e-6);
+    EXPECT_NEAR(b.x(), c.wantB.x(), 1e-6);
+    EXPECT_NEAR(b.y(), c.wantB.y(), 1e-6);
+  }
+}
+
+TEST(PreviewRaster, DashesOfFourAndGapsOfTwo) {
+  const struct {
+    double s;
+    bool on;
+  } cases[] = {{0, true}, {3.9, true}, {4.1, false}, {5.9, false}, {6.1, true}, {-1, false}, {-2.5, true}, {600.5, true}};
+  for (const auto& c : cases) EXPECT_EQ(OnDash(c.s), c.on) << c.s;
+}
+
+// A dashed line drawn by the preview against the same line drawn by the
+// painter: as much ink, at the same places to within a pixel.
+TEST(PreviewRaster, DashedLineLooksLikeThePaintersAtEveryAngle) {
+  const QColor color(200, 80, 40, 150);
+  const QRgb premultiplied = qPremultiply(color.rgba());
+  for (double degrees : {0.0, 10.0, 33.0, 45.0, 60.0, 90.0, 135.0, 200.0, 271.0}) {
+    SCOPED_TRACE(degrees);
+    const double r = degrees * 3.14159265358979 / 180;
+    const QPointF a(40.3, 40.6), b = a + QPointF(std::cos(r), std::sin(r)) * 30;
+    QImage ours = Blank(80, 80), theirs = Blank(80, 80);
+    DrawDashedLine(ours, a, b, premultiplied);
+    {
+      QPainter painter(&theirs);
+      painter.setRenderHint(QPainter::Antialiasing);
+      painter.setPen(QPen(color, 1, Qt::DashLine));
+      painter.drawLine(a, b);
+    }
+    EXPECT_NEAR(Ink(ours), Ink(theirs), 0.2 * Ink(theirs));
+    // Ink where the painter has none, beyond a pixel's reach, is wrong ink.
+    double stray = 0;
+    for (int y = 1; y < 79; ++y)
+      for (int x = 1; x < 79; ++x) {
+        if (qAlpha(ours.pixel(x, y)) == 0) continue;
+        bool near = false;
+        for (int dy = -1; dy <= 1 && !near; ++dy)
+          for (int dx = -1; dx <= 1 && !near; ++dx) near = qAlpha(theirs.pixel(x + dx, y + dy)) > 0;
+        if (!near) stray += qAlpha(ours.pixel(x, y)) / 255.0;
+      }
+    EXPECT_LT(stray, 0.1 * Ink(theirs));
+    // The colour is the pen's: the most covered pixel, unpremultiplied.
+    QRgb strongest = 0;
+    for (int y = 0; y < 80; ++y)
+      for (int x = 0; x < 80; ++x)
+        if (qAlpha(ours.pixel(x, y)) > qAlpha(strongest)) strongest = ours.pixel(x, y);
+    const QColor seen = QColor::fromRgba(qUnpremultiply(strongest));
+    EXPECT_NEAR(seen.red(), 200, 4);
+    EXPECT_NEAR(seen.green(), 80, 4);
+    EXPECT_NEAR(seen.blue(), 40, 4);
+    EXPECT_GE(qAlpha(strongest), 90);
+  }
+}
+
+TEST(PreviewRaster, LinesAndSpritesOutsideTheFrameAreLeftOut) {
+  QImage frame = Blank(20, 10);
+  DrawDashedLine(frame, {-1e9, -5}, {1e9, -5}, 0xFFFFFFFF);
+  DrawDashedLine(frame, {5, 5}, {5, 5e9}, 0xFFFFFFFF);  // beyond the frame's edge
+  DrawDashedLine(frame, {std::nan(""), 0}, {5, 5}, 0xFFFFFFFF);
+  QImage sprite(6, 6, QImage::Format_ARGB32_Premultiplied);
+  sprite.fill(Qt::red);
+  for (QPoint at : {QPoint(-6, 0), QPoint(20, 0), QPoint(0, 10), QPoint(0, -6), QPoint(-3, -3), QPoint(17, 7)})
+    BlendSprite(frame, sprite, at.x(), at.y());
+  // Only the corners the last two sprites reach, and the one line inside.
+  EXPECT_EQ(frame.pixel(0, 0), QColor(Qt::red).rgba());
+  EXPECT_EQ(frame.pixel(2, 2), QColor(Qt::red).rgba());
+  EXPECT_EQ(frame.pixel(3, 3), 0u);
+  EXPECT_EQ(frame.pixel(19, 9), QColor(Qt::red).rgba());
+  EXPECT_EQ(frame.pixel(16, 9), 0u);
+  EXPECT_GT(qAlpha(frame.pixel(5, 7)), 0);
+}
+
+TEST(PreviewRaster, SpriteBlendsOverWhatIsThere) {
+  QImage frame(4, 1, QImage::Format_ARGB32_Premultiplied);
+  frame.fill(QColor(0, 0, 200));
+  QImage sprite(4, 1, QImage::Format_ARGB32_Premultiplied);
+  sprite.setPixel(0, 0, qPremultiply(qRgba(255, 0, 0, 255)));
+  sprite.setPixel(1, 0, qPremultiply(qRgba(255, 0, 0, 128)));
+  sprite.setPixel(2, 0, 0);
+  sprite.setPixel(3, 0, qPremultiply(qRgba(0, 255, 0, 64)));
+  BlendSprite(frame, sprite, 0, 0);
+  EXPECT_EQ(QColor(frame.pixel(0, 0)), QColor(255, 0, 0));
+  EXPECT_NEAR(qRed(frame.pixel(1, 0)), 128, 2);
+  EXPECT_NEAR(qBlue(frame.pixel(1, 0)), 100, 2);
+  EXPECT_EQ(QColor(frame.pixel(2, 0)), QColor(0, 0, 200));
+  EXPECT_NEAR(qGreen(frame.pixel(3, 0)), 64, 2);
+  EXPECT_NEAR(qBlue(frame.pixel(3, 0)), 150, 2);
+}
+
+// A mark lands where its centre is, to a quarter of a pixel, whatever the
+// fraction of its position; one sprite serves every mark of its kind.
+TEST(PreviewRaster, SpritesArePlacedToHalfAPixelAndShared) {
+  PreviewSprites sprites;
+  using Kind = PreviewSprites::Kind;
+  for (Kind kind : {Kind::Stand, Kind::SelectedStand, Kind::Burst})
+    for (QPointF centre : {QPointF(20, 20), QPointF(20.5, 20.5), QPointF(20.26, 19.74), QPointF(21.9, 20.1)})
+      for (double radius : {2.0, 5.3, 9.0}) {
+        SCOPED_TRACE(testing::Message() << int(kind) << " at " << centre.x() << "," << centre.y() << " r " << radius);
+        QImage frame = Blank(48, 48);
+        const auto placed = sprites.Get(kind, qRgb(200, 60, 30), radius, centre);
+        BlendSprite(frame, *placed.sprite, placed.left, placed.top);
+        const QPointF ink = InkCentre(frame);
+        EXPECT_NEAR(ink.x(), centre.x(), 0.3);
+        EXPECT_NEAR(ink.y(), centre.y(), 0.3);
+      }
+  const size_t made = sprites.Size();
+  sprites.Get(Kind::Burst, qRgb(200, 60, 30), 5.3, {300, 7});
+  sprites.Get(Kind::Burst, qRgb(200, 60, 30), 5.31, {-40.1, 1000.2});
+  EXPECT_EQ(sprites.Size(), made);
+}
+
+// The whole preview: a frame with the camera still reuses the still picture,
+// yet a moved shell, a changed selection and a new axis colour all show.
+class PreviewFrameTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { hostapp_test::App(); }
+  void SetUp() override {
+    HostOptions options;
+    options.RootFolder = dir_.path();
+    host_ = std::make_unique<Host>(options);
+    model_ = host_->project().AddModel(QStringLiteral("red"), 0x0000FF);
+    shell_ = host_->project().AddShell(model_, 0, 0, 0, 0);
+    CameraPose pose;
+    pose.Position = {0, 30, -60};
+    pose.Target = {0, 0, 0};
+    host_->SetCamera(pose);
+    view_ = std::make_unique<PreviewView>(*host_, LanguageEnglish);
+    view_->resize(400, 300);
+  }
+  QImage Frame() {
+    QImage image(view_->size(), QImage::Format_ARGB32_Premultiplied);
+    view_->render(&image);
+    return image;
+  }
+  // Red-dominant pixels in a column band around x: the shell's marks.
+  int RedIn(const QImage& image, int x0, int x1) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = std::max(0, x0); x < std::min(image.width(), x1); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        if (c.red() > 150 && c.green() < 110 && c.blue() < 110) ++n;
+      }
+    return n;
+  }
+  QTemporaryDir dir_;
+  std::unique_ptr<Host> host_;
+  ShellModel* model_ = nullptr;
+  Shell* shell_ = nullptr;
+  std::unique_ptr<PreviewView> view_;
+};
+
+TEST_F(PreviewFrameTest, AChangeOfTheShowShowsWhileTheCameraStaysPut) {
+  const QImage first = Frame();
+  EXPECT_GT(RedIn(first, 190, 210), 10);  // the shell in the middle
+  EXPECT_EQ(RedIn(first, 290, 400), 0);
+
+  shell_->SetX(30);  // a plug-in's plan moved it: to the right, the view looks along +z
+  const QImage moved = Frame();
+  EXPECT_LT(RedIn(moved, 190, 210), 3);
+  EXPECT_GT(RedIn(moved, 290, 400), 10);
+
+  // Selected: a white ring around the stand.
+  host_->editor().Selection()->Add(shell_);
+  const QImage selected = Frame();
+  EXPECT_NE(selected, moved);
+  host_->editor().Selection()->Clear();
+  EXPECT_EQ(Frame(), moved);
+
+  // The axes in new colours: the still picture is drawn again.
+  view_->SetAxisColors(QColor(255, 0, 255), QColor(0, 255, 255));
+  const QImage recoloured = Frame();
+  int magenta = 0;
+  for (int y = 0; y < recoloured.height(); ++y)
+    for (int x = 0; x < recoloured.width(); ++x) magenta += recoloured.pixelColor(x, y) == QColor(255, 0, 255);
+  EXPECT_GT(magenta, 20);
+
+  // Another camera: another picture, and back again the same one.
+  CameraPose pose = host_->Camera();
+  host_->SetCamera(OrbitCamera(pose, 0.5, 0));
+  EXPECT_NE(Frame(), recoloured);
+  host_->SetCamera(pose);
+  EXPECT_EQ(Frame(), recoloured);
+}
+
+}  // namespace
