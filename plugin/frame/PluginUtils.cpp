@@ -76,4 +76,9 @@ int32_t TextToTime(const QString& text) {
   return TextToTime(text, f.format, f.digitsOnly);
 }
 
+std::optional<int32_t> ReadTime(const QString& text) {
+  const EditorTimeFormat f = CurrentTimeFormat();
+  return ReadTimeText(text, f.format, f.digitsOnly);
+}
+
 int32_t RoundTimeToFormat(int32_t ms) { return RoundTimeToFormat(ms, CurrentTimeFormat().format); }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 #include "host/EditorInterfaces.h"
 #include "host/ProjectInterfaces.h"
@@ -35,4 +36,6 @@ bool IsShellSelected(IShell* shell);
 // Times in the editor's current time format.
 QString TimeToText(int32_t ms);
 int32_t TextToTime(const QString& text);
+// TextToTime of a text it can read; nothing for an unreadable one (ReadTimeText).
+std::optional<int32_t> ReadTime(const QString& text);
 int32_t RoundTimeToFormat(int32_t ms);

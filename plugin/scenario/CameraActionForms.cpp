@@ -1,8 +1,10 @@
 #include "scenario/CameraActionForms.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <algorithm>
 #include <charconv>
@@ -12,6 +14,7 @@
 #include "frame/PluginUtils.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
+#include "utils/VisualStyles.h"
 
 namespace {
 
@@ -70,11 +73,44 @@ constexpr ButtonPlace kButtons[] = {{"Button3", 424, 150, 129}, {"Button1", 397,
 
 const char* const kMotionItems[] = {"равномерный", "ускорение", "замедление", "ускорение/замедление"};
 
-// The float a coordinate field holds: unreadable text, and a number beyond the
-// float range, are 0.
-float FieldFloat(const QLineEdit* edit) { return FiniteFloat(StrToFloatZero(edit->text())).value_or(0.0f); }
+constexpr int kFirstPoseField = 4;  // Edit4..Edit9: position x, z, y, then target x, z, y
+constexpr int kPoseFields = 6;
+
+// The pose value a coordinate field edits: the second field of a row is the
+// ground axis z, the third the height y.
+float& PoseValue(TCameraPos& pose, int number) {
+  float* const values[kPoseFields] = {&pose.pxyz.x, &pose.pxyz.z, &pose.pxyz.y,
+                                      &pose.txyz.x, &pose.txyz.z, &pose.txyz.y};
+  return *values[number - kFirstPoseField];
+}
+
+bool IsPoseField(int number) { return number >= kFirstPoseField && number < kFirstPoseField + kPoseFields; }
+
+// A coordinate text as a float; only called for texts that are taken.
+float TypedCoordinate(const QString& text) { return FiniteFloat(ReadFloatText(text).value_or(0)).value_or(0.0f); }
+
+// A label's text as a field's name: without its colon.
+QString NameOfLabel(const QLabel* label) {
+  QString text = label->text().trimmed();
+  if (text.endsWith(u':')) text.chop(1);
+  return text.trimmed();
+}
 
 }  // namespace
+
+TFieldProblem TimeFieldProblem(const QString& text) { return ReadTime(text) ? tfpNone : tfpUnreadableTime; }
+
+TFieldProblem DurationFieldProblem(const QString& text) {
+  const std::optional<int32_t> ms = ReadTime(text);
+  if (!ms) return tfpUnreadableTime;
+  return *ms > 0 ? tfpNone : tfpNotPositive;
+}
+
+TFieldProblem CoordinateFieldProblem(const QString& text) {
+  const std::optional<double> value = ReadFloatText(text);
+  if (!value) return tfpUnreadableNumber;
+  return std::fabs(*value) <= MaxTypedCoordinate ? tfpNone : tfpOutOfRange;
+}
 
 QString CoordinateText(double value) {
   if (std::isnan(value)) return QStringLiteral("NAN");
@@ -118,6 +154,8 @@ void TCameraActionForm::CreateControls() {
     // A caption of any length is kept whole.
     edit->setMaxLength(INT_MAX);
     FEdit[p.number] = edit;
+    // A refused field is marked until the user types into it again.
+    connect(edit, &QLineEdit::textEdited, this, [this, number = p.number] { MarkField(number, false); });
   }
   for (const LabelPlace& p : kLabels) {
     auto* label = new QLabel(Ru(p.text), this);
@@ -137,7 +175,7 @@ void TCameraActionForm::CreateControls() {
   FButton1 = new QPushButton(Ru("ОК"), this);
   FButton1->setObjectName(QStringLiteral("Button1"));
   FButton1->setDefault(true);
-  connect(FButton1, &QPushButton::clicked, this, &QDialog::accept);
+  connect(FButton1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
   FButton2 = new QPushButton(Ru("Отмена"), this);
   FButton2->setObjectName(QStringLiteral("Button2"));
@@ -191,40 +229,130 @@ void TCameraActionForm::showEvent(QShowEvent* event) {
 }
 
 void TCameraActionForm::ShowPose(const TCameraPos& pose) {
-  FEdit[4]->setText(CoordinateText(pose.pxyz.x));
-  FEdit[5]->setText(CoordinateText(pose.pxyz.z));
-  FEdit[6]->setText(CoordinateText(pose.pxyz.y));
-  FEdit[7]->setText(CoordinateText(pose.txyz.x));
-  FEdit[8]->setText(CoordinateText(pose.txyz.z));
-  FEdit[9]->setText(CoordinateText(pose.txyz.y));
+  TCameraPos shown = pose;
+  for (int number = kFirstPoseField; number < kFirstPoseField + kPoseFields; ++number) {
+    const float value = PoseValue(shown, number);
+    FShownPose[number - kFirstPoseField] = value;
+    FShownText[number] = CoordinateText(value);
+    FEdit[number]->setText(FShownText[number]);
+    MarkField(number, false);
+  }
 }
 
 bool TCameraActionForm::Execute(TCameraAction& Data) {
-  FEdit[1]->setText(Data.Caption);
+  FShownText[1] = Data.Caption;
+  FShownText[2] = TimeToText(Data.Time);
+  FShownText[3] = TimeToText(Data.Duration);
+  for (int number = 1; number <= 3; ++number) {
+    FEdit[number]->setText(FShownText[number]);
+    MarkField(number, false);
+  }
   FEdit[1]->setCursorPosition(0);
-  FEdit[2]->setText(TimeToText(Data.Time));
-  FEdit[3]->setText(TimeToText(Data.Duration));
-  FComboBox1->setCurrentIndex(Data.Motion < FComboBox1->count() ? int(Data.Motion) : -1);
+  FShownMotion = Data.Motion < FComboBox1->count() ? int(Data.Motion) : -1;
+  FComboBox1->setCurrentIndex(FShownMotion);
   ShowPose(Data.Params.asSetPos);
   if (exec() != QDialog::Accepted) return false;
   ReadFields(Data);
   return true;
 }
 
+bool TCameraActionForm::Edited(int number) const { return FEdit[number]->text() != FShownText[number]; }
+
 void TCameraActionForm::ReadFields(TCameraAction& Data) const {
-  Data.Caption = FEdit[1]->text();
-  Data.Time = TextToTime(FEdit[2]->text());
-  Data.Duration = TextToTime(FEdit[3]->text());
+  if (Edited(1)) Data.Caption = FEdit[1]->text();
+  if (Edited(2)) Data.Time = ReadTime(FEdit[2]->text()).value_or(Data.Time);
+  if (Edited(3)) Data.Duration = ReadTime(FEdit[3]->text()).value_or(Data.Duration);
   // A stored motion the list does not offer stays as it was unless one is chosen.
-  if (FComboBox1->currentIndex() >= 0) Data.Motion = static_cast<TCameraMotion>(FComboBox1->currentIndex());
-  TCameraPos& pose = Data.Params.asSetPos;
-  pose.pxyz.x = FieldFloat(FEdit[4]);
-  pose.pxyz.z = FieldFloat(FEdit[5]);
-  pose.pxyz.y = FieldFloat(FEdit[6]);
-  pose.txyz.x = FieldFloat(FEdit[7]);
-  pose.txyz.z = FieldFloat(FEdit[8]);
-  pose.txyz.y = FieldFloat(FEdit[9]);
+  const int motion = FComboBox1->currentIndex();
+  if (motion >= 0 && motion != FShownMotion) Data.Motion = static_cast<TCameraMotion>(motion);
+  for (int number = kFirstPoseField; number < kFirstPoseField + kPoseFields; ++number)
+    PoseValue(Data.Params.asSetPos, number) =
+        Edited(number) ? TypedCoordinate(FEdit[number]->text()) : FShownPose[number - kFirstPoseField];
 }
+
+TFieldProblem TCameraActionForm::FieldProblem(int number) const {
+  // What the user did not change is taken as it is, as stored shows load.
+  if (!Edited(number)) return tfpNone;
+  const QString text = FEdit[number]->text();
+  if (number == 2) return TimeFieldProblem(text);
+  if (number == 3) return DurationFieldProblem(text);
+  if (IsPoseField(number)) return CoordinateFieldProblem(text);
+  return tfpNone;
+}
+
+void TCameraActionForm::Button1Click() {
+  int first = 0;
+  TFieldProblem firstProblem = tfpNone;
+  for (int number = 2; number <= 9; ++number) {
+    const TFieldProblem problem = FieldProblem(number);
+    MarkField(number, problem != tfpNone);
+    if (problem != tfpNone && first == 0) {
+      first = number;
+      firstProblem = problem;
+    }
+  }
+  if (first == 0) {
+    accept();
+    return;
+  }
+  QMessageBox box(QMessageBox::Warning, windowTitle(), ProblemMessage(first, firstProblem), QMessageBox::Ok, this);
+  box.button(QMessageBox::Ok)->setText(FButton1->text());
+  box.exec();
+  FEdit[first]->setFocus();
+  FEdit[first]->selectAll();
+}
+
+QString TCameraActionForm::FieldName(int number) const {
+  static constexpr int kLabelOf[10] = {0, 1, 2, 3, 5, 6, 7, 8, 10, 9};
+  const QString name = NameOfLabel(FLabel[kLabelOf[number]]);
+  if (!IsPoseField(number)) return name;
+  // The rows repeat their axis labels: the row's heading tells them apart.
+  const QLabel* row = FLabel[number < kFirstPoseField + 3 ? 11 : 12];
+  return QStringLiteral("%1: %2").arg(NameOfLabel(row), name);
+}
+
+QString TCameraActionForm::ProblemMessage(int number, TFieldProblem problem) const {
+  TLangManager& lang = LangManager();
+  QString text;
+  switch (problem) {
+    case tfpUnreadableTime:
+      text = lang.ConstantText(QStringLiteral("FIELD_NOT_A_TIME"), Ru("Поле «%1»: текст «%2» не читается как время."));
+      break;
+    case tfpUnreadableNumber:
+      text = lang.ConstantText(QStringLiteral("FIELD_NOT_A_NUMBER"), Ru("Поле «%1»: текст «%2» не читается как число."));
+      break;
+    case tfpNotPositive:
+      text = lang.ConstantText(QStringLiteral("FIELD_DURATION_NOT_POSITIVE"),
+                               Ru("Поле «%1»: действие должно длиться дольше нуля."));
+      break;
+    case tfpOutOfRange:
+      text = lang.ConstantText(QStringLiteral("FIELD_COORDINATE_TOO_FAR"),
+                               Ru("Поле «%1»: координата должна лежать в пределах ±1 000 000 м."));
+      break;
+    case tfpNone:
+      break;
+  }
+  // A long text is shown by its start only.
+  QString typed = FEdit[number]->text();
+  if (typed.size() > 40) typed = typed.left(40) + QStringLiteral("…");
+  text.replace(QStringLiteral("%1"), FieldName(number));
+  text.replace(QStringLiteral("%2"), typed);
+  return text;
+}
+
+void TCameraActionForm::MarkField(int number, bool marked) {
+  if (FMarked[number] == marked) return;
+  FMarked[number] = marked;
+  if (!marked) {
+    FEdit[number]->setStyleSheet(QString());
+    return;
+  }
+  const TColor error = ColorToRGB(VisualStyles().StyleColor(QString::fromLatin1(sfError)));
+  const QString color = QColor(RedOf(error), GreenOf(error), BlueOf(error)).name();
+  FEdit[number]->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid %1; color: %1; }").arg(color));
+}
+
+bool TCameraActionForm::IsFieldMarked(int number) const { return number >= 1 && number <= 9 && FMarked[number]; }
 
 void TCameraActionForm::Button3Click() {
   if (ComPtr<IEventManager> events = HostEventManager()) ShowPose(QueryHostCamera(*events));

@@ -2,7 +2,12 @@
 // The modal dialog in which the user sets one camera action: caption, start
 // time, duration, speed profile, end position and the point the camera looks
 // at. "Текущее положение" takes the host's 3D camera over into the six
-// coordinate fields. Nothing is written into the action before OK.
+// coordinate fields. Nothing is written into the action before OK, and OK
+// writes only what was changed: a field whose text is still the one it showed
+// keeps the value behind it to the bit (the texts are rounded). A changed time,
+// duration or coordinate that cannot be read, a duration of zero or less and a
+// coordinate beyond +-1 000 000 m are refused: the field is marked and OK
+// stays in the dialog with a message naming the field.
 //
 // The second field of each coordinate row ("Y, м:") is the second ground axis
 // z, the third ("Z, м:") the height y, as everywhere the user sees coordinates.
@@ -23,6 +28,16 @@ class TLanguageController;
 // more than five digits before the point in exponent form ("1.2346E+05").
 QString CoordinateText(double value);
 
+// The largest distance from the origin a typed coordinate may have, metres.
+constexpr double MaxTypedCoordinate = 1000000.0;
+
+// Why a typed text is refused; tfpNone when it is taken.
+enum TFieldProblem { tfpNone, tfpUnreadableTime, tfpUnreadableNumber, tfpNotPositive, tfpOutOfRange };
+// A typed start time (in the editor's time format), a duration, a coordinate.
+TFieldProblem TimeFieldProblem(const QString& text);
+TFieldProblem DurationFieldProblem(const QString& text);
+TFieldProblem CoordinateFieldProblem(const QString& text);
+
 class TCameraActionForm : public QDialog {
  public:
   // Constructs, then initializes (two-phase). The dialog belongs to owner and
@@ -34,8 +49,15 @@ class TCameraActionForm : public QDialog {
   // and returns false (the close box counts as cancel).
   virtual bool Execute(TCameraAction& Data);
 
-  // "Текущее положение": the host camera's pose into the six coordinate fields.
+  // "Текущее положение": the host camera's pose into the six coordinate fields,
+  // which then count as changed.
   void Button3Click();
+  // OK: closes the dialog when every changed field is taken; otherwise marks
+  // the refused fields and names the first one in a message.
+  void Button1Click();
+
+  // Whether a field (Edit1..Edit9) is marked as refused.
+  bool IsFieldMarked(int number) const;
 
  protected:
   explicit TCameraActionForm(QWidget* owner);
@@ -50,11 +72,23 @@ class TCameraActionForm : public QDialog {
   void PlaceButtons();
   void ShowPose(const TCameraPos& pose);
   void ReadFields(TCameraAction& Data) const;
+  bool Edited(int number) const;
+  TFieldProblem FieldProblem(int number) const;
+  void MarkField(int number, bool marked);
+  QString FieldName(int number) const;
+  QString ProblemMessage(int number, TFieldProblem problem) const;
 
   TLanguageController* FLanguageController = nullptr;
   QLineEdit* FEdit[10] = {};  // Edit1..Edit9 at their numbers
   QLabel* FLabel[13] = {};    // Label1..Label12 at their numbers
   QComboBox* FComboBox1 = nullptr;
+  // What Execute (or "Текущее положение") put into the fields, and the values
+  // behind the six coordinate texts (Edit4..Edit9 at 0..5): an unedited field
+  // writes these back, not its rounded text.
+  QString FShownText[10];
+  float FShownPose[6] = {};
+  int FShownMotion = -1;
+  bool FMarked[10] = {};
   QPushButton* FButton1 = nullptr;
   QPushButton* FButton2 = nullptr;
   QPushButton* FButton3 = nullptr;

@@ -206,12 +206,50 @@ int32_t ClockTextToMSec(const QString& text) {
   return SaturateToInt32(ClockMSec(text).value_or(0));
 }
 
-int32_t TimeTextToMSec(const QString& text, int mode, const QString& separator) {
+namespace {
+
+// The separator stands for the decimal point, and h:mm:ss:ff reads as h:mm:ss.ff.
+QString PointedTimeText(const QString& text, const QString& separator) {
   QString t = text;
   // An empty separator would insert a point between every character.
   if (separator != QStringLiteral(":") && !separator.isEmpty())
     t.replace(separator, QStringLiteral("."), Qt::CaseInsensitive);
   if (t.count(u':') == 3) t[t.lastIndexOf(u':')] = u'.';
+  return t;
+}
+
+std::optional<int32_t> ReadInt32(const QString& text);
+
+// The time of a pointed text as TimeTextToMSec reads it in mode 0, or nothing
+// where that reading has no meaning and falls back to 0: a clock part that is
+// not a whole number of seconds or a time of day, a fraction that is not
+// digits (trailing blanks aside; further digits are ignored, as there).
+std::optional<int64_t> StrictTimeMSec(const QString& t) {
+  const qsizetype point = t.indexOf(u'.');
+  const QString clockPart = point < 0 ? t : t.left(point);
+  std::optional<int64_t> clock;
+  if (clockPart.count(u':') == 0) {
+    const std::optional<int32_t> seconds = ReadInt32(clockPart);
+    if (seconds) clock = int64_t(*seconds) * 1000;
+  } else {
+    clock = ClockMSec(clockPart);
+  }
+  if (!clock || point < 0) return clock;
+  QStringView rest = QStringView(t).mid(point + 1);
+  while (!rest.isEmpty() && rest.back().isSpace()) rest.chop(1);
+  int64_t fraction = 0;
+  static constexpr int kWeights[3] = {100, 10, 1};
+  for (qsizetype i = 0; i < rest.size(); ++i) {
+    if (!IsAsciiDigit(rest[i])) return std::nullopt;
+    if (i < 3) fraction += kWeights[i] * (rest[i].unicode() - u'0');
+  }
+  return clockPart.trimmed().startsWith(u'-') ? *clock - fraction : *clock + fraction;
+}
+
+}  // namespace
+
+int32_t TimeTextToMSec(const QString& text, int mode, const QString& separator) {
+  const QString t = PointedTimeText(text, separator);
 
   if (mode == 1) return TimeTextToMSec(DigitsOnlyText(t), 0, QStringLiteral("."));
 
@@ -229,7 +267,9 @@ int32_t TimeTextToMSec(const QString& text, int mode, const QString& separator) 
   return SaturateToInt32(negative ? *clock - fraction : *clock + fraction);
 }
 
-int32_t StrToIntZero(const QString& text) {
+namespace {
+
+std::optional<int32_t> ReadInt32(const QString& text) {
   QStringView t = QStringView(text).trimmed();
   bool negative = false;
   if (!t.isEmpty() && (t.front() == u'-' || t.front() == u'+')) {
@@ -237,13 +277,19 @@ int32_t StrToIntZero(const QString& text) {
     t = t.mid(1);
   }
   const std::optional<int64_t> value = ParseDigits(t, int64_t(INT32_MAX) + 1);
-  if (!value) return 0;
+  if (!value) return std::nullopt;
   const int64_t signedValue = negative ? -*value : *value;
-  if (signedValue < INT32_MIN || signedValue > INT32_MAX) return 0;
+  if (signedValue < INT32_MIN || signedValue > INT32_MAX) return std::nullopt;
   return static_cast<int32_t>(signedValue);
 }
 
-double StrToFloatZero(const QString& text) {
+}  // namespace
+
+int32_t StrToIntZero(const QString& text) { return ReadInt32(text).value_or(0); }
+
+double StrToFloatZero(const QString& text) { return ReadFloatText(text).value_or(0); }
+
+std::optional<double> ReadFloatText(const QString& text) {
   const QString t = text.trimmed();
   // Only the plain decimal shape is a number here: sign, digits with at most
   // one point (at least one digit), optional exponent with at least one digit.
@@ -268,19 +314,19 @@ double StrToFloatZero(const QString& text) {
       break;
     }
   }
-  if (mantissaDigits == 0) return 0;
+  if (mantissaDigits == 0) return std::nullopt;
   if (i < t.size() && (t[i] == u'e' || t[i] == u'E')) {
     ascii += 'e';
     ++i;
     if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) ascii += char(t[i++].unicode());
     int exponentDigits = 0;
     for (; i < t.size() && IsAsciiDigit(t[i]); ++i, ++exponentDigits) ascii += char(t[i].unicode());
-    if (exponentDigits == 0) return 0;
+    if (exponentDigits == 0) return std::nullopt;
   }
-  if (i != t.size()) return 0;
+  if (i != t.size()) return std::nullopt;
   double value = 0;
   const auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), value);
-  if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value)) return 0;
+  if (error != std::errc() || end != ascii.data() + ascii.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -307,6 +353,19 @@ int32_t TextToTime(const QString& text, uint8_t timeFormat, bool digitsOnly) {
     if (TimeToText(shown, f) == text) return shown;
   }
   return RoundTimeToFormat(TimeTextToMSec(text, digitsOnly ? 1 : 0, separator), f);
+}
+
+std::optional<int32_t> ReadTimeText(const QString& text, uint8_t timeFormat, bool digitsOnly) {
+  const uint8_t f = timeFormat & 0x7F;
+  const QString separator = FramesPerSecond(f) != 0 ? QStringLiteral(":") : QStringLiteral(".");
+  const QString pointed = PointedTimeText(text, separator);
+  std::optional<int64_t> ms = StrictTimeMSec(pointed);
+  // Digits-only entry reads the digits alone unless the text is exactly as the
+  // format shows a time (TextToTime).
+  if (digitsOnly && !(ms && TimeToText(RoundTimeToFormat(SaturateToInt32(*ms), f), f) == text))
+    ms = StrictTimeMSec(DigitsOnlyText(pointed));
+  if (!ms || *ms < INT32_MIN || *ms > INT32_MAX) return std::nullopt;
+  return TextToTime(text, timeFormat, digitsOnly);
 }
 
 int32_t RoundTimeToFormat(int32_t ms, uint8_t timeFormat) {

@@ -81,6 +81,9 @@ int32_t StrToIntZero(const QString& text);
 // A decimal number with "," or "." as decimal point and optional exponent;
 // anything else, NaN and infinities included, gives 0.
 double StrToFloatZero(const QString& text);
+// The same number, with an unreadable text (empty, another shape, beyond the
+// double range) told apart from 0: nothing.
+std::optional<double> ReadFloatText(const QString& text);
 
 // Plain decimal text: "-" for negatives, no grouping.
 QString IntToText(int64_t n);
@@ -92,6 +95,12 @@ QString TimeToText(int32_t ms, uint8_t timeFormat);
 // In digits-only entry a text exactly as the format shows a time reads as that
 // time; any other text is read from its digits alone.
 int32_t TextToTime(const QString& text, uint8_t timeFormat, bool digitsOnly);
+// TextToTime for a text it can read, with the same result; nothing for a text
+// that TextToTime would turn into 0 for want of a meaning: a clock part that is
+// neither a time of day (m:ss, h:mm:ss) nor a whole number of seconds, a
+// fraction with other than digits, no digit at all in digits-only entry, or a
+// time beyond the 32-bit range of milliseconds.
+std::optional<int32_t> ReadTimeText(const QString& text, uint8_t timeFormat, bool digitsOnly);
 
 // Rounds a parsed time to the format's resolution (halves to even). In the
 // frame formats the two digits after the seconds are a frame number.

@@ -19,6 +19,8 @@ TColor SystemStyleColor(const QString& name) {
   const QPalette palette = ActivePalette();
   if (name.compare(QLatin1String(sfWindowTextDisabled), Qt::CaseInsensitive) == 0)
     return FromQColor(palette.color(QPalette::Disabled, QPalette::WindowText));
+  // The platform has no error colour: a red that reads on light and dark bases.
+  if (name.compare(QLatin1String(sfError), Qt::CaseInsensitive) == 0) return RGBColor(0xE0, 0x40, 0x40);
   return FromQColor(palette.color(QPalette::Active, QPalette::Base));
 }
 

@@ -28,6 +28,8 @@ TColor ColorToRGB(TColor color);
 // Style colour names the plug-in reads.
 inline const char* const scGrid = "Grid";
 inline const char* const sfWindowTextDisabled = "DisabledText";
+// Marks a field whose text is refused.
+inline const char* const sfError = "Error";
 
 class TVisualStyleManager {
  public:

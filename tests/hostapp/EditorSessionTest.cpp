@@ -113,6 +113,56 @@ class EditorSessionTest : public ::testing::Test {
   std::unique_ptr<MainWindow> window_;
 };
 
+// Saving clears the asterisk at once, not at the next periodic check.
+TEST_F(EditorSessionTest, TheTitleLosesItsAsteriskTheMomentTheShowIsSaved) {
+  DeleteFirstAction();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window_->windowTitle().contains(QLatin1Char('*')); }, 3000));
+  QString error;
+  ASSERT_TRUE(window_->SaveProject(show_, &error)) << error.toStdString();
+  EXPECT_FALSE(window_->windowTitle().contains(QLatin1Char('*'))) << window_->windowTitle().toStdString();
+  window_->CheckModified();
+  EXPECT_FALSE(window_->windowTitle().contains(QLatin1Char('*'))) << window_->windowTitle().toStdString();
+}
+
+// Opening the dialog of every action and pressing OK without typing changes
+// nothing: no asterisk, and the show saves to the same bytes.
+TEST_F(EditorSessionTest, OkInTheDialogOfEveryActionWithoutTypingChangesNothing) {
+  QString error;
+  const QString before = dir_.filePath(QStringLiteral("before.skyshow"));
+  const QString after = dir_.filePath(QStringLiteral("after.skyshow"));
+  ASSERT_TRUE(window_->SaveProject(before, &error)) << error.toStdString();
+  QTreeView* list = ActionList();
+  ASSERT_NE(list, nullptr);
+  auto* edit = window_->DockFor(QStringLiteral("lumivex"))->findChild<QAction*>(QStringLiteral("Action10"));
+  ASSERT_NE(edit, nullptr);
+  const int count = ActionCount();
+  ASSERT_GT(count, 1);
+  for (int row = 0; row < count; ++row) {
+    SCOPED_TRACE(row);
+    list->setCurrentIndex(list->model()->index(row, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->isEnabled(); }, 3000));
+    bool shown = false;
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+      QWidget* dialog = QApplication::activeModalWidget();
+      if (!dialog || dialog->objectName() != QStringLiteral("CameraActionForm")) return;
+      ok.stop();
+      shown = true;
+      if (auto* button = dialog->findChild<QAbstractButton*>(QStringLiteral("Button1"))) button->click();
+    });
+    ok.start(10);
+    edit->trigger();
+    EXPECT_TRUE(shown);
+    window_->CheckModified();
+    EXPECT_FALSE(window_->windowTitle().contains(QLatin1Char('*'))) << window_->windowTitle().toStdString();
+  }
+  ASSERT_TRUE(window_->SaveProject(after, &error)) << error.toStdString();
+  QFile a(before), b(after);
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll().toStdString(), b.readAll().toStdString());
+}
+
 TEST_F(EditorSessionTest, AChangeThroughThePluginIsNotLostWithoutAQuestion) {
   const int before = ActionCount();
   ASSERT_GT(before, 1);

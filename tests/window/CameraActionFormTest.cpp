@@ -15,7 +15,9 @@
 #include <QTest>
 #include <QTreeView>
 #include <cmath>
+#include <limits>
 #include <memory>
+#include <random>
 
 #include "HostedFormTest.h"
 #include "ModalDriver.h"
@@ -27,6 +29,7 @@
 #include "scenario/PluginForm.h"
 #include "scenario/ScenarioStorage.h"
 #include "utils/LangManager.h"
+#include "utils/SystemUtils.h"
 
 namespace {
 
@@ -59,6 +62,34 @@ std::unique_ptr<TCameraAction> MakeAction(const char* caption, int32_t time, flo
 }
 
 bool SamePose(const TCameraPos& a, const TCameraPos& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Answers every message box that opens while it lives, keeping its text.
+class MessageCatcher {
+ public:
+  MessageCatcher() {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        texts << box->text();
+        titles << box->windowTitle();
+        box->accept();
+      }
+    });
+    timer_.start(5);
+  }
+  QStringList texts, titles;
+
+ private:
+  QTimer timer_;
+};
+
+// Counts the pixels of a widget in one colour, as it paints now.
+int PixelsOfColor(QWidget* widget, QRgb color) {
+  const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) count += (image.pixel(x, y) & 0xFFFFFF) == (color & 0xFFFFFF);
+  return count;
+}
 
 class DialogTest : public HostedFormTest {
  protected:
@@ -259,21 +290,21 @@ TEST_F(DialogTest, TypedTextsAreConvertedTolerantly) {
   } cases[] = {
       {"comma decimal point", 2, kPX, "1,5", 1.5},
       {"dot decimal point", 2, kPX, "1.5", 1.5},
-      {"letters in a coordinate", 2, kPX, "abc", 0},
-      {"empty coordinate", 2, kPX, "", 0},
-      {"beyond the float range", 2, kPX, "1e39", 0},
-      {"largest float", 2, kPX, "3.4028235e38", 3.4028234663852886e38},
+      {"largest coordinate", 2, kPX, "1000000", 1000000},
+      {"smallest coordinate", 2, kTX, "-1e6", -1000000},
+      {"zero in exponent form", 2, kPX, "0e5", 0},
       {"Y is the ground axis z", 2, kPZ, "12", 12},
       {"Z is the height y", 2, kPY, "7", 7},
       {"target x", 2, kTX, "-3.25", -3.25},
       {"target Y is z", 2, kTZ, "4", 4},
       {"target Z is y", 2, kTY, "5", 5},
-      {"letters in the time", 2, kTime, "abc", 0},
+      {"zero time", 2, kTime, "0", 0},
       {"time in hundredths", 2, kTime, "1:30.5", 90500},
       {"whole seconds round halves to even", 0, kDuration, "7.6", 8000},
       {"whole seconds, 12.5", 0, kDuration, "12.5", 12000},
       {"frames", 4, kTime, "0:00:12:12", 12500},
-      {"negative duration is kept", 2, kDuration, "-3", -3000},
+      {"shortest duration in hundredths", 2, kDuration, "0.01", 10},
+      {"negative start time as seconds", 2, kTime, "-3", -3000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,31 +333,257 @@ TEST_F(DialogTest, TypedTextsAreConvertedTolerantly) {
   }
 }
 
-// Whatever is typed into any field, OK stores a value: times as the tolerant
-// parser reads them, coordinates finite, nothing rejected.
-TEST_F(DialogTest, OddTextsInEveryFieldAreStoredAsTheyConvert) {
+// A changed field that cannot be taken keeps the dialog open: the field is
+// marked in the error colour, a message names it, and nothing is stored.
+TEST_F(DialogTest, RefusedTextsMarkTheirFieldAndNameItInAMessage) {
+  enum Field { kTime = 2, kDuration = 3, kPX = 4, kPZ = 5, kPY = 6, kTX = 7, kTZ = 8, kTY = 9 };
+  const char* const notATime = "Поле «%1»: текст «%2» не читается как время.";
+  const char* const notANumber = "Поле «%1»: текст «%2» не читается как число.";
+  const char* const notPositive = "Поле «%1»: действие должно длиться дольше нуля.";
+  const char* const tooFar = "Поле «%1»: координата должна лежать в пределах ±1 000 000 м.";
+  const struct {
+    const char* name;
+    int field;
+    const char* text;
+    const char* message;
+    const char* fieldName;
+  } cases[] = {
+      {"letters as a duration", kDuration, "abc", notATime, "Длительность"},
+      {"zero duration", kDuration, "0", notPositive, "Длительность"},
+      {"zero duration as the format shows it", kDuration, "0:00:00.00", notPositive, "Длительность"},
+      {"negative duration", kDuration, "-5", notPositive, "Длительность"},
+      {"empty duration", kDuration, "", notATime, "Длительность"},
+      {"letters as a time", kTime, "abc", notATime, "Время"},
+      {"not a time of day", kTime, "25:00:00", notATime, "Время"},
+      {"letters in the fraction", kTime, "12.5x", notATime, "Время"},
+      {"seconds beyond 32 bits of ms", kTime, "99999999999", notATime, "Время"},
+      {"seconds just beyond 32 bits of ms", kTime, "2147484", notATime, "Время"},
+      {"letters as a coordinate", kPX, "abc", notANumber, "Положение камеры: X, м"},
+      {"empty coordinate", kPZ, "", notANumber, "Положение камеры: Y, м"},
+      {"nan", kPY, "nan", notANumber, "Положение камеры: Z, м"},
+      {"inf", kTX, "inf", notANumber, "Направление камеры: X, м"},
+      {"beyond the double range", kTZ, "1e400", notANumber, "Направление камеры: Y, м"},
+      {"beyond the float range", kTY, "1e40", tooFar, "Направление камеры: Z, м"},
+      {"just beyond a million", kPX, "1000000.01", tooFar, "Положение камеры: X, м"},
+      {"eleven digits", kTX, "99999999999", tooFar, "Направление камеры: X, м"},
+      {"minus ten million", kTZ, "-1e7", tooFar, "Направление камеры: Y, м"},
+  };
+  const QRgb error = qRgb(0xE0, 0x40, 0x40);  // the system look's error colour
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TCameraAction action = *MakeAction("A", 1000, 1);
+    const TCameraAction before = action;
+    std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+    QStringList messages;
+    OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+      Type(Edit(d, 1), "renamed");
+      Type(Edit(d, c.field), QString::fromUtf8(c.text));
+      EXPECT_EQ(PixelsOfColor(Edit(d, c.field), error), 0);
+      {
+        MessageCatcher catcher;
+        QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+        messages = catcher.texts;
+        if (!catcher.titles.isEmpty()) {
+          EXPECT_EQ(catcher.titles[0], Ru("Действие"));
+        }
+      }
+      EXPECT_TRUE(d->isVisible());
+      for (int field = 1; field <= 9; ++field) EXPECT_EQ(d->IsFieldMarked(field), field == c.field) << field;
+      EXPECT_GT(PixelsOfColor(Edit(d, c.field), error), 20);
+      // Typing again takes the mark away; Enter is OK again and refused again.
+      QTest::keyClicks(Edit(d, c.field), "x");
+      EXPECT_FALSE(d->IsFieldMarked(c.field));
+      EXPECT_EQ(PixelsOfColor(Edit(d, c.field), error), 0);
+      {
+        MessageCatcher catcher;
+        QTest::keyClick(Edit(d, c.field), Qt::Key_Return);
+        EXPECT_EQ(catcher.texts.size(), 1);
+      }
+      EXPECT_TRUE(d->IsFieldMarked(c.field));
+      QTest::mouseClick(Button(d, 2), Qt::LeftButton);
+    });
+    EXPECT_FALSE(dialog->Execute(action));
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], Ru(c.message).arg(Ru(c.fieldName), QString::fromUtf8(c.text)));
+    EXPECT_EQ(action.Caption, "A");
+    EXPECT_EQ(action.Time, before.Time);
+    EXPECT_EQ(action.Duration, before.Duration);
+    EXPECT_TRUE(SamePose(action.Params.asSetPos, before.Params.asSetPos));
+  }
+}
+
+TEST_F(DialogTest, ACorrectedFieldIsTakenAndTheFirstRefusedOneIsNamed) {
+  TCameraAction action = *MakeAction("A", 1000, 1);
+  std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    Type(Edit(d, 3), "0");
+    Type(Edit(d, 8), "abc");
+    {
+      MessageCatcher catcher;
+      QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+      ASSERT_EQ(catcher.texts.size(), 1);
+      EXPECT_TRUE(catcher.texts[0].contains(Ru("«Длительность»"))) << catcher.texts[0].toStdString();
+    }
+    EXPECT_TRUE(d->IsFieldMarked(3));
+    EXPECT_TRUE(d->IsFieldMarked(8));
+    Type(Edit(d, 3), "2.5");
+    {
+      MessageCatcher catcher;
+      QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+      ASSERT_EQ(catcher.texts.size(), 1);
+      EXPECT_TRUE(catcher.texts[0].contains(Ru("«Направление камеры: Y, м»"))) << catcher.texts[0].toStdString();
+    }
+    EXPECT_FALSE(d->IsFieldMarked(3));
+    Type(Edit(d, 8), "-7,25");
+    QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+  });
+  ASSERT_TRUE(dialog->Execute(action));
+  EXPECT_EQ(action.Duration, 2500);
+  EXPECT_EQ(action.Params.asSetPos.txyz.z, -7.25f);
+}
+
+// A stored show keeps what the dialog would refuse until the field is changed.
+TEST_F(DialogTest, StoredValuesTheDialogWouldRefuseAreKeptWhenNotEdited) {
+  TCameraAction action = *MakeAction("A", 1000, 1);
+  action.Duration = 0;
+  action.Params.asSetPos.pxyz.x = 5e7f;
+  action.Params.asSetPos.txyz.y = std::numeric_limits<float>::quiet_NaN();
+  const TCameraAction before = action;
+  std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    Type(Edit(d, 1), "renamed");
+    MessageCatcher catcher;
+    QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+    EXPECT_TRUE(catcher.texts.isEmpty());
+  });
+  ASSERT_TRUE(dialog->Execute(action));
+  EXPECT_EQ(action.Caption, "renamed");
+  EXPECT_EQ(action.Duration, 0);
+  EXPECT_TRUE(SamePose(action.Params.asSetPos, before.Params.asSetPos));
+}
+
+// OK writes a field back only when its text was changed: renaming, or nothing
+// at all, leaves every other value to the bit, whatever its shown text rounds.
+TEST_F(DialogTest, OkWithoutEditsKeepsEveryValueToTheBit) {
+  std::mt19937 random(20);
+  std::uniform_real_distribution<float> coordinate(-2e5f, 2e5f);
+  std::uniform_int_distribution<int32_t> ms(0, 86399999);
+  for (uint8_t format = 0; format <= 6; ++format) {
+    host->editor().SetTimeFormat(format);
+    for (int round = 0; round < 8; ++round) {
+      SCOPED_TRACE(testing::Message() << "format " << int(format) << " round " << round);
+      TCameraAction action = *MakeAction("A", ms(random), 1);
+      action.Duration = ms(random);
+      action.Motion = static_cast<TCameraMotion>(round % 4);
+      float* pose = &action.Params.asSetPos.pxyz.x;
+      for (int k = 0; k < 6; ++k) pose[k] = coordinate(random);
+      pose[round % 6] = round % 2 ? 12.345678f : 123456.7f;
+      const TCameraAction before = action;
+      const bool rename = round % 2 == 0;
+      std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+      OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+        if (rename) Type(Edit(d, 1), "renamed");
+        QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+      });
+      ASSERT_TRUE(dialog->Execute(action));
+      EXPECT_EQ(action.Caption, rename ? QStringLiteral("renamed") : QStringLiteral("A"));
+      EXPECT_EQ(action.Time, before.Time);
+      EXPECT_EQ(action.Duration, before.Duration);
+      EXPECT_EQ(action.Motion, before.Motion);
+      EXPECT_TRUE(SamePose(action.Params.asSetPos, before.Params.asSetPos));
+    }
+  }
+}
+
+// "Текущее положение" changes all six fields: OK takes the host camera's pose
+// itself, not its two-decimal texts; a field typed afterwards takes the text.
+TEST_F(DialogTest, CurrentPositionIsTakenExactlyAsTheCameraHasIt) {
+  skylance::CameraPose pose;
+  pose.Position = {10.123456f, 2.987654f, -45.00001f};
+  pose.Target = {123456.7f, 1.5f, -0.001f};
+  host->SetCamera(pose);
+  for (bool typeAfter : {false, true}) {
+    SCOPED_TRACE(typeAfter);
+    TCameraAction action = *MakeAction("A", 1000, 1);
+    std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+    OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+      QTest::mouseClick(Button(d, 3), Qt::LeftButton);
+      if (typeAfter) Type(Edit(d, 5), "7.5");
+      QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(dialog->Execute(action));
+    const TCameraPos& p = action.Params.asSetPos;
+    EXPECT_EQ(p.pxyz.x, 10.123456f);
+    EXPECT_EQ(p.pxyz.y, 2.987654f);
+    EXPECT_EQ(p.pxyz.z, typeAfter ? 7.5f : -45.00001f);
+    EXPECT_EQ(p.txyz.x, 123456.7f);
+    EXPECT_EQ(p.txyz.y, 1.5f);
+    EXPECT_EQ(p.txyz.z, -0.001f);
+  }
+}
+
+// A time typed as any of the seven formats shows a time is read as that time.
+TEST_F(DialogTest, ATimeInEachFormatIsTaken) {
+  for (uint8_t format = 0; format <= 6; ++format) {
+    SCOPED_TRACE(int(format));
+    host->editor().SetTimeFormat(format);
+    TCameraAction action = *MakeAction("A", 1000, 1);
+    const QString typed = TimeToText(3723500);  // 1:02:03.5
+    std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+    OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+      Type(Edit(d, 2), typed);
+      Type(Edit(d, 3), typed);
+      QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(dialog->Execute(action));
+    EXPECT_EQ(action.Time, TextToTime(typed));
+    EXPECT_EQ(action.Duration, TextToTime(typed));
+    EXPECT_NEAR(action.Time, 3723500, 500);
+  }
+}
+
+// Whatever is typed into every field, OK either stores what the tolerant
+// conversion reads, with coordinates finite and a duration above zero, or
+// keeps the dialog open with a message and the action untouched.
+TEST_F(DialogTest, OddTextsInEveryFieldAreStoredAsTheyConvertOrRefused) {
   const QString odd[] = {
       QStringLiteral("99999999999999999999"), QStringLiteral("-99999999999"), QStringLiteral("1e309"),
       QStringLiteral("-1e-309"), QStringLiteral("::::"), QStringLiteral("99:99:99:99:99"), QStringLiteral("1.2.3,4"),
       QString::fromUtf8("\u0663\u0664"),  // digits of another script
       QString::fromUtf8("\xF0\x9F\x8E\x86 12"), QString(5000, QLatin1Char('9')), QStringLiteral("nan"),
-      QStringLiteral("-inf"), QStringLiteral(" "), QStringLiteral("0x10"),
+      QStringLiteral("-inf"), QStringLiteral(" "), QStringLiteral("0x10"), QStringLiteral("12"), QStringLiteral("7,5"),
   };
   for (uint8_t format : {uint8_t(0), uint8_t(3), uint8_t(6)}) {
     host->editor().SetTimeFormat(format);
     for (const QString& text : odd) {
       SCOPED_TRACE(testing::Message() << "format " << int(format) << " text " << text.left(20).toStdString());
       TCameraAction action = *MakeAction("A", 1000, 1);
+      const TCameraAction before = action;
       std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+      bool refused = false;
       OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
         for (int field = 2; field <= 9; ++field) Edit(d, field)->setText(text);
+        MessageCatcher messages;
         QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+        refused = !messages.texts.isEmpty();
+        if (refused) {
+          EXPECT_TRUE(d->isVisible());
+          QTest::mouseClick(Button(d, 2), Qt::LeftButton);
+        }
       });
-      ASSERT_TRUE(dialog->Execute(action));
-      EXPECT_EQ(action.Time, TextToTime(text));
-      EXPECT_EQ(action.Duration, TextToTime(text));
-      const float* pose = &action.Params.asSetPos.pxyz.x;
-      for (int k = 0; k < 6; ++k) EXPECT_TRUE(std::isfinite(pose[k])) << k;
+      const bool stored = dialog->Execute(action);
+      const bool readable = ReadTime(text) && *ReadTime(text) > 0 && ReadFloatText(text) &&
+                            std::fabs(*ReadFloatText(text)) <= MaxTypedCoordinate;
+      EXPECT_EQ(stored, readable);
+      EXPECT_EQ(refused, !readable);
+      if (stored) {
+        EXPECT_EQ(action.Time, TextToTime(text));
+        EXPECT_EQ(action.Duration, TextToTime(text));
+        EXPECT_EQ(action.Params.asSetPos.pxyz.x, float(StrToFloatZero(text)));
+      } else {
+        EXPECT_EQ(action.Time, before.Time);
+        EXPECT_TRUE(SamePose(action.Params.asSetPos, before.Params.asSetPos));
+      }
     }
   }
 }
