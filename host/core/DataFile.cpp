@@ -1,15 +1,18 @@
 #include "core/DataFile.h"
 
 #include <QStringView>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 namespace skylance {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -61,6 +64,20 @@ QString Utf16(const std::string& s) { return QString::fromUtf8(s.data(), qsizety
 
 }  // namespace
 
+double FileNumber(double value) {
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return value;
+  const auto single = static_cast<float>(value);
+  if (static_cast<double>(single) != value) return value;
+  char text[32];
+  const auto written = std::to_chars(text, text + sizeof text, single);
+  double shortest = 0;
+  const auto read = std::from_chars(text, written.ptr, shortest);
+  // The file is read back as a double and then rounded to 32 bits: that path
+  // must meet the same float, or the exact value is written.
+  if (written.ec != std::errc() || read.ec != std::errc() || static_cast<float>(shortest) != single) return value;
+  return shortest;
+}
+
 // Entry
 
 void DataFile::Entry::Reset() {
@@ -98,8 +115,8 @@ void DataFile::Entry::SetText(std::u16string_view v) {
   text = fresh;
 }
 
-void DataFile::Entry::SetJson(const nlohmann::json& v) {
-  auto* fresh = new nlohmann::json(v);
+void DataFile::Entry::SetJson(const nlohmann::ordered_json& v) {
+  auto* fresh = new nlohmann::ordered_json(v);
   Reset();
   kind = Kind::Json;
   json = fresh;
@@ -327,25 +344,47 @@ bool DataFile::Contains(const QString& section, const QString& ident) const {
 
 // The file's side
 
+namespace {
+
+// An object's members as the vector they are: appending there keeps the order
+// without the linear search of the object's own insertion.
+using Members = json::object_t::Container;
+Members& MembersOf(json& object) { return static_cast<Members&>(object.get_ref<json::object_t&>()); }
+
+// The member named name of an object whose names index records, appended when new.
+json& MemberNamed(json& object, std::unordered_map<std::string, size_t>& index, std::string name) {
+  Members& members = MembersOf(object);
+  const auto [at, added] = index.try_emplace(name, members.size());
+  if (added) members.emplace_back(std::move(name), json());
+  return members[at->second].second;
+}
+
+}  // namespace
+
 json DataFile::Json() const {
   json root = json::object();
-  std::vector<json*> sections;
-  sections.reserve(sectionNames_.size());
+  std::unordered_map<std::string, size_t> sectionIndex;
+  std::vector<size_t> sectionAt;
+  sectionAt.reserve(sectionNames_.size());
   for (const auto& name : sectionNames_) {
     // Names that differ only in broken UTF-16 meet in one section of the file.
-    json& section = root[Utf8(name)];
+    std::string utf8 = Utf8(name);
+    json& section = MemberNamed(root, sectionIndex, utf8);
     if (!section.is_object()) section = json::object();
-    sections.push_back(&section);
+    sectionAt.push_back(sectionIndex.at(utf8));
   }
+  // The sections are all in place: their addresses hold from here on.
+  std::vector<std::unordered_map<std::string, size_t>> keyIndex(MembersOf(root).size());
   for (size_t n = 0; n < count_; ++n) {
     const Entry& e = At(n);
-    json& slot = (*sections[e.section])[Utf8(e.Name())];
+    const size_t at = sectionAt[e.section];
+    json& slot = MemberNamed(MembersOf(root)[at].second, keyIndex[at], Utf8(e.Name()));
     switch (e.kind) {
       case Kind::Integer:
         slot = e.integer;
         break;
       case Kind::Float:
-        slot = e.real;
+        slot = FileNumber(e.real);
         break;
       case Kind::Text:
         slot = Utf8(View(e.text));

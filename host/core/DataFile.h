@@ -2,8 +2,11 @@
 // The project data file: an object of sections, each an object of keys.
 //
 // Integers are JSON integers; ReadInteger accepts only an integer within 32
-// bits. Floats are JSON numbers written with the shortest text that reads back
-// to the same double; ReadFloat accepts any JSON number. JSON has no infinity
+// bits. Floats are JSON numbers: a value that a 32-bit float holds exactly (as
+// every value a plug-in widens from one) is written as the shortest text that
+// reads back to the same 32-bit value (-9.04, not -9.039999961853027), any
+// other as the shortest text that reads back to the same double; ReadFloat
+// accepts any JSON number. JSON has no infinity
 // or NaN, so WriteFloat stores those as the strings "inf", "-inf" and "nan",
 // which ReadFloat (and only ReadFloat) reads back. Texts are JSON strings;
 // ReadString accepts only strings. A read of an absent key, or of a key whose
@@ -13,7 +16,9 @@
 // A plug-in reads and writes tens of thousands of keys while a project loads or
 // saves, so the content is kept keyed by the UTF-16 names a plug-in passes: a
 // call costs a hash lookup, with no text conversion. JSON is built only for the
-// file, where keys come out sorted as before.
+// file. Sections and keys keep the order in which they were first read from a
+// file or written, so that a show saved, loaded and saved again comes out the
+// same byte for byte.
 
 #include <QString>
 #include <atomic>
@@ -30,6 +35,11 @@
 #include "core/ComObject.h"
 
 namespace skylance {
+
+// The number a file holds for value: for a value that a 32-bit float holds
+// exactly, the double of the shortest text that reads back to that float, so
+// that the file shows -9.04 for -9.04f; any other value as it is.
+double FileNumber(double value);
 
 class DataFile final : public ComObject<IDataFile> {
  public:
@@ -53,11 +63,12 @@ class DataFile final : public ComObject<IDataFile> {
   bool Contains(const QString& section, const QString& ident) const;
 
   // The whole content as the file keeps it: an object of sections, each an
-  // object of scalar values, sections and keys sorted. Built on each call.
-  nlohmann::json Json() const;
-  // Replaces the content; false (and no change) when json does not have that shape.
-  bool SetJson(const nlohmann::json& json, QString* error = nullptr);
-  static bool IsValidContent(const nlohmann::json& json, QString* error = nullptr);
+  // object of scalar values, in their order. Built on each call.
+  nlohmann::ordered_json Json() const;
+  // Replaces the content, taking sections and keys in the order json has them;
+  // false (and no change) when json does not have that shape.
+  bool SetJson(const nlohmann::ordered_json& json, QString* error = nullptr);
+  static bool IsValidContent(const nlohmann::ordered_json& json, QString* error = nullptr);
   void Clear();
 
   // Replaces the content with a copy of other's (the scratch file that a look
@@ -90,7 +101,7 @@ class DataFile final : public ComObject<IDataFile> {
     void SetInteger(int64_t v);
     void SetFloat(double v);
     void SetText(std::u16string_view v);
-    void SetJson(const nlohmann::json& v);
+    void SetJson(const nlohmann::ordered_json& v);
     std::u16string_view Name() const { return {name, nameLength}; }
 
     const char16_t* name = nullptr;  // in names_
@@ -102,7 +113,7 @@ class DataFile final : public ComObject<IDataFile> {
       int64_t integer = 0;
       double real;
       BSTR text;
-      nlohmann::json* json;
+      nlohmann::ordered_json* json;
     };
   };
   struct Slot {

@@ -10,15 +10,18 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <unistd.h>
+#include <vector>
 
 #include "core/Editor.h"
 #include "core/System.h"
 
 namespace skylance {
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 
@@ -65,7 +68,7 @@ std::pair<qsizetype, qsizetype> LineAndColumn(const QByteArray& text, qsizetype 
 }
 
 // The parser's position is that of the last byte it read: where it stopped.
-QString SyntaxError(const QByteArray& text, const nlohmann::json::parse_error& e) {
+QString SyntaxError(const QByteArray& text, const json::parse_error& e) {
   const qsizetype stopped = qsizetype(std::min<size_t>(e.byte, size_t(text.size())));
   if (text.trimmed().isEmpty()) return Tr("файл пуст", "the file is empty");
   const bool atEnd = stopped >= text.size();
@@ -82,6 +85,90 @@ QString SyntaxError(const QByteArray& text, const nlohmann::json::parse_error& e
 }
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Builds a document keeping every object's members in the order of the text,
+// in time linear in their number (the ordered object's own insertion searches
+// it from the start). A member named twice keeps its first place and its last
+// value, as the parser's own document does.
+class OrderedBuilder {
+ public:
+  explicit OrderedBuilder(json& root) : root_(root) {}
+
+  bool null() { return Put(json(nullptr)); }
+  bool boolean(bool v) { return Put(json(v)); }
+  bool number_integer(json::number_integer_t v) { return Put(json(v)); }
+  bool number_unsigned(json::number_unsigned_t v) { return Put(json(v)); }
+  bool number_float(json::number_float_t v, const json::string_t&) { return Put(json(v)); }
+  bool string(json::string_t& v) { return Put(json(std::move(v))); }
+  bool binary(json::binary_t& v) { return Put(json::binary(std::move(v))); }
+  bool start_object(std::size_t) {
+    Put(json::object());
+    stack_.push_back({last_, {}});
+    return true;
+  }
+  bool key(json::string_t& name) {
+    key_ = std::move(name);
+    return true;
+  }
+  bool end_object() {
+    stack_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    Put(json::array());
+    stack_.push_back({last_, {}});
+    return true;
+  }
+  bool end_array() {
+    stack_.pop_back();
+    return true;
+  }
+  template <class Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;
+  }
+
+ private:
+  struct Open {
+    json* value;
+    std::unordered_map<std::string, size_t> names;  // objects only
+  };
+
+  // Only the innermost open value grows, so the addresses on the stack hold.
+  bool Put(json&& v) {
+    if (stack_.empty()) {
+      root_ = std::move(v);
+      last_ = &root_;
+      return true;
+    }
+    Open& open = stack_.back();
+    if (open.value->is_array()) {
+      open.value->get_ref<json::array_t&>().push_back(std::move(v));
+      last_ = &open.value->get_ref<json::array_t&>().back();
+      return true;
+    }
+    auto& members = static_cast<json::object_t::Container&>(open.value->get_ref<json::object_t&>());
+    const auto [at, added] = open.names.try_emplace(key_, members.size());
+    if (added)
+      members.emplace_back(std::move(key_), std::move(v));
+    else
+      members[at->second].second = std::move(v);
+    last_ = &members[at->second].second;
+    return true;
+  }
+
+  json& root_;
+  json* last_ = nullptr;
+  std::vector<Open> stack_;
+  std::string key_;
+};
+
+json ParseOrdered(const QByteArray& text) {
+  json root;
+  OrderedBuilder builder(root);
+  json::sax_parse(text.constData(), text.constData() + text.size(), &builder);
+  return root;
+}
 
 const json* Member(const json& object, const char* name) {
   const auto it = object.find(name);
@@ -265,7 +352,7 @@ bool ParseShow(const QByteArray& text, const QString& baseFolder, ShowDocument& 
   ShowDocument result;
   QStringList found;
   try {
-    const json root = json::parse(text.constData(), text.constData() + text.size());
+    const json root = ParseOrdered(text);
     if (!root.is_object()) Fail(Tr("это не файл шоу Skylance", "this is not a Skylance show file"));
     if (auto* v = Member(root, "format")) {
       if (!v->is_string() || v->get_ref<const std::string&>() != kFormat)
@@ -344,10 +431,10 @@ json ShowToJson(const ShowDocument& doc, const QString& baseFolder) {
   site["size"] = doc.Site.Size;
   site["picture"] = doc.Site.PictureFile.isEmpty() ? std::string()
                                                    : QDir(baseFolder).relativeFilePath(doc.Site.PictureFile).toStdString();
-  // Floats widen exactly to double; nlohmann writes the shortest exact text.
-  site["pictureX"] = double(doc.Site.PictureX);
-  site["pictureY"] = double(doc.Site.PictureY);
-  site["pictureRotation"] = double(doc.Site.PictureRotation);
+  // 32-bit values as the shortest text that reads back to them.
+  site["pictureX"] = FileNumber(doc.Site.PictureX);
+  site["pictureY"] = FileNumber(doc.Site.PictureY);
+  site["pictureRotation"] = FileNumber(doc.Site.PictureRotation);
   site["pictureWidth"] = doc.Site.PictureWidth;
   site["pictureHeight"] = doc.Site.PictureHeight;
   root["site"] = std::move(site);

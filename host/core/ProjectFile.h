@@ -44,7 +44,7 @@ struct ShowDocument {
   std::vector<ShowShell> Shells;
   uint8_t TimeFormat = 0;
   int32_t CurrentTime = 0;
-  nlohmann::json Data = nlohmann::json::object();
+  nlohmann::ordered_json Data = nlohmann::ordered_json::object();
 };
 
 // Limits against absurd input.
@@ -71,7 +71,10 @@ bool ParseShow(const QByteArray& text, const QString& baseFolder, ShowDocument& 
 // Writes the show atomically (a temporary file, then a rename): on failure
 // the previous file is left as it was.
 bool WriteShowFile(const QString& fileName, const ShowDocument& doc, QString* error, int32_t languageId = 1033);
-nlohmann::json ShowToJson(const ShowDocument& doc, const QString& baseFolder);
+// The file's content: members in the order above, data in its own order, and
+// 32-bit values as their shortest text (FileNumber), so that a show saved,
+// loaded and saved again is the same byte for byte.
+nlohmann::ordered_json ShowToJson(const ShowDocument& doc, const QString& baseFolder);
 
 // Between the document and the live project and editor. Shell values that a
 // load would refuse (NaN, beyond MaxCoordinate) are captured as 0 or clamped.

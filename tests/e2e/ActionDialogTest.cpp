@@ -205,7 +205,7 @@ TEST_P(ActionDialogInHost, AddedAndEditedActionsAreSavedAndLoadedExactly) {
   EXPECT_EQ(saved.value("ActionPY0").toDouble(), 3.5);
   EXPECT_EQ(saved.value("ActionPZ0").toDouble(), -40.75);
   EXPECT_EQ(saved.value("ActionTX0").toDouble(), 1.0);
-  EXPECT_EQ(saved.value("ActionTY0").toDouble(), double(0.1f));
+  EXPECT_EQ(saved.value("ActionTY0").toDouble(), 0.1);  // 0.1f as the shortest text of the float
   EXPECT_EQ(saved.value("ActionTZ0").toDouble(), 3.0);  // the host camera replaced -150
   EXPECT_EQ(saved.value("ActionCaption1").toString(), Ru("Подлёт к центру"));
   EXPECT_EQ(saved.value("ActionTime1").toInt(), 4560);

@@ -67,4 +67,35 @@ TEST(HostCommandLine, SaveKeepsTheScenario) {
   EXPECT_EQ(actions.value("ActionPY0").toDouble(), 12.0);
 }
 
+// The demo saved by the program, loaded and saved again without a change, is
+// the same byte for byte; a hand-written -9.04 stays -9.04 and the data keep
+// the order the file had.
+TEST(HostCommandLine, SavedShowLoadedAndSavedAgainIsTheSameByteForByte) {
+  QTemporaryDir dir;
+  const QString show = WriteShow(dir.path(), "show.skyshow", R"({"Count": 1,
+    "ActionCaption0": "Подъём", "ActionTime0": 1000, "ActionDuration0": 1000, "ActionMotion0": 0, "ActionKind0": 0,
+    "ActionTZ0": 0.1, "ActionPX0": -9.04, "ActionPY0": 12.345678, "ActionPZ0": -80, "ActionTX0": 10, "ActionTY0": 2})");
+  const QString demo = QStringLiteral(LUMIVEX_STAGE_DIR "/examples/demo.skyshow");
+  for (const QString& source : {show, demo}) {
+    SCOPED_TRACE(source.toStdString());
+    const QString first = dir.path() + "/first.skyshow";
+    const QString second = dir.path() + "/second.skyshow";
+    RunResult r = RunHost({"--no-window", source, "--save", first});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+    r = RunHost({"--no-window", first, "--save", second});
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+    QFile a(first), b(second);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    const QByteArray firstText = a.readAll();
+    EXPECT_EQ(firstText.toStdString(), b.readAll().toStdString());
+    if (source == show) {
+      EXPECT_TRUE(firstText.contains("\"ActionPX0\": -9.04,")) << firstText.toStdString();
+      EXPECT_TRUE(firstText.contains("\"ActionPY0\": 12.345678,")) << firstText.toStdString();
+      // The keys in the order of the file, the float keys rewritten in place.
+      EXPECT_LT(firstText.indexOf("ActionTZ0"), firstText.indexOf("ActionPX0"));
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "core/DataFile.h"
 
@@ -207,14 +209,86 @@ TEST_F(DataFileTest, ContentFromAFileGoesBackUnchangedWithWhatNoReadTakes) {
   EXPECT_TRUE(data->Json().contains("Z"));
 }
 
-TEST_F(DataFileTest, SavedSectionsAndKeysAreSortedWhateverTheWritingOrder) {
+TEST_F(DataFileTest, SectionsAndKeysKeepTheOrderInWhichTheyWereWritten) {
   data->Clear();
   const char* sections[] = {"b", "Я", "B", "a"};
   const char* keys[] = {"k10", "k9", "K1", "ж", "k1"};
   for (const char* s : sections)
     for (const char* k : keys) data->WriteInteger(WideString(s).Bstr(), WideString(k).Bstr(), 1);
-  const std::string row = R"({"K1":1,"k1":1,"k10":1,"k9":1,"ж":1})";
-  EXPECT_EQ(data->Json().dump(), R"({"B":)" + row + R"(,"a":)" + row + R"(,"b":)" + row + R"(,"Я":)" + row + "}");
+  const std::string row = R"({"k10":1,"k9":1,"K1":1,"ж":1,"k1":1})";
+  EXPECT_EQ(data->Json().dump(), R"({"b":)" + row + R"(,"Я":)" + row + R"(,"B":)" + row + R"(,"a":)" + row + "}");
+}
+
+// A file's order is kept: keys written again stay where they were, new ones
+// come after them, and an empty section keeps its place.
+TEST_F(DataFileTest, ContentKeepsTheOrderInWhichItWasRead) {
+  const std::string text =
+      R"({"Z":{"Count":2,"ActionPX0":1.5,"ActionCaption0":"a","B":true},"E":{},"A":{"x":"y","Count":1}})";
+  ASSERT_TRUE(data->SetJson(nlohmann::ordered_json::parse(text)));
+  EXPECT_EQ(data->Json().dump(), text);
+  const WideString Z("Z");
+  data->WriteInteger(Z.Bstr(), WideString("Count").Bstr(), 3);
+  data->WriteString(Z.Bstr(), WideString("New").Bstr(), WideString("n").Bstr());
+  data->WriteFloat(Z.Bstr(), WideString("ActionPX0").Bstr(), 2.5L);
+  data->WriteInteger(WideString("A").Bstr(), WideString("x").Bstr(), 7);
+  EXPECT_EQ(data->Json().dump(),
+            R"({"Z":{"Count":3,"ActionPX0":2.5,"ActionCaption0":"a","B":true,"New":"n"},"E":{},"A":{"x":7,"Count":1}})");
+}
+
+// A value a 32-bit float holds is written as the shortest text that reads back
+// to that float; any other double as the shortest text of the double.
+TEST_F(DataFileTest, FloatsAreWrittenAsTheShortestTextOfTheirOwnWidth) {
+  const struct {
+    long double value;
+    const char* text;
+  } cases[] = {
+      {double(-9.04f), "-9.04"},
+      {double(0.1f), "0.1"},
+      {double(25.0f), "25.0"},
+      {double(-90.0f), "-90.0"},
+      {double(12.345678f), "12.345678"},
+      {double(123456.7f), "123456.7"},
+      {double(1e-7f), "1e-07"},
+      {double(std::numeric_limits<float>::max()), "3.4028235e+38"},
+      {double(std::numeric_limits<float>::denorm_min()), "1e-45"},
+      {-0.0L, "-0.0"},
+      {0.1L, "0.1"},                       // a double of its own: the double's text
+      {16777217.0L, "16777217.0"},         // beyond the float's digits
+      {1e300L, "1e+300"},                  // beyond the float's range
+  };
+  for (const auto& c : cases) {
+    data->WriteFloat(S.Bstr(), WideString("f").Bstr(), c.value);
+    EXPECT_EQ(data->Json()["S"]["f"].dump(), c.text) << double(c.value);
+    // The value in memory stays the one written.
+    EXPECT_EQ(ReadFloat("f", 0), static_cast<long double>(double(c.value)));
+  }
+}
+
+// Through the file's text and back, every float comes back to the bit: the
+// short text, read as a double and rounded to 32 bits, is the same float.
+TEST_F(DataFileTest, EveryFloatReadsBackFromItsShortTextToTheBit) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<uint32_t> bits;
+  data->Clear();
+  const WideString section("F");
+  std::vector<float> written;
+  while (written.size() < 20000) {
+    const uint32_t b = bits(random);
+    float f;
+    std::memcpy(&f, &b, sizeof f);
+    if (!std::isfinite(f)) continue;
+    data->WriteFloat(section.Bstr(), WideString(QString::number(written.size())).Bstr(), f);
+    written.push_back(f);
+  }
+  const std::string text = data->Json().dump();
+  auto back = MakeCom<DataFile>();
+  ASSERT_TRUE(back->SetJson(nlohmann::ordered_json::parse(text)));
+  for (size_t i = 0; i < written.size(); ++i) {
+    const float f = static_cast<float>(back->ReadFloat(section.Bstr(), WideString(QString::number(i)).Bstr(), 0));
+    ASSERT_EQ(std::memcmp(&f, &written[i], sizeof f), 0) << written[i];
+  }
+  // And the file a second time is the same.
+  EXPECT_EQ(back->Json().dump(), text);
 }
 
 }  // namespace

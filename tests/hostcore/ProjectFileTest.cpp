@@ -57,6 +57,7 @@ TEST_F(ProjectFileTest, SaveAndLoadReproduceTheShowExactly) {
   host->editor().StoreCurrentTime(-123456);
 
   const long double floats[] = {0.1L, 1.0L / 3.0L, 5e-324L, -0.0L, 1.7976931348623157e308L, 3.4028234663852886e38L};
+  static_assert(float(3.4028234663852886e38) == std::numeric_limits<float>::max());
   WideString section("CameraActions");
   int i = 0;
   for (long double f : floats) {
@@ -104,9 +105,12 @@ TEST_F(ProjectFileTest, SaveAndLoadReproduceTheShowExactly) {
   i = 0;
   for (long double f : floats) {
     const long double got = project.Data()->ReadFloat(section.Bstr(), WideString(QString("F%1").arg(i++)).Bstr(), 99);
-    EXPECT_EQ(got, static_cast<long double>(double(f)));
+    // A double of its own comes back exactly; one that a float holds (the
+    // largest float here) as the shortest text of that float.
+    EXPECT_EQ(got, static_cast<long double>(skylance::FileNumber(double(f))));
     EXPECT_EQ(std::signbit(got), std::signbit(f));
   }
+  EXPECT_EQ(float(project.Data()->ReadFloat(section.Bstr(), WideString("F5").Bstr(), 0)), std::numeric_limits<float>::max());
   EXPECT_EQ(project.Data()->ReadInteger(section.Bstr(), WideString("Count").Bstr(), 0),
             std::numeric_limits<int32_t>::min());
   EXPECT_EQ(TakeBstr(project.Data()->ReadString(section.Bstr(), WideString("ActionCaption0").Bstr(), nullptr)),
@@ -115,6 +119,72 @@ TEST_F(ProjectFileTest, SaveAndLoadReproduceTheShowExactly) {
   // The picture is stored relative to the show.
   const auto json = nlohmann::json::parse(ReadText(Path("show.skyshow")).toStdString());
   EXPECT_EQ(json["site"]["picture"], "site.png");
+}
+
+// A show the program saved, loaded and saved again is the same byte for byte,
+// with 32-bit values written as their shortest text. The saving event rewrites
+// the floats as a plug-in does: read, rounded to 32 bits, widened, written.
+TEST_F(ProjectFileTest, SavedLoadedAndSavedAgainIsTheSameByteForByte) {
+  skylance::Project& project = host->project();
+  skylance::SiteSettings site;
+  site.Size = 200;
+  site.PictureX = -9.04f;
+  site.PictureY = 123456.7f;
+  site.PictureRotation = 0.1f;
+  project.SetSite(site, QImage());
+  skylance::ShellModel* model = project.AddModel(QStringLiteral("Фонтан"), RGBColor(1, 2, 3));
+  project.AddShell(model, 1.0 / 3.0, -9.04, 0.1, 2.0);
+  const WideString section("CameraActions");
+  const char* const floatKeys[] = {"ActionPX0", "ActionPY0", "ActionTZ0"};
+  const float floats[] = {-9.04f, 12.345678f, 1e-7f};
+  project.Data()->WriteInteger(section.Bstr(), WideString("Count").Bstr(), 1);
+  for (int k = 0; k < 3; ++k)
+    project.Data()->WriteFloat(section.Bstr(), WideString(floatKeys[k]).Bstr(), double(floats[k]));
+  host->events().SubscribeHost(evProjectSaving, [&](const TGUID&, void* data) {
+    IDataFile* file = static_cast<TevProjectSaving*>(data)->DataFile;
+    for (const char* key : floatKeys) {
+      const float value = float(file->ReadFloat(section.Bstr(), WideString(key).Bstr(), 0));
+      file->WriteFloat(section.Bstr(), WideString(key).Bstr(), double(value));
+    }
+  });
+
+  QString error;
+  ASSERT_TRUE(host->SaveProject(Path("a.skyshow"), &error)) << error.toStdString();
+  const QByteArray first = ReadText(Path("a.skyshow"));
+  for (const char* text : {"\"ActionPX0\": -9.04,", "\"ActionPY0\": 12.345678,", "\"ActionTZ0\": 1e-07", "\"pictureX\": -9.04,",
+                           "\"pictureY\": 123456.7,", "\"pictureRotation\": 0.1,"})
+    EXPECT_TRUE(first.contains(text)) << text << "\n" << first.toStdString();
+  EXPECT_FALSE(first.contains("-9.0399999")) << first.toStdString();
+
+  // Loaded and saved again, twice over.
+  const char* const rounds[][2] = {{"a.skyshow", "b.skyshow"}, {"b.skyshow", "c.skyshow"}};
+  for (const auto& round : rounds) {
+    ASSERT_TRUE(host->LoadProject(Path(round[0]), &error)) << error.toStdString();
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(float(project.Data()->ReadFloat(section.Bstr(), WideString(floatKeys[k]).Bstr(), 0)), floats[k]);
+    EXPECT_EQ(project.Site().PictureX, -9.04f);
+    ASSERT_TRUE(host->SaveProject(Path(round[1]), &error)) << error.toStdString();
+    EXPECT_EQ(ReadText(Path(round[1])).toStdString(), first.toStdString()) << round[1];
+  }
+}
+
+// A file's members and data keep the order in which they were read; the
+// members the host writes come in the order of the format.
+TEST_F(ProjectFileTest, DataKeepsTheOrderInWhichItWasRead) {
+  ASSERT_TRUE(WriteText(Path("a.skyshow"), R"({"data": {"Z": {"b": 1, "a": 2.5, "Count": 0}, "A": {"k": "v"}},
+    "site": {"size": 10}, "format": "skylance-show"})"));
+  QString error;
+  ASSERT_TRUE(host->LoadProject(Path("a.skyshow"), &error)) << error.toStdString();
+  ASSERT_TRUE(host->SaveProject(Path("b.skyshow"), &error)) << error.toStdString();
+  const auto saved = nlohmann::ordered_json::parse(ReadText(Path("b.skyshow")).toStdString());
+  auto keys = [](const nlohmann::ordered_json& object) {
+    std::vector<std::string> names;
+    for (const auto& [name, value] : object.items()) names.push_back(name);
+    return names;
+  };
+  EXPECT_EQ(keys(saved), (std::vector<std::string>{"format", "version", "site", "models", "shells", "editor", "data"}));
+  EXPECT_EQ(keys(saved["data"]), (std::vector<std::string>{"Z", "A"}));
+  EXPECT_EQ(keys(saved["data"]["Z"]), (std::vector<std::string>{"b", "a", "Count"}));
 }
 
 TEST_F(ProjectFileTest, LoadingRaisesClearThenLoadingWithTheDataFileThenLoaded) {
