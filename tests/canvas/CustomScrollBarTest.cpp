@@ -185,6 +185,40 @@ TEST_F(CustomScrollBarTest, ThumbDragTracksThenEndsAtTheRelease) {
   EXPECT_EQ(bar.value(), bar.Position());
 }
 
+// The Qt bar's range is that of the thumb's leading edge: its maximum is the
+// range less the page, so that a drag to the very end stops at Max - PageSize.
+TEST_F(CustomScrollBarTest, NativeMaximumIsTheRangeLessThePage) {
+  const struct {
+    int32_t min, max, page, nativeMax;
+  } cases[] = {{0, 1000, 100, 900}, {-100, 100, 50, 50}, {-1000, -200, 799, -999}, {-100, 100, 600, -100},
+               {0, 100, 0, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.min << " .. " << c.max << " page " << c.page);
+    bar.SetParams(c.min, c.min, c.max);
+    bar.SetPageSize(c.page);
+    EXPECT_EQ(bar.minimum(), c.min);
+    EXPECT_EQ(bar.maximum(), c.nativeMax);
+    EXPECT_EQ(bar.pageStep(), c.page);
+  }
+}
+
+TEST_F(CustomScrollBarTest, ThumbDraggedPastTheEndStopsAtTheRangeLessThePage) {
+  bar.resize(300, 17);
+  bar.SetParams(0, 0, 1000);
+  bar.SetPageSize(100);
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  const QPoint thumb = CenterOf(QStyle::SC_ScrollBarSlider);
+  QTest::mousePress(&bar, Qt::LeftButton, Qt::NoModifier, thumb);
+  QTest::mouseMove(&bar, thumb + QPoint(150, 0));
+  QTest::mouseMove(&bar, thumb + QPoint(400, 0));
+  QTest::mouseRelease(&bar, Qt::LeftButton, Qt::NoModifier, thumb + QPoint(400, 0));
+  EXPECT_EQ(bar.Position(), 900);
+  ASSERT_FALSE(events.empty());
+  EXPECT_EQ(events.back(), (ScrollEvent{scEndScroll, 900}));
+  EXPECT_EQ(bar.value(), 900);
+}
+
 TEST_F(CustomScrollBarTest, ArrowPressStepsAndEndsAtTheRelease) {
   bar.resize(300, 17);
   bar.SetParams(10, 0, 100);

@@ -123,7 +123,12 @@ INSTANTIATE_TEST_SUITE_P(
                       EdgeCase{0, 44.9, true}, EdgeCase{0, 45.1, false}, EdgeCase{1, 45.1, true},
                       EdgeCase{1, 44.9, false}, EdgeCase{0, 134.9, false}, EdgeCase{0, 135.1, true},
                       EdgeCase{1, 134.9, true}, EdgeCase{1, 135.1, false}, EdgeCase{0, 315.1, true},
-                      EdgeCase{1, 315.1, false}, EdgeCase{0, 359.9, true}));
+                      EdgeCase{1, 315.1, false}, EdgeCase{0, 359.9, true},
+                      // Exactly on the diagonals: the closed ranges take them.
+                      EdgeCase{0, 45, true}, EdgeCase{1, 45, false}, EdgeCase{0, 135, true},
+                      EdgeCase{1, 135, false}, EdgeCase{0, 225, true}, EdgeCase{1, 225, false},
+                      EdgeCase{0, 315, true}, EdgeCase{1, 315, false}, EdgeCase{0, -45, true},
+                      EdgeCase{1, -45, false}));
 
 // ---------------------------------------------------------------------------
 // Segments
@@ -317,6 +322,23 @@ TEST(ScrollerState, PositionKeptInsideTheRange) {
   EXPECT_EQ(z.Max, 1000);
   EXPECT_EQ(z.Position, -250);
   EXPECT_EQ(z.Page, 500);
+}
+
+// The page is the view's width in bar units, rounded (halves to even): a
+// truncated page would leave the thumb one unit short.
+TEST(ScrollerState, PageIsTheRoundedWidthOfTheView) {
+  const struct {
+    double borderLo, borderHi, scrollZoom;
+    int32_t page;
+  } cases[] = {
+      {-300.3, 300.3, 1, 601},   {-300.25, 300.25, 1, 600}, {-300.75, 300.75, 1, 602},
+      {0, 600.4, 1, 600},        {0, 600.9, 1, 601},        {0, 100.3, 2.5, 251},
+      {300.3, -300.3, 1, 601},   {-0.3, 0.3, 1, 1},         {0, 0.5, 1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.borderLo << " .. " << c.borderHi << " x " << c.scrollZoom);
+    EXPECT_EQ(ScrollerStateFor(-10000, 10000, 1, c.scrollZoom, c.borderLo, c.borderHi).Page, c.page);
+  }
 }
 
 TEST(ScrollerState, PageLargerThanTheRangeSitsAtTheStart) {

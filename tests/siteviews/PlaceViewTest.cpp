@@ -1,7 +1,9 @@
 #include "SiteViewsTestSupport.h"
+#include "siteviews/PlaceMath.h"
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QSlider>
 
 #include <cmath>
@@ -92,6 +94,46 @@ TEST_F(PlaceViewTest, TurningProductsOffDeletesThemAndKeepsTheCamera) {
   EXPECT_TRUE(Canvas()->ItemsOfClass<TPlaceItem>().empty());
   EXPECT_EQ(Canvas()->ItemsOfClass<TPlaceCamera>().size(), 1u);
   EXPECT_EQ(Canvas()->ItemsOfClass<TPlaceGrid>().size(), 1u);
+}
+
+// Items lie in levels: a higher level is drawn later and hit first. Where a
+// product and the host camera overlap, the product is on top and a click
+// takes it.
+TEST_F(PlaceViewTest, ProductsLieAboveTheHostCameraInDrawingAndInClicks) {
+  skylance::Shell* shell = Project().AddShell(model, 10, 20);
+  ShowHostCamera({-30, 7, -40}, {-30, 3, -50});  // apart from the product
+  TPlaceItem* product = Canvas()->GetPlaceItemByData(shell);
+  TPlaceCamera* camera = Canvas()->ItemsOfClass<TPlaceCamera>().front();
+  ASSERT_NE(product, nullptr);
+  const struct {
+    const char* kind;
+    TItemsCanvasItem* item;
+    int32_t level;
+  } levels[] = {{"grid", view->PlaceGrid(), 0}, {"host camera", camera, 4}, {"product", product, 7}};
+  for (const auto& l : levels) EXPECT_EQ(l.item->Level(), l.level) << l.kind;
+
+  Canvas()->Paint();
+  const QImage alone = Canvas()->Image().copy();
+  ShowHostCamera({10, 7, 20}, {10, 3, 30});  // the camera's mark and cone over the product
+  Canvas()->Paint();
+  const QImage under = Canvas()->Image().copy();
+  const QPoint c = Pixel({10, 20});
+  int differing = 0, inside = 0;
+  for (int dy = -PlaceShellHalf; dy <= PlaceShellHalf; ++dy)
+    for (int dx = -PlaceShellHalf; dx <= PlaceShellHalf; ++dx) {
+      if (dx * dx + dy * dy > (PlaceShellHalf - 1) * (PlaceShellHalf - 1)) continue;
+      ++inside;
+      differing += alone.pixel(c + QPoint(dx, dy)) != under.pixel(c + QPoint(dx, dy));
+    }
+  EXPECT_GT(inside, 4);
+  EXPECT_EQ(differing, 0) << "the camera is drawn over the product";
+  // The camera is there all the same: its cone shows beside the product.
+  EXPECT_NE(alone, under);
+
+  Press(c);
+  Release(c);
+  EXPECT_TRUE(product->GetSelected());
+  EXPECT_FALSE(camera->GetSelected());
 }
 
 TEST_F(PlaceViewTest, OneCameraItemRefilledFromTheHost) {
