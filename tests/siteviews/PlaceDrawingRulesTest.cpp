@@ -87,6 +87,8 @@ TEST_F(PlaceDrawingRulesTest, HostCameraDescriptionIsCentredTwoPixelsBelowTheMar
   TCamera& data = Camera()->Data();
   data.Description[0] = uint8_t(std::strlen(text));
   std::memcpy(data.Description + 1, text, std::strlen(text));
+  // The camera's data changed outside a refresh: the still image is drawn anew.
+  Canvas()->InvalidateStill();
   Canvas()->Paint();
   const QColor color = ToQColor(MixColors(ColorToRGB(clRed), ColorToRGB(Canvas()->Color()), 30));
   // The text is wider than the mark: its ink beside the mark, left and right,
