@@ -5,6 +5,7 @@
 
 #include "CameraMoveTestSupport.h"
 
+#include "core/ProjectFile.h"
 #include "siteviews/PlaceCamera.h"
 #include "siteviews/PlaceItem.h"
 
@@ -96,10 +97,15 @@ struct PlanClickTest : testing::Test, CameraMoveHostFixture {
     return nullptr;
   }
 
+  // The show as the host would write it (this plan has no plug-in sections).
+  std::string SavedShow() const {
+    return skylance::ShowToJson(skylance::CaptureShow(host->project(), host->editor()), QString()).dump();
+  }
+
   // Everything a click could change: the show as the host saves it, the
   // scenario's actions and the host's camera.
   std::string Snapshot() const {
-    std::string s = host->SaveImage().dump();
+    std::string s = SavedShow();
     for (int i = 0; i < actions.Count(); ++i) {
       const TCameraAction& a = actions[i];
       s.append(reinterpret_cast<const char*>(&a.Params), sizeof a.Params);
