@@ -148,7 +148,13 @@ class TControlCanvas : public TItemsCanvas {
   TColor SelectionColor() const { return FSelectionColor; }
   void SetSelectionColor(TColor value) { FSelectionColor = value; }
   TRectF Bounds() const { return FBounds; }
-  void SetBounds(const TRectF& value) { FBounds = value; }
+  // The centre is checked against the limits when the still image is painted:
+  // without that paint a click after new limits would see the view move
+  // between its press and its release.
+  void SetBounds(const TRectF& value) {
+    FBounds = value;
+    InvalidateStill();
+  }
   bool SelectedRegionSimple() const { return FSelectedRegionSimple; }
   bool SelectedRegionFramePainted() const { return FSelectedRegionFramePainted; }
   TRect SelectedRegionFrame() const { return FSelectedRegionFrame; }

@@ -281,6 +281,8 @@ class TItemsCanvas : public QWidget {
   //   - items created or deleted (CreateItem, DeleteItem, DeleteItems, SetItem);
   //   - a change of style, palette or font (changeEvent);
   //   - an item selected or unselected (TControlCanvasItem::SetSelected);
+  //   - new limits of the plan, which the centre is checked against while the
+  //     still image is painted (TControlCanvas::SetBounds);
   //   - a new background picture or its settings (TExtControlCanvas::ChangeBitmap);
   //   - the owner's refresh outside a gesture, which brings the data anew
   //     (TPlaceView::Refresh), and an item let go during a drag.

@@ -151,7 +151,9 @@ TEST_F(PluginLoaderTest, ALibraryCutShortIsRefusedBeforeItIsMapped) {
     ASSERT_TRUE(WriteText(path, c.content));
     const QString problem = LibraryFileProblem(path);
     EXPECT_EQ(!problem.isEmpty(), c.cut) << problem.toStdString();
-    if (c.cut) EXPECT_TRUE(problem.contains("cut short")) << problem.toStdString();
+    if (c.cut) {
+      EXPECT_TRUE(problem.contains("cut short")) << problem.toStdString();
+    }
   }
 
   Install("cut", nullptr);

@@ -140,10 +140,7 @@ struct PlanClickTest : testing::Test, CameraMoveHostFixture {
   int cameraSends = 0;
 };
 
-// Disabled while a regression is open: since the canvas paints a still image
-// and a live part, a click on a camera mark or on the host camera writes its
-// pose again (the mouse-up move step finds stale bounds). Products pass.
-TEST_F(PlanClickTest, DISABLED_AClickAnywhereOnEveryKindOfItemChangesNothingAndTellsNobody) {
+TEST_F(PlanClickTest, AClickAnywhereOnEveryKindOfItemChangesNothingAndTellsNobody) {
   for (const Kind kind : {Kind::Product, Kind::Mark, Kind::Camera}) {
     for (const Place& place : kPlaces) {
       const std::string name = std::string(KindName(kind)) + "/" + place.name;
