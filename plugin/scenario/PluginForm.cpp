@@ -552,7 +552,12 @@ void TPluginForm::Reinitialize() {
   RefreshPlaceView();
 }
 
-void TPluginForm::DoIdle() { UpdateCommands(); }
+void TPluginForm::DoIdle() {
+  UpdateCommands();
+  // The host camera's mark follows the 3D view as the user orbits or the
+  // scenario flies it, without waiting for a refresh.
+  if (isVisible()) FPlaceView->FollowHostCamera();
+}
 
 void TPluginForm::UpdateCommands() {
   ComPtr<IEditor> editor = HostEditor();

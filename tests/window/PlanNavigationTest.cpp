@@ -14,6 +14,7 @@
 #include <QTreeView>
 #include <QItemSelectionModel>
 #include <memory>
+#include <numbers>
 #include <random>
 
 #include "HostedFormTest.h"
@@ -141,6 +142,30 @@ TEST_F(PlanNavigationTest, NorthUpGivesExactlyNoTurn) {
   QTest::mouseDClick(box, Qt::LeftButton, Qt::NoModifier, c + QPoint(3, 5));
   EXPECT_EQ(Canvas()->Rotate(), 0.f);
   EXPECT_FALSE(form->AxisMouseDown());
+}
+
+TEST_F(PlanNavigationTest, TheHostCameraMarkFollowsTheCameraAtIdleAndCostsNoPaintWhenStill) {
+  form->RefreshPlaceView();
+  std::vector<TPlaceCamera*> cameras = Canvas()->ItemsOfClass<TPlaceCamera>();
+  ASSERT_EQ(cameras.size(), 1u);
+  int paints = 0;
+  Canvas()->SetOnPaint([&paints](TItemsCanvas*) { ++paints; });
+  // The user orbits the 3D view: the host moves its camera and tells nobody.
+  host->SetCamera({{25, 4, -60}, {40, 2, -20}});
+  form->DoIdle();
+  EXPECT_EQ(cameras.front()->Position(), (TPointF{25, -60}));
+  EXPECT_EQ(cameras.front()->Data().Target.x, 40.f);
+  EXPECT_EQ(paints, 1);
+  // Still: no paint at the next idle events.
+  paints = 0;
+  form->DoIdle();
+  form->DoIdle();
+  EXPECT_EQ(paints, 0);
+  // Only the target turns: that is a move too.
+  host->SetCamera({{25, 4, -60}, {25, 2, 0}});
+  form->DoIdle();
+  EXPECT_EQ(paints, 1);
+  EXPECT_NEAR(cameras.front()->Rotate(), std::numbers::pi / 2, 1e-6);
 }
 
 // --- The list and the plan select together ----------------------------------------
