@@ -10,6 +10,7 @@
 #include <QStatusTipEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QSplitter>
 #include <QStyle>
 #include <QMenu>
 #include <QMetaObject>
@@ -66,6 +67,11 @@ constexpr int32_t kHalfTransparent = 150;
 constexpr int kAxisPanelSize = 84;
 constexpr int kAxisPanelTop = 40;
 constexpr int kAxisPanelRight = 25;
+// Below this the axis box would cover the plan: it hides.
+constexpr int kAxisPanelMinPlan = 200;
+constexpr int kListWidth = 265;
+constexpr int kListMinWidth = 120;
+constexpr int kPlanMinWidth = 120;
 
 // The active style's grid colour, the plan's background.
 TColor StyleGridColor() { return ColorToRGB(VisualStyles().StyleColor(QString::fromLatin1(scGrid))); }
@@ -196,11 +202,14 @@ void TPluginForm::CreateLayout() {
   top->addWidget(panel3);
   root->addWidget(panel2);
 
-  auto* body = new QHBoxLayout();
-  body->setContentsMargins(0, 0, 0, 0);
-  body->setSpacing(0);
+  // The list and the plan share the width through a splitter; the list's
+  // description column takes what the time columns leave.
+  auto* body = new QSplitter(Qt::Horizontal, this);
+  body->setObjectName(QStringLiteral("Splitter1"));
+  body->setChildrenCollapsible(false);
+  FSplitter = body;
   QFrame* panel1 = MakePanel(this, "Panel1");
-  panel1->setFixedWidth(265);
+  panel1->setMinimumWidth(kListMinWidth);
   auto* left = new QVBoxLayout(panel1);
   left->setContentsMargins(0, 0, 0, 0);
   FList = new QTreeView(panel1);
@@ -243,8 +252,12 @@ void TPluginForm::CreateLayout() {
   FImagePanel = MakePanel(this, "ImagePanel");
   FImagePanel->setFrameShape(QFrame::StyledPanel);
   FImagePanel->setFrameShadow(QFrame::Sunken);
-  body->addWidget(FImagePanel, 1);
-  root->addLayout(body, 1);
+  FImagePanel->setMinimumWidth(kPlanMinWidth);
+  body->addWidget(FImagePanel);
+  body->setStretchFactor(0, 0);
+  body->setStretchFactor(1, 1);
+  body->setSizes({kListWidth, kInitialWidth - kListWidth});
+  root->addWidget(body, 1);
 }
 
 void TPluginForm::RefreshData() {
@@ -440,6 +453,7 @@ void TPluginForm::CreateAxisBox() {
 
 void TPluginForm::PlaceAxisPanel() {
   FPanel5->move(FImagePanel->width() - kAxisPanelRight - kAxisPanelSize, kAxisPanelTop);
+  FPanel5->setVisible(FImagePanel->width() >= kAxisPanelMinPlan && FImagePanel->height() >= kAxisPanelMinPlan);
 }
 
 void TPluginForm::ConnectViewCommands() {

@@ -17,6 +17,7 @@ class QAction;
 class QActionGroup;
 class QFrame;
 class QMenu;
+class QSplitter;
 class QToolBar;
 class QToolButton;
 class QTreeView;
@@ -68,6 +69,8 @@ class TPluginForm : public QWidget {
   TCameraMoveView* PlaceView() const { return FPlaceView; }
   TPaintBox* AxisBox() const { return FAxisBox; }
   QFrame* ImagePanel() const { return FImagePanel; }
+  // Between the list and the plan.
+  QSplitter* Splitter() const { return FSplitter; }
   QToolButton* Button1() const { return FButton1; }
   QMenu* PopupMenu1() const { return FPopupMenu1; }
   bool AxisMouseDown() const { return FAxisMouseDown; }
@@ -160,6 +163,7 @@ class TPluginForm : public QWidget {
   // Set while one side of the selection is set from the other.
   bool FSyncingSelection = false;
   QFrame* FImagePanel = nullptr;
+  QSplitter* FSplitter = nullptr;
   TCameraMoveView* FPlaceView = nullptr;
   QFrame* FPanel5 = nullptr;
   TPaintBox* FAxisBox = nullptr;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QSlider>
+#include <QSplitter>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -166,6 +167,32 @@ TEST_F(PlanNavigationTest, TheHostCameraMarkFollowsTheCameraAtIdleAndCostsNoPain
   form->DoIdle();
   EXPECT_EQ(paints, 1);
   EXPECT_NEAR(cameras.front()->Rotate(), std::numbers::pi / 2, 1e-6);
+}
+
+TEST_F(PlanNavigationTest, ASplitterSharesTheWidthAndTheAxisBoxHidesOnASmallPlan) {
+  QSplitter* splitter = form->Splitter();
+  ASSERT_NE(splitter, nullptr);
+  ASSERT_EQ(splitter->count(), 2);
+  EXPECT_EQ(splitter->widget(0)->findChild<QTreeView*>(QStringLiteral("List")), form->List());
+  EXPECT_EQ(splitter->widget(1), form->ImagePanel());
+  // Moved by the user: the list takes the width, its description column with it.
+  const int description = form->List()->columnWidth(2);
+  splitter->setSizes({500, 400});
+  QApplication::processEvents();
+  EXPECT_GT(form->List()->width(), 450);
+  EXPECT_GT(form->List()->columnWidth(2), description);
+  QWidget* axis = form->AxisBox()->parentWidget();
+  EXPECT_TRUE(axis->isVisible());
+  // A small window: the plan keeps room and the box gives way.
+  form->resize(400, 300);
+  splitter->setSizes({200, 200});
+  QApplication::processEvents();
+  EXPECT_GE(form->ImagePanel()->width(), 120);
+  EXPECT_FALSE(axis->isVisible());
+  form->resize(900, 600);
+  splitter->setSizes({265, 635});
+  QApplication::processEvents();
+  EXPECT_TRUE(axis->isVisible());
 }
 
 // --- The list and the plan select together ----------------------------------------
