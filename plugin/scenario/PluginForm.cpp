@@ -69,7 +69,6 @@ constexpr int kAxisPanelTop = 40;
 constexpr int kAxisPanelRight = 25;
 // Below this the axis box would cover the plan: it hides.
 constexpr int kAxisPanelMinPlan = 200;
-constexpr int kListWidth = 265;
 constexpr int kListMinWidth = 120;
 constexpr int kPlanMinWidth = 120;
 
@@ -254,9 +253,11 @@ void TPluginForm::CreateLayout() {
   FImagePanel->setFrameShadow(QFrame::Sunken);
   FImagePanel->setMinimumWidth(kPlanMinWidth);
   body->addWidget(FImagePanel);
-  body->setStretchFactor(0, 0);
-  body->setStretchFactor(1, 1);
-  body->setSizes({kListWidth, kInitialWidth - kListWidth});
+  // Both follow the window, two fifths to the list: its descriptions stay
+  // readable in a wide window without starving the plan in a narrow one.
+  body->setStretchFactor(0, 2);
+  body->setStretchFactor(1, 3);
+  body->setSizes({kInitialWidth * 2 / 5, kInitialWidth - kInitialWidth * 2 / 5});
   root->addWidget(body, 1);
 }
 
