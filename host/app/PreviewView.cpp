@@ -39,11 +39,13 @@ constexpr double MaxDistance = 20000.0;
 constexpr double MaxPitch = 1.5533430342749532;  // 89 degrees
 constexpr double MinPitch = -0.5235987755982988; // 30 degrees below the target
 
+// Named as the action dialog names them: X and Y on the ground, Z the height
+// (the 3D frame keeps the height in y).
 QString FormatVector(const TD3DVectorCamera& v) {
-  return QStringLiteral("(%1; %2; %3)")
+  return QStringLiteral("(X %1; Y %2; Z %3)")
       .arg(double(v.x), 0, 'f', 1)
-      .arg(double(v.y), 0, 'f', 1)
-      .arg(double(v.z), 0, 'f', 1);
+      .arg(double(v.z), 0, 'f', 1)
+      .arg(double(v.y), 0, 'f', 1);
 }
 
 // A grid step of 1, 2 or 5 times a power of ten that gives about 20 cells.

@@ -86,13 +86,13 @@ TPointF ClampMoveDelta(TPointF d, const TRectF& item, const TRectF& plan, TPoint
 
 TPointF CheckedCenter(const TViewTransform& view, const TRectF& limits) {
   if (limits == TRectF{}) return view.Center;
-  TViewTransform t = view;
-  const TPointF v = t.Vector;
-  if (limits.Left * v.X > t.LeftBorder() * v.X) t.Center.X = t.CenterXForLeftBorder(limits.Left);
-  if (limits.Right * v.X < t.RightBorder() * v.X) t.Center.X = t.CenterXForRightBorder(limits.Right);
-  if (limits.Top * v.Y > t.TopBorder() * v.Y) t.Center.Y = t.CenterYForTopBorder(limits.Top);
-  if (limits.Bottom * v.Y < t.BottomBorder() * v.Y) t.Center.Y = t.CenterYForBottomBorder(limits.Bottom);
-  return t.Center;
+  // On each axis the centre may range between the centre that puts one view
+  // edge on its limit and the one that puts the other edge on the other. A
+  // view smaller than the limits stays inside them; a larger one keeps them
+  // wholly in sight wherever it was, instead of pushing them into a corner.
+  const auto clampBetween = [](float c, float a, float b) { return std::clamp(c, std::min(a, b), std::max(a, b)); };
+  return {clampBetween(view.Center.X, view.CenterXForLeftBorder(limits.Left), view.CenterXForRightBorder(limits.Right)),
+          clampBetween(view.Center.Y, view.CenterYForTopBorder(limits.Top), view.CenterYForBottomBorder(limits.Bottom))};
 }
 
 TPointF PanStep(TPointF worldStep, double rotate, bool horizontal, bool vertical) {

@@ -49,7 +49,7 @@ TRectF ReachableLimits(const TRectF& item, const TRectF& limits, TPointF vector)
 TPointF ClampMoveDelta(TPointF d, const TRectF& item, const TRectF& limits, TPointF vector);
 
 // The centre that keeps the view inside `limits` (all four zero: no limit);
-// the right and bottom corrections come last and win when the view is wider.
+// a view wider than the limits keeps them wholly in sight instead.
 TPointF CheckedCenter(const TViewTransform& view, const TRectF& limits);
 
 // The pan step: the world step D along the screen axes, with the locked axes

@@ -1,16 +1,24 @@
 #include "canvas/ScrollCanvas.h"
 
 #include "canvas/ExtCanvasMath.h"
+#include "canvas/ViewZoom.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QSlider>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int kStrip = 17;        // width of the vertical strip, height of the bottom one
 constexpr int kZoomPanel = 185;   // width of the zoom bar's holder
+constexpr int kFitMargin = 24;    // pixels left free around a fitted view
+constexpr int kNotch = 120;       // eighths of a degree of one wheel notch
 
 QFrame* MakePanel(QWidget* owner) {
   auto* panel = new QFrame(owner);
@@ -52,18 +60,7 @@ void TScrollCanvas::CreateClass(const TExtControlCanvasClass& canvasClass) {
   FHScroller->SetKind(sbHorizontal);
   FHScroller->SetOnScroll([this](QObject* s, TScrollCode c, int32_t& p) { ScrollerScroll(s, c, p); });
 
-  FZoomPanel = MakePanel(FHPanel);
-  FZoomPanel->setFixedWidth(kZoomPanel);
-  FZScroller = new QSlider(Qt::Horizontal, FZoomPanel);
-  FZScroller->setFixedHeight(kStrip);
-  FZScroller->setToolTip(QStringLiteral("Масштаб"));
-  FZScroller->setRange(1, 100);
-  FZScroller->setValue(50);
-  FZScroller->setTickPosition(QSlider::NoTicks);
-  QObject::connect(FZScroller, &QSlider::valueChanged, this, [this] { ZoomScrollerChange(FZScroller); });
-  auto* zLayout = new QVBoxLayout(FZoomPanel);
-  zLayout->setContentsMargins(0, 0, 0, 0);
-  zLayout->addWidget(FZScroller, 0, Qt::AlignTop);
+  CreateZoomPanel();
 
   auto* hLayout = new QHBoxLayout(FHPanel);
   hLayout->setContentsMargins(0, 0, 0, 0);
@@ -78,6 +75,40 @@ void TScrollCanvas::CreateClass(const TExtControlCanvasClass& canvasClass) {
   layout->addWidget(FCanvas, 0, 0);
   layout->addWidget(FVPanel, 0, 1);
   layout->addWidget(FHPanel, 1, 0, 1, 2);
+
+  FCanvas->installEventFilter(this);
+  FZScroller->installEventFilter(this);
+}
+
+void TScrollCanvas::CreateZoomPanel() {
+  FZoomPanel = MakePanel(FHPanel);
+  FZoomPanel->setFixedWidth(kZoomPanel);
+  FZScroller = new QSlider(Qt::Horizontal, FZoomPanel);
+  FZScroller->setFixedHeight(kStrip);
+  FZScroller->setToolTip(QStringLiteral("Масштаб"));
+  FZScroller->setRange(1, 100);
+  FZScroller->setValue(50);
+  FZScroller->setTickPosition(QSlider::NoTicks);
+  QObject::connect(FZScroller, &QSlider::valueChanged, this, [this] { ZoomScrollerChange(FZScroller); });
+  // The signs at the ends say which way the bar zooms and step it by a notch.
+  const auto makeSign = [this](const char* name, const QString& sign, int delta) {
+    auto* button = new QToolButton(FZoomPanel);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setText(sign);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setFixedSize(kStrip, kStrip);
+    QObject::connect(button, &QToolButton::clicked, this, [this, delta] { ZoomStep(delta); });
+    return button;
+  };
+  FZoomOut = makeSign("ZoomOutButton", QString(QChar(0x2212)), -kNotch);
+  FZoomIn = makeSign("ZoomInButton", QStringLiteral("+"), kNotch);
+  auto* zLayout = new QHBoxLayout(FZoomPanel);
+  zLayout->setContentsMargins(0, 0, 0, 0);
+  zLayout->setSpacing(0);
+  zLayout->addWidget(FZoomOut, 0, Qt::AlignTop);
+  zLayout->addWidget(FZScroller, 1, Qt::AlignTop);
+  zLayout->addWidget(FZoomIn, 0, Qt::AlignTop);
 }
 
 void TScrollCanvas::SetScroller(TCustomScrollBar* bar, double lo, double hi, double axisFactor, double scrollZoom,
@@ -152,4 +183,105 @@ void TScrollCanvas::ZoomScrollerChange(QObject*) {
   if (FZoomScrollerY && ZoomOfBarPosition(p, mn, mx, FZoomMinY, FZoomMaxY, zoom)) FCanvas->SetZoomY(float(zoom));
   FCanvas->Paint();
   FCanvas->DoCanvasZoomed();
+}
+
+void TScrollCanvas::ZoomAbout(TPointF pixel, double zoom) {
+  if (!FCanvas) return;
+  const double zoomX = FZoomScrollerX ? std::clamp(zoom, double(std::min(FZoomMinX, FZoomMaxX)),
+                                                   double(std::max(FZoomMinX, FZoomMaxX)))
+                                      : FCanvas->ZoomX();
+  const double zoomY = FZoomScrollerY ? std::clamp(zoom, double(std::min(FZoomMinY, FZoomMaxY)),
+                                                   double(std::max(FZoomMinY, FZoomMaxY)))
+                                      : FCanvas->ZoomY();
+  FCanvas->SetCenter(CenterForZoomAbout(FCanvas->Transform(), pixel, zoomX, zoomY));
+  FCanvas->SetZoomX(float(zoomX));
+  FCanvas->SetZoomY(float(zoomY));
+  FCanvas->Paint();
+  FCanvas->DoCanvasZoomed();
+}
+
+void TScrollCanvas::ZoomStep(int angleDelta) {
+  if (FCanvas) ZoomStepAbout({float(FCanvas->width() / 2.0), float(FCanvas->height() / 2.0)}, angleDelta);
+}
+
+void TScrollCanvas::ZoomStepAbout(TPointF pixel, int angleDelta) {
+  if (!FCanvas) return;
+  const float zoom = FZoomScrollerX || !FZoomScrollerY ? FCanvas->ZoomX() : FCanvas->ZoomY();
+  const float zoomMin = FZoomScrollerX ? FZoomMinX : FZoomMinY;
+  const float zoomMax = FZoomScrollerX ? FZoomMaxX : FZoomMaxY;
+  ZoomAbout(pixel, WheelZoom(zoom, angleDelta, zoomMin, zoomMax));
+}
+
+std::vector<TPointF> TScrollCanvas::FitPoints() {
+  std::vector<TPointF> points;
+  const auto addCorners = [&points](const TRectF& r) {
+    points.push_back({r.Left, r.Top});
+    points.push_back({r.Right, r.Bottom});
+    points.push_back({r.Left, r.Bottom});
+    points.push_back({r.Right, r.Top});
+  };
+  if (!FCanvas) return points;
+  if (!(FCanvas->Bounds() == TRectF{})) addCorners(FCanvas->Bounds());
+  for (const auto& entry : FCanvas->Items()) {
+    TControlCanvasItem* item = entry->AsControlItem();
+    if (!item || !(item->Options() & cioCanSelected)) continue;
+    item->UpdateBounds();
+    addCorners(item->BoundsResult());
+  }
+  return points;
+}
+
+void TScrollCanvas::FitAll() {
+  FFitPending = !FitNow();
+}
+
+bool TScrollCanvas::FitNow() {
+  FFitted = false;
+  if (!FCanvas || !FCanvas->isVisible() || FCanvas->width() <= 2 * kFitMargin ||
+      FCanvas->height() <= 2 * kFitMargin)
+    return false;
+  TFitView fit;
+  const float zoomMin = std::max(FZoomScrollerX ? FZoomMinX : 0.f, FZoomScrollerY ? FZoomMinY : 0.f);
+  const float zoomMax = std::min(FZoomScrollerX ? FZoomMaxX : 1e9f, FZoomScrollerY ? FZoomMaxY : 1e9f);
+  if (!FitViewToPoints(FCanvas->Transform(), FitPoints(), kFitMargin, zoomMin, zoomMax, fit)) return true;
+  FCanvas->SetZoomX(float(fit.Zoom));
+  FCanvas->SetZoomY(float(fit.Zoom));
+  FCanvas->SetCenter(fit.Center);
+  FCanvas->Paint();
+  FCanvas->DoCanvasZoomed();
+  FFitted = true;
+  FFitZoomX = FCanvas->ZoomX();
+  FFitZoomY = FCanvas->ZoomY();
+  FFitCenter = FCanvas->Center();
+  return true;
+}
+
+bool TScrollCanvas::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FCanvas && event->type() == QEvent::Wheel) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const int delta = wheel->angleDelta().y();
+    if (delta != 0) {
+      const QPointF at = wheel->position();
+      ZoomStepAbout({float(at.x()), float(at.y())}, delta);
+    }
+    wheel->accept();
+    return true;
+  }
+  if (watched == FCanvas && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
+    // A view still as the fit left it follows its new size, as the window
+    // settles into its dock.
+    const bool stillFitted = FFitted && FCanvas->ZoomX() == FFitZoomX && FCanvas->ZoomY() == FFitZoomY &&
+                             FCanvas->Center() == FFitCenter;
+    if (FFitPending || stillFitted) FFitPending = !FitNow();
+  }
+  if ((watched == FCanvas || watched == FZScroller) &&
+      (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Home && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      key->accept();
+      if (event->type() == QEvent::KeyPress) FitAll();
+      return true;
+    }
+  }
+  return QFrame::eventFilter(watched, event);
 }

@@ -12,7 +12,10 @@
 
 #include <QFrame>
 
+#include <vector>
+
 class QSlider;
+class QToolButton;
 
 class TScrollCanvas : public QFrame {
  public:
@@ -70,6 +73,24 @@ class TScrollCanvas : public QFrame {
   bool ZoomScrollerY() const { return FZoomScrollerY; }
   void SetZoomScrollerY(bool value) { FZoomScrollerY = value; }
 
+  // Zooms to `zoom` (kept within the zoom bar's limits) about the pixel
+  // `pixel` of the canvas: the world point there stays put.
+  void ZoomAbout(TPointF pixel, double zoom);
+  // Zooms by `angleDelta` eighths of a degree of a wheel (120 a notch) about
+  // the pixel `pixel`, or about the middle of the view without one.
+  void ZoomStep(int angleDelta);
+  void ZoomStepAbout(TPointF pixel, int angleDelta);
+  // Frames the world limits and every selectable item with a margin, at the
+  // rotation the view has. Until the canvas is shown with a size, the fit
+  // waits for it; while nobody zooms or pans, a resize fits again.
+  void FitAll();
+  // Called by FitAll: the world points the fit must show; the base gives the
+  // corners of the limits and of every selectable item.
+  virtual std::vector<TPointF> FitPoints();
+  bool IsFitPending() const { return FFitPending; }
+  QToolButton* ZoomOutButton() const { return FZoomOut; }
+  QToolButton* ZoomInButton() const { return FZoomIn; }
+
   bool IsScrollerChanging() const { return FScrollerChanging; }
   bool IsScrollerRebuilding() const { return FScrollerRebuildings; }
 
@@ -99,8 +120,23 @@ class TScrollCanvas : public QFrame {
   float FZoomMaxY = 100;
   bool FZoomScrollerX = true;
   bool FZoomScrollerY = true;
+  QToolButton* FZoomOut = nullptr;
+  QToolButton* FZoomIn = nullptr;
+  bool FFitPending = false;
+  // The view a fit left, to tell whether it still stands at a resize.
+  bool FFitted = false;
+  float FFitZoomX = 0;
+  float FFitZoomY = 0;
+  TPointF FFitCenter;
+
+  // The wheel zooms the canvas; Home fits all; a fit waiting for a size runs
+  // at the canvas's first resize.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Fits at once; false while the canvas has no room for it.
+  bool FitNow();
+  void CreateZoomPanel();
   // One bar from the canvas: range and page first with a zero page, so that
   // the new range and position are never limited by the old page.
   static void SetScroller(TCustomScrollBar* bar, double lo, double hi, double axisFactor, double scrollZoom,

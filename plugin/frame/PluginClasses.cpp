@@ -134,6 +134,7 @@ void TPlugin::DoWindowBecomeVisible() {
   if (IsHostWindowless()) return;
   SetPlanBoundsFromSite();
   FullRefresh();
+  PluginForm->ExecuteFitAll();
 }
 
 void TPlugin::DoProjectClear() {
@@ -159,7 +160,10 @@ void TPlugin::DoProjectLoaded() {
   PluginForm->RefreshData();
   if (IsHostWindowless()) return;
   PluginForm->RefreshImage();
+  // A show opens framed whole: its site, its camera marks and its products.
+  SetPlanBoundsFromSite();
   PluginForm->RefreshPlaceView();
+  PluginForm->ExecuteFitAll();
 }
 
 void TPlugin::DoProjectLoading(void* Data) {

@@ -3,6 +3,7 @@
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveMath.h"
 #include "siteviews/CameraMark.h"
+#include "siteviews/PlaceCamera.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -103,4 +104,13 @@ const TPixelSprite& TCameraMoveCanvas::MoveCaptionImage(const QString& text, boo
   painter.drawText(0, metrics.ascent(), text);
   painter.end();
   return *cache.Images.insert(text, MakePixelSprite(image));
+}
+
+TControlCanvasItem* TCameraMoveCanvas::GetItemAt(TPointF p) {
+  TControlCanvasItem* hit = TPlaceCanvas::GetItemAt(p);
+  if (!dynamic_cast<TPlaceCamera*>(hit)) return hit;
+  for (const auto& entry : FItems)
+    if (TCameraMove* move = AsCameraMove(entry.get()))
+      if (move->Level() >= hit->Level() && move->ContainsPoint(p)) return move;
+  return hit;
 }

@@ -26,6 +26,9 @@ class TCameraMoveCanvas : public TPlaceCanvas {
 
   // Creates a camera path item on this canvas (the caller binds its action).
   virtual TCameraMove* AddCameraMove();
+  // The base hit test, except that a camera mark wins over the host's camera
+  // under the same point: a new action starts exactly on the camera.
+  TControlCanvasItem* GetItemAt(TPointF p) override;
 
   // Colours of the camera path as resolved for the current paint.
   TColor MoveSelectedColor() const { return FMoveSelectedColor; }

@@ -47,6 +47,13 @@ void TCameraMoveView::ReleaseVanishedActions() {
 void TCameraMoveView::RefreshCameraMoves() {
   TCameraMoveCanvas* canvas = CameraMoveCanvas();
   std::vector<TCameraMove*> moves = canvas->ItemsOfClass<TCameraMove>();
+  // A selection belongs to the action, not to the place in the list: after a
+  // sort the marks of the selected actions are the selected ones. Only
+  // compared, never followed: a selected item may hold a freed action.
+  std::vector<const TCameraAction*> selected;
+  for (TCameraMove* move : moves)
+    if (move->GetSelected() && move->Data()) selected.push_back(move->Data());
+  std::sort(selected.begin(), selected.end(), std::less<const TCameraAction*>());
   const size_t count = FActions ? size_t(FActions->Count()) : 0;
   if (moves.size() > count) {
     // The surplus goes from the end, in one pass over the canvas's items.
@@ -54,5 +61,10 @@ void TCameraMoveView::RefreshCameraMoves() {
     moves.resize(count);
   }
   while (moves.size() < count) moves.push_back(canvas->AddCameraMove());
-  for (size_t i = 0; i < count; ++i) moves[i]->Bind(FActions->Items(int(i)), int32_t(i));
+  for (size_t i = 0; i < count; ++i) {
+    TCameraAction* action = FActions->Items(int(i));
+    moves[i]->Bind(action, int32_t(i));
+    const bool wanted = std::binary_search(selected.begin(), selected.end(), action, std::less<const TCameraAction*>());
+    if (moves[i]->GetSelected() != wanted) moves[i]->SetSelected(wanted);
+  }
 }

@@ -46,6 +46,11 @@ void TPaintBox::mouseReleaseEvent(QMouseEvent* event) {
   if (FOnMouseUp) FOnMouseUp(p.x(), p.y());
 }
 
+void TPaintBox::mouseDoubleClickEvent(QMouseEvent* event) {
+  const QPoint p = WholePixel(event);
+  if (FOnDoubleClick) FOnDoubleClick(p.x(), p.y());
+}
+
 void TPaintBox::leaveEvent(QEvent* event) {
   QWidget::leaveEvent(event);
   if (FOnMouseLeave) FOnMouseLeave();

@@ -29,6 +29,8 @@ class TPaintBox : public QWidget {
   void SetOnMouseDown(TPointHandler handler) { FOnMouseDown = std::move(handler); }
   void SetOnMouseMove(TPointHandler handler) { FOnMouseMove = std::move(handler); }
   void SetOnMouseUp(TPointHandler handler) { FOnMouseUp = std::move(handler); }
+  // Called for a double click of any button, in box pixels.
+  void SetOnDoubleClick(TPointHandler handler) { FOnDoubleClick = std::move(handler); }
   // Called when the mouse leaves the box.
   void SetOnMouseLeave(TLeaveHandler handler) { FOnMouseLeave = std::move(handler); }
 
@@ -37,6 +39,7 @@ class TPaintBox : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
  private:
@@ -45,5 +48,6 @@ class TPaintBox : public QWidget {
   TPointHandler FOnMouseDown;
   TPointHandler FOnMouseMove;
   TPointHandler FOnMouseUp;
+  TPointHandler FOnDoubleClick;
   TLeaveHandler FOnMouseLeave;
 };

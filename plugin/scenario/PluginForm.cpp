@@ -10,8 +10,10 @@
 #include <QStatusTipEvent>
 #include <QPushButton>
 #include <QSlider>
+#include <QSplitter>
 #include <QStyle>
 #include <QMenu>
+#include <QMetaObject>
 #include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
@@ -27,10 +29,12 @@
 #include "scenario/ActionListModel.h"
 #include "scenario/AxisBox.h"
 #include "scenario/CameraActionForms.h"
+#include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"
 #include "scenario/CameraPlayback.h"
 #include "scenario/PaintBox.h"
 #include "scenario/ToolIcons.h"
+#include "siteviews/PlaceCamera.h"
 #include "siteviews/PlaceOptions.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
@@ -63,6 +67,10 @@ constexpr int32_t kHalfTransparent = 150;
 constexpr int kAxisPanelSize = 84;
 constexpr int kAxisPanelTop = 40;
 constexpr int kAxisPanelRight = 25;
+// Below this the axis box would cover the plan: it hides.
+constexpr int kAxisPanelMinPlan = 200;
+constexpr int kListMinWidth = 120;
+constexpr int kPlanMinWidth = 120;
 
 // The active style's grid colour, the plan's background.
 TColor StyleGridColor() { return ColorToRGB(VisualStyles().StyleColor(QString::fromLatin1(scGrid))); }
@@ -110,6 +118,11 @@ void TPluginForm::CreateActions() {
   FAction9->setIcon(ToolIcon(1));
   FAction10->setIcon(ToolIcon(2));
   FAction11->setIcon(ToolIcon(3));
+  FAction12 = MakeAction(this, "Action12", "Показать всё", false, false);
+  FAction12->setIcon(ToolIcon(4));
+  FAction12->setShortcut(QKeySequence(Qt::Key_Home));
+  FAction12->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+  FAction13 = MakeAction(this, "Action13", "Север вверху", false, false);
 
   FAction1 = MakeAction(this, "Action1", "Изображение фона", true, true);
   FAction2 = MakeAction(this, "Action2", "Полупрозрачный фон", true, true);
@@ -129,6 +142,8 @@ void TPluginForm::CreateActions() {
   connect(FAction9, &QAction::triggered, this, [this] { ExecuteDeleteAction(); });
   connect(FAction10, &QAction::triggered, this, [this] { ExecuteEditAction(); });
   connect(FAction11, &QAction::triggered, this, [this] { ExecuteRunAction(); });
+  connect(FAction12, &QAction::triggered, this, [this] { ExecuteFitAll(); });
+  connect(FAction13, &QAction::triggered, this, [this] { ExecuteNorthUp(); });
 }
 
 void TPluginForm::CreateLayout() {
@@ -149,11 +164,16 @@ void TPluginForm::CreateLayout() {
   FToolBar2->addAction(FAction10);
   FToolBar2->addSeparator();
   FToolBar2->addAction(FAction11);
+  FToolBar2->addSeparator();
+  FToolBar2->addAction(FAction12);
   top->addWidget(FToolBar2);
   top->addStretch(1);
 
   FPopupMenu1 = new QMenu(this);
   FPopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  FPopupMenu1->addAction(FAction12);
+  FPopupMenu1->addAction(FAction13);
+  FPopupMenu1->addSeparator();
   FPopupMenu1->addAction(FAction3);
   FPopupMenu1->addSeparator();
   FPopupMenu1->addAction(FAction1);
@@ -181,11 +201,14 @@ void TPluginForm::CreateLayout() {
   top->addWidget(panel3);
   root->addWidget(panel2);
 
-  auto* body = new QHBoxLayout();
-  body->setContentsMargins(0, 0, 0, 0);
-  body->setSpacing(0);
+  // The list and the plan share the width through a splitter; the list's
+  // description column takes what the time columns leave.
+  auto* body = new QSplitter(Qt::Horizontal, this);
+  body->setObjectName(QStringLiteral("Splitter1"));
+  body->setChildrenCollapsible(false);
+  FSplitter = body;
   QFrame* panel1 = MakePanel(this, "Panel1");
-  panel1->setFixedWidth(265);
+  panel1->setMinimumWidth(kListMinWidth);
   auto* left = new QVBoxLayout(panel1);
   left->setContentsMargins(0, 0, 0, 0);
   FList = new QTreeView(panel1);
@@ -196,7 +219,7 @@ void TPluginForm::CreateLayout() {
   FList->setUniformRowHeights(true);
   FList->setItemsExpandable(false);
   FList->setSelectionBehavior(QAbstractItemView::SelectRows);
-  FList->setSelectionMode(QAbstractItemView::SingleSelection);
+  FList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   FList->setEditTriggers(QAbstractItemView::NoEditTriggers);
   FList->setMouseTracking(true);  // hot tracking
   FList->setColumnWidth(0, kTimeColumnWidth);
@@ -217,7 +240,10 @@ void TPluginForm::CreateLayout() {
   FPopupMenu3->addAction(FAction9);
   connect(FList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { FPopupMenu3->popup(FList->viewport()->mapToGlobal(pos)); });
-  connect(FList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateCommands(); });
+  connect(FList->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    UpdateCommands();
+    if (!FSyncingSelection) SelectMarksOfRows(true);
+  });
   connect(FList, &QAbstractItemView::doubleClicked, this, [this] { TriggerIfEnabled(FAction10); });
   left->addWidget(FList);
   body->addWidget(panel1);
@@ -225,8 +251,14 @@ void TPluginForm::CreateLayout() {
   FImagePanel = MakePanel(this, "ImagePanel");
   FImagePanel->setFrameShape(QFrame::StyledPanel);
   FImagePanel->setFrameShadow(QFrame::Sunken);
-  body->addWidget(FImagePanel, 1);
-  root->addLayout(body, 1);
+  FImagePanel->setMinimumWidth(kPlanMinWidth);
+  body->addWidget(FImagePanel);
+  // Both follow the window, two fifths to the list: its descriptions stay
+  // readable in a wide window without starving the plan in a narrow one.
+  body->setStretchFactor(0, 2);
+  body->setStretchFactor(1, 3);
+  body->setSizes({kInitialWidth * 2 / 5, kInitialWidth - kInitialWidth * 2 / 5});
+  root->addWidget(body, 1);
 }
 
 void TPluginForm::RefreshData() {
@@ -236,6 +268,21 @@ void TPluginForm::RefreshData() {
   // Refilling a list with the rows it already shows, in the order a sort
   // keeps, would only repaint it: the sort and the chaining still run.
   const bool unchanged = !windowless && ListShowsActions(timeFormat);
+  // The selected actions stay selected, wherever the sort puts them.
+  // Read from the rows as they were filled: the scenario may have changed
+  // under them. Only compared, never followed.
+  std::vector<const TCameraAction*> selected;
+  if (!windowless && !unchanged && FListRowsKnown) {
+    const auto shownAt = [this](int row) {
+      return row >= 0 && size_t(row) < FListRows.size() ? FListRows[size_t(row)].Action : nullptr;
+    };
+    const QModelIndex current = FList->currentIndex();
+    if (current.isValid() && FList->selectionModel()->isRowSelected(current.row(), QModelIndex()))
+      selected.push_back(shownAt(current.row()));
+    for (const QModelIndex& row : FList->selectionModel()->selectedRows())
+      if (row.row() != current.row()) selected.push_back(shownAt(row.row()));
+    std::erase(selected, nullptr);
+  }
   if (!windowless && !unchanged) FListModel->BeginChange();
   FActions.SortByTime();
   // The windowless host has a camera too, so its scenario also starts from it.
@@ -246,6 +293,8 @@ void TPluginForm::RefreshData() {
   if (windowless) return;
   if (!unchanged) {
     FListModel->Reset(timeFormat);
+    std::erase_if(selected, [this](const TCameraAction* a) { return FActions.IndexOf(a) < 0; });
+    SelectRows(selected);
     RememberListRows(timeFormat);
     SizeTimeColumns(timeFormat);
     FList->viewport()->update();
@@ -257,7 +306,6 @@ bool TPluginForm::ListShowsActions(uint8_t timeFormat) const {
   if (!FListRowsKnown || timeFormat != FListTimeFormat || FListModel->rowCount() != FActions.Count() ||
       size_t(FActions.Count()) != FListRows.size())
     return false;
-  if (FList->currentIndex().isValid() || FList->selectionModel()->hasSelection()) return false;
   size_t i = 0;
   for (const TCameraAction& action : FActions) {
     const TListRow& row = FListRows[i++];
@@ -284,6 +332,79 @@ TCameraAction* TPluginForm::SelectedAction() const {
   return FListModel->ActionAt(current.row());
 }
 
+std::vector<TCameraAction*> TPluginForm::SelectedActions() const {
+  std::vector<TCameraAction*> actions;
+  if (!FList) return actions;
+  QModelIndexList rows = FList->selectionModel()->selectedRows();
+  std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+  for (const QModelIndex& row : rows)
+    if (TCameraAction* action = FListModel->ActionAt(row.row())) actions.push_back(action);
+  return actions;
+}
+
+void TPluginForm::SelectRows(const std::vector<const TCameraAction*>& actions) {
+  const bool syncing = std::exchange(FSyncingSelection, true);
+  QItemSelection selection;
+  int currentRow = -1;
+  for (int row = 0; row < FListModel->rowCount(); ++row) {
+    const TCameraAction* action = FListModel->ActionAt(row);
+    const auto found = std::find(actions.begin(), actions.end(), action);
+    if (found == actions.end()) continue;
+    selection.select(FListModel->index(row, 0), FListModel->index(row, FListModel->columnCount() - 1));
+    if (found == actions.begin()) currentRow = row;
+  }
+  QItemSelectionModel* model = FList->selectionModel();
+  if (currentRow >= 0) {
+    model->setCurrentIndex(FListModel->index(currentRow, 0), QItemSelectionModel::NoUpdate);
+    FList->scrollTo(FListModel->index(currentRow, 0));
+  }
+  model->select(selection, QItemSelectionModel::ClearAndSelect);
+  FSyncingSelection = syncing;
+  UpdateCommands();
+}
+
+void TPluginForm::SelectActions(const std::vector<const TCameraAction*>& actions) {
+  SelectRows(actions);
+  SelectMarksOfRows(true);
+}
+
+void TPluginForm::SelectMarksOfRows(bool scrollIntoView) {
+  if (!FPlaceView) return;
+  const std::vector<TCameraAction*> rows = SelectedActions();
+  const TCameraAction* first = SelectedAction() ? SelectedAction() : (rows.empty() ? nullptr : rows.front());
+  TCameraMoveCanvas* canvas = FPlaceView->CameraMoveCanvas();
+  TCameraMove* firstMark = nullptr;
+  for (const auto& entry : canvas->Items()) {
+    if (TCameraMove* move = AsCameraMove(entry.get())) {
+      const bool wanted = move->Data() && std::find(rows.begin(), rows.end(), move->Data()) != rows.end();
+      if (move->GetSelected() != wanted) move->SetSelected(wanted);
+      if (wanted && move->Data() == first) firstMark = move;
+    } else if (auto* camera = dynamic_cast<TPlaceCamera*>(entry.get())) {
+      // Picking rows picks their marks instead of the host's camera.
+      if (!rows.empty() && camera->GetSelected()) camera->SetSelected(false);
+    }
+  }
+  if (scrollIntoView && firstMark) {
+    const TPoint p = canvas->PointToPixel(firstMark->Position());
+    if (!canvas->rect().adjusted(8, 8, -8, -8).contains(p.X, p.Y)) canvas->SetCenter(firstMark->Position());
+  }
+  canvas->Paint();
+}
+
+void TPluginForm::SelectRowsOfMarks() {
+  if (!FPlaceView || FSyncingSelection) return;
+  std::vector<const TCameraAction*> marked;
+  for (const auto& entry : FPlaceView->CameraMoveCanvas()->Items())
+    if (TCameraMove* move = AsCameraMove(entry.get()))
+      if (move->GetSelected() && move->Data() && FActions.IndexOf(move->Data()) >= 0) marked.push_back(move->Data());
+  std::vector<const TCameraAction*> listed;
+  for (TCameraAction* action : SelectedActions()) listed.push_back(action);
+  std::vector<const TCameraAction*> a = marked, b = listed;
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  if (a != b) SelectRows(marked);
+}
+
 void TPluginForm::CreatePlan() {
   auto* fill = new QVBoxLayout(FImagePanel);
   fill->setContentsMargins(0, 0, 0, 0);
@@ -294,8 +415,14 @@ void TPluginForm::CreatePlan() {
   FPlaceView->SetActions(&FActions);
   FPlaceView->Canvas()->SetBitmapTransparent(kHalfTransparent);
   fill->addWidget(FPlaceView);
+  // Home fits the plan wherever the keyboard is inside it.
+  FPlaceView->addAction(FAction12);
   TExtControlCanvas* canvas = FPlaceView->Canvas();
   canvas->SetOnMouseDown([this](TItemsCanvas*, TMouseButton, TShiftState, int32_t, int32_t) { PlanMouseDown(); });
+  // The canvas selects after these events: the rows follow once it has.
+  canvas->SetOnMouseUp([this](TItemsCanvas*, TMouseButton, TShiftState, int32_t, int32_t) {
+    QMetaObject::invokeMethod(this, [this] { SelectRowsOfMarks(); }, Qt::QueuedConnection);
+  });
   canvas->SetOnMouseMove([this](TItemsCanvas*, TShiftState, int32_t, int32_t) { PlanMouseMove(); });
 }
 
@@ -317,6 +444,7 @@ void TPluginForm::CreateAxisBox() {
   FAxisBox->SetOnMouseDown([this](int32_t x, int32_t y) { AxisBoxMouseDown(x, y); });
   FAxisBox->SetOnMouseMove([this](int32_t x, int32_t y) { AxisBoxMouseMove(x, y); });
   FAxisBox->SetOnMouseUp([this](int32_t, int32_t) { AxisBoxMouseUp(); });
+  FAxisBox->SetOnDoubleClick([this](int32_t, int32_t) { ExecuteNorthUp(); });
   FAxisBox->SetOnMouseLeave([this] { AxisBoxMouseUp(); });
   // Anchored to the top-right corner of the plan, over it.
   FImagePanel->installEventFilter(this);
@@ -326,6 +454,7 @@ void TPluginForm::CreateAxisBox() {
 
 void TPluginForm::PlaceAxisPanel() {
   FPanel5->move(FImagePanel->width() - kAxisPanelRight - kAxisPanelSize, kAxisPanelTop);
+  FPanel5->setVisible(FImagePanel->width() >= kAxisPanelMinPlan && FImagePanel->height() >= kAxisPanelMinPlan);
 }
 
 void TPluginForm::ConnectViewCommands() {
@@ -360,12 +489,24 @@ void TPluginForm::ExecuteViewMenu() {
   FocusZoomBar();
 }
 
+void TPluginForm::ExecuteFitAll() { FPlaceView->FitAll(); }
+
+void TPluginForm::ExecuteNorthUp() {
+  AxisBoxMouseUp();
+  FPlaceView->Canvas()->SetRotate(0);
+  RefreshImage();
+  RefreshPlaceView();
+}
+
 void TPluginForm::FocusZoomBar() {
   QSlider* zoom = FPlaceView->ZoomScroller();
   if (zoom && !zoom->hasFocus()) zoom->setFocus();
 }
 
-void TPluginForm::PlanMouseDown() { FocusZoomBar(); }
+void TPluginForm::PlanMouseDown() {
+  FocusZoomBar();
+  QMetaObject::invokeMethod(this, [this] { SelectRowsOfMarks(); }, Qt::QueuedConnection);
+}
 
 void TPluginForm::PlanMouseMove() {
   // The plan has no menu of its own, and a right-button pan must not end in
@@ -426,7 +567,12 @@ void TPluginForm::Reinitialize() {
   RefreshPlaceView();
 }
 
-void TPluginForm::DoIdle() { UpdateCommands(); }
+void TPluginForm::DoIdle() {
+  UpdateCommands();
+  // The host camera's mark follows the 3D view as the user orbits or the
+  // scenario flies it, without waiting for a refresh.
+  if (isVisible()) FPlaceView->FollowHostCamera();
+}
 
 void TPluginForm::UpdateCommands() {
   ComPtr<IEditor> editor = HostEditor();
@@ -502,11 +648,17 @@ void TPluginForm::ExecuteAddAction() {
   editor = nullptr;
   events = nullptr;
   std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(this));
-  if (dialog->Execute(*action)) FActions.Add(std::move(action));
+  const TCameraAction* added = nullptr;
+  if (dialog->Execute(*action)) {
+    added = action.get();
+    FActions.Add(std::move(action));
+  }
   dialog.reset();
   RefreshImage();
   RefreshData();
   RefreshPlaceView();
+  // The new action is the one to work on next.
+  if (added && FActions.IndexOf(added) >= 0) SelectActions({added});
 }
 
 void TPluginForm::ExecuteEditAction() {

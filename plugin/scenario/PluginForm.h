@@ -17,6 +17,7 @@ class QAction;
 class QActionGroup;
 class QFrame;
 class QMenu;
+class QSplitter;
 class QToolBar;
 class QToolButton;
 class QTreeView;
@@ -57,12 +58,19 @@ class TPluginForm : public QWidget {
   const TCameraActionList& Actions() const { return FActions; }
   // The action of the selected row, or null.
   TCameraAction* SelectedAction() const;
+  // The actions of every selected row, in list order.
+  std::vector<TCameraAction*> SelectedActions() const;
+  // Selects the rows of `actions` (the first one current) and their marks on
+  // the plan, scrolling the plan to the first mark when it lies off the view.
+  void SelectActions(const std::vector<const TCameraAction*>& actions);
 
   QTreeView* List() const { return FList; }
   TActionListModel* ListModel() const { return FListModel; }
   TCameraMoveView* PlaceView() const { return FPlaceView; }
   TPaintBox* AxisBox() const { return FAxisBox; }
   QFrame* ImagePanel() const { return FImagePanel; }
+  // Between the list and the plan.
+  QSplitter* Splitter() const { return FSplitter; }
   QToolButton* Button1() const { return FButton1; }
   QMenu* PopupMenu1() const { return FPopupMenu1; }
   bool AxisMouseDown() const { return FAxisMouseDown; }
@@ -80,6 +88,9 @@ class TPluginForm : public QWidget {
   QAction* Action9() const { return FAction9; }
   QAction* Action10() const { return FAction10; }
   QAction* Action11() const { return FAction11; }
+  // "Показать всё" and "Север вверху" of the view menu.
+  QAction* Action12() const { return FAction12; }
+  QAction* Action13() const { return FAction13; }
 
   // Command bodies, reachable for the tool bar, the menus and tests.
   void ExecuteAddAction();
@@ -88,6 +99,10 @@ class TPluginForm : public QWidget {
   void ExecuteRunAction();
   // The view menu below Button1, then the keyboard to the zoom bar.
   void ExecuteViewMenu();
+  // Frames the site, every camera mark and every product shown on the plan.
+  void ExecuteFitAll();
+  // Turns the plan back to north up, exactly 0.
+  void ExecuteNorthUp();
 
  protected:
   TPluginForm();
@@ -122,6 +137,12 @@ class TPluginForm : public QWidget {
   bool ListShowsActions(uint8_t timeFormat) const;
   void RememberListRows(uint8_t timeFormat);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The list and the plan select together: the marks of the selected rows,
+  // the rows of the selected marks.
+  void SelectMarksOfRows(bool scrollIntoView);
+  void SelectRowsOfMarks();
+  // Selects exactly the rows of `actions`, without touching the plan.
+  void SelectRows(const std::vector<const TCameraAction*>& actions);
 
   TCameraActionList FActions;
   TLanguageController* FLanguageController = nullptr;
@@ -139,7 +160,10 @@ class TPluginForm : public QWidget {
   std::vector<TListRow> FListRows;
   uint8_t FListTimeFormat = 0;
   bool FListRowsKnown = false;
+  // Set while one side of the selection is set from the other.
+  bool FSyncingSelection = false;
   QFrame* FImagePanel = nullptr;
+  QSplitter* FSplitter = nullptr;
   TCameraMoveView* FPlaceView = nullptr;
   QFrame* FPanel5 = nullptr;
   TPaintBox* FAxisBox = nullptr;
@@ -162,4 +186,6 @@ class TPluginForm : public QWidget {
   QAction* FAction9 = nullptr;
   QAction* FAction10 = nullptr;
   QAction* FAction11 = nullptr;
+  QAction* FAction12 = nullptr;
+  QAction* FAction13 = nullptr;
 };

@@ -27,6 +27,26 @@ void DrawGlyph(QPainter& p, int index, const QColor& color) {
       p.drawPolygon(QPolygonF({QPointF(2.5, 13.5), QPointF(3.5, 10.5), QPointF(5.5, 12.5)}));
       break;
     }
+    case 4: {  // fit all: the four corners of a frame
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+      for (const QPointF& c : {QPointF(2.5, 2.5), QPointF(13.5, 2.5), QPointF(13.5, 13.5), QPointF(2.5, 13.5)}) {
+        const double dx = c.x() < 8 ? 4 : -4, dy = c.y() < 8 ? 4 : -4;
+        p.drawPolyline(QPolygonF({QPointF(c.x() + dx, c.y()), c, QPointF(c.x(), c.y() + dy)}));
+      }
+      p.drawRect(QRectF(6, 6, 4, 4));
+      break;
+    }
+    case 5:  // previous: a triangle to a bar on the left
+      p.setPen(Qt::NoPen);
+      p.drawRect(QRectF(3, 3, 2, 10));
+      p.drawPolygon(QPolygonF({QPointF(13, 3), QPointF(5.5, 8), QPointF(13, 13)}));
+      break;
+    case 6:  // next: a triangle to a bar on the right
+      p.setPen(Qt::NoPen);
+      p.drawRect(QRectF(11, 3, 2, 10));
+      p.drawPolygon(QPolygonF({QPointF(3, 3), QPointF(10.5, 8), QPointF(3, 13)}));
+      break;
     default: {  // run: a play triangle
       p.setPen(Qt::NoPen);
       p.drawPolygon(QPolygonF({QPointF(4, 3), QPointF(13, 8), QPointF(4, 13)}));
@@ -56,8 +76,9 @@ QPixmap Faded(const QPixmap& glyph) {
 }
 
 QColor GlyphColor(int index) {
-  static const QColor colors[] = {QColor(0, 128, 0), QColor(192, 0, 0), QColor(0, 64, 160), QColor(0, 128, 128)};
-  return colors[index >= 0 && index < 4 ? index : 3];
+  static const QColor colors[] = {QColor(0, 128, 0),   QColor(192, 0, 0),   QColor(0, 64, 160), QColor(0, 128, 128),
+                                  QColor(64, 96, 128), QColor(96, 80, 160), QColor(96, 80, 160)};
+  return colors[index >= 0 && index < 7 ? index : 3];
 }
 
 }  // namespace

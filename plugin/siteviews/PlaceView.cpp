@@ -75,6 +75,29 @@ void TPlaceView::RefreshPicture() {
   FBitmapHash = plan->Picture->GetHash();
 }
 
+TPlaceCamera* TPlaceView::FindCamera() const {
+  for (const auto& entry : PlaceCanvas()->Items())
+    if (typeid(*entry) != typeid(TPlaceItem))
+      if (auto* camera = dynamic_cast<TPlaceCamera*>(entry.get())) return camera;
+  return nullptr;
+}
+
+bool TPlaceView::FollowHostCamera() {
+  if (PlaceCanvas()->IsMovingItems()) return false;
+  TPlaceCamera* camera = FindCamera();
+  if (!camera) return false;
+  TCamera pose = camera->Data();
+  SiteSend(evGetCamera, &pose);
+  const TCamera& known = camera->Data();
+  const auto same = [](const TD3DVectorCamera& a, const TD3DVectorCamera& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+  };
+  if (same(pose.Position, known.Position) && same(pose.Target, known.Target)) return false;
+  camera->SetPose(pose);
+  PlaceCanvas()->Paint();
+  return true;
+}
+
 void TPlaceView::RefreshCamera() {
   TPlaceCanvas* canvas = PlaceCanvas();
   // The cameras among thousands of products: a product is known by its type alone.

@@ -32,6 +32,12 @@ class TPlaceView : public TShellsView {
   // while items are being dragged only the picture follows the host.
   void Refresh() override;
 
+  // Asks the host where its 3D camera is and, when it moved since the plan
+  // last knew, moves the camera's mark and paints. A camera that stands
+  // still costs one question and no paint. False when nothing moved, when
+  // the plan has no camera yet or while items are being dragged.
+  bool FollowHostCamera();
+
   // Called once after the canvas was made: the grid, upward world Y, the
   // world limits, the zoom and its bar, the picture, the axis colours.
   // Subclasses extend it, base first.
@@ -48,5 +54,6 @@ class TPlaceView : public TShellsView {
  private:
   void RefreshPicture();
   void RefreshCamera();
+  TPlaceCamera* FindCamera() const;
   void RefreshProducts();
 };

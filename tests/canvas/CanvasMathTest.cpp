@@ -148,9 +148,14 @@ TEST(CanvasMath, CheckedCenterKeepsTheViewInsideTheLimits) {
   v.Center = {1000, 1000};
   EXPECT_EQ(CheckedCenter(v, {-100, -100, 100, 100}), (TPointF{50, 50}));
   EXPECT_EQ(CheckedCenter(v, {0, 0, 0, 0}), (TPointF{1000, 1000}));  // all zero: no limit
-  // A view wider than the limits: the right and bottom corrections win.
+  // A view wider than the limits keeps them wholly in sight: the centre stays
+  // where it is while they are, and otherwise moves just enough.
   v.Center = {0, 0};
-  EXPECT_EQ(CheckedCenter(v, {-10, -10, 10, 10}), (TPointF{-40, -40}));
+  EXPECT_EQ(CheckedCenter(v, {-10, -10, 10, 10}), (TPointF{0, 0}));
+  v.Center = {30, -20};
+  EXPECT_EQ(CheckedCenter(v, {-10, -10, 10, 10}), (TPointF{30, -20}));
+  v.Center = {45, -60};
+  EXPECT_EQ(CheckedCenter(v, {-10, -10, 10, 10}), (TPointF{40, -40}));
   // Upward Y compares by the axis factor.
   v.Vector = {1, -1};
   v.Center = {0, 95};

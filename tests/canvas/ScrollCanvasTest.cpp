@@ -10,6 +10,9 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -276,3 +279,119 @@ TEST_F(ScrollCanvasTest, HiddenPartsAreLeftAlone) {
 }
 
 }  // namespace
+
+// --- Zooming and fitting as map tools do ------------------------------------------
+
+class ScrollCanvasZoomTest : public ScrollCanvasTest {
+ protected:
+  void Wheel(QPointF at, int delta) {
+    QWheelEvent event(at, canvas->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas, &event);
+  }
+};
+
+TEST_F(ScrollCanvasZoomTest, TheWheelKeepsThePointUnderThePointerWithinHalfAPixel) {
+  for (float rotate : {0.f, 0.7f}) {
+    canvas->SetVector({1, -1});
+    canvas->SetBounds({-1000, 1000, 1000, -1000});
+    canvas->SetRotate(rotate);
+    canvas->SetZoomX(5);
+    canvas->SetZoomY(5);
+    canvas->SetCenter({40, -25});
+    canvas->Paint();
+    const QPointF at(113, 221);
+    const TPointF anchor = canvas->Transform().PixelToPointF({113, 221});
+    // Ten notches in, then ten out, with a zoom between 2 and 100.
+    for (int step = 0; step < 20; ++step) {
+      Wheel(at, step < 10 ? 120 : -120);
+      const TPointF pixel = canvas->Transform().PointToPixelF(anchor);
+      EXPECT_NEAR(pixel.X, 113, 0.5) << "rotation " << rotate << ", step " << step;
+      EXPECT_NEAR(pixel.Y, 221, 0.5) << "rotation " << rotate << ", step " << step;
+    }
+    EXPECT_NEAR(canvas->ZoomX(), 5, 1e-3);
+    EXPECT_EQ(canvas->ZoomX(), canvas->ZoomY());
+  }
+}
+
+TEST_F(ScrollCanvasZoomTest, TheWheelStopsAtTheZoomLimitsAndTheBarFollows) {
+  for (int step = 0; step < 30; ++step) Wheel({200, 150}, 120);
+  EXPECT_FLOAT_EQ(canvas->ZoomX(), 100);
+  EXPECT_EQ(view->ZoomScroller()->value(), 100);
+  for (int step = 0; step < 30; ++step) Wheel({200, 150}, -120);
+  EXPECT_FLOAT_EQ(canvas->ZoomX(), 2);
+  EXPECT_EQ(view->ZoomScroller()->value(), 1);
+}
+
+TEST_F(ScrollCanvasZoomTest, TheBarAtItsMinimumKeepsTheCentreAndTheWholeWorldInSight) {
+  canvas->SetVector({1, -1});
+  canvas->SetBounds({-50, 100, 50, -100});
+  canvas->SetZoomX(10);
+  canvas->SetZoomY(10);
+  canvas->SetCenter({10, 40});
+  canvas->Paint();
+  view->ZoomScroller()->setValue(1);  // 2 pixels a metre: 200 by 150 metres
+  // Wider than the world along X: the centre stays and the world is in sight.
+  EXPECT_FLOAT_EQ(canvas->Center().X, 10);
+  EXPECT_LE(canvas->LeftBorder(), -50);
+  EXPECT_GE(canvas->RightBorder(), 50);
+  // Narrower along Y: the view stays inside the world.
+  EXPECT_FLOAT_EQ(canvas->Center().Y, 25);
+  // The scroll bars still move the view where the world leaves room.
+  view->ZoomScroller()->setValue(30);
+  canvas->Paint();
+  const TPointF before = canvas->Center();
+  h->HandleScrollCode(scTrack, h->Position() + 10);
+  h->HandleScrollCode(scEndScroll);
+  EXPECT_NEAR(canvas->Center().X, before.X + 10, 1e-3);
+}
+
+TEST_F(ScrollCanvasZoomTest, SignsAtTheBarsEndsZoomAboutTheMiddle) {
+  ASSERT_NE(view->ZoomOutButton(), nullptr);
+  EXPECT_EQ(view->ZoomOutButton()->text(), QString(QChar(0x2212)));
+  EXPECT_EQ(view->ZoomInButton()->text(), QStringLiteral("+"));
+  EXPECT_LT(view->ZoomOutButton()->geometry().right(), view->ZoomScroller()->geometry().left() + 1);
+  EXPECT_GT(view->ZoomInButton()->geometry().left(), view->ZoomScroller()->geometry().right() - 1);
+  canvas->SetZoomX(8);
+  canvas->SetZoomY(8);
+  canvas->SetCenter({30, 40});
+  canvas->Paint();
+  QTest::mouseClick(view->ZoomInButton(), Qt::LeftButton);
+  EXPECT_FLOAT_EQ(canvas->ZoomX(), 10);
+  EXPECT_FLOAT_EQ(canvas->Center().X, 30);
+  EXPECT_FLOAT_EQ(canvas->Center().Y, 40);
+  QTest::mouseClick(view->ZoomOutButton(), Qt::LeftButton);
+  EXPECT_FLOAT_EQ(canvas->ZoomX(), 8);
+}
+
+TEST_F(ScrollCanvasZoomTest, HomeFitsTheWorldOnTheCanvasAndOnTheZoomBar) {
+  canvas->SetVector({1, -1});
+  canvas->SetBounds({-50, 60, 70, -20});
+  canvas->SetZoomX(40);
+  canvas->SetZoomY(40);
+  canvas->SetCenter({65, 55});
+  canvas->Paint();
+  for (QWidget* target : {static_cast<QWidget*>(canvas), static_cast<QWidget*>(view->ZoomScroller())}) {
+    canvas->SetZoomX(40);
+    canvas->SetZoomY(40);
+    QTest::keyClick(target, Qt::Key_Home);
+    // 120 by 80 metres into 400 by 300 pixels less the margins.
+    EXPECT_NEAR(canvas->ZoomX(), (400 - 48) / 120.0, 1e-4);
+    EXPECT_NEAR(canvas->Center().X, 10, 1e-4);
+    EXPECT_NEAR(canvas->Center().Y, 20, 1e-4);
+  }
+}
+
+TEST(ScrollCanvasFit, AFitAskedBeforeTheViewHasASizeWaitsForIt) {
+  std::unique_ptr<TScrollCanvas> view(TScrollCanvas::Create<TTestScrollCanvas>(nullptr));
+  TExtControlCanvas* canvas = view->Canvas();
+  canvas->SetBounds({-50, -50, 50, 50});
+  view->resize(20, 20);
+  view->FitAll();
+  EXPECT_TRUE(view->IsFitPending());
+  view->resize(417, 317);
+  view->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+  EXPECT_FALSE(view->IsFitPending());
+  EXPECT_NEAR(canvas->ZoomX(), (300 - 48) / 100.0, 1e-4);
+}

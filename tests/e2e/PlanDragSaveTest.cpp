@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <QSlider>
 #include <QTest>
 
 #include "HostHarness.h"
@@ -66,11 +67,16 @@ TEST(PlanDragInTheWindow, DraggedActionIsSavedAndLoadedWithItsNewPlaceAndHeights
     ASSERT_GT(canvas->width(), 200);
     ASSERT_GT(canvas->height(), 200);
 
-    // The view of a loaded show is centred on the origin at 5 pixels a
-    // metre: the first mark is in the middle. 50 pixels right and 25 up is
-    // 10 m along X and 5 m along the plan's Y (the show's z).
+    // A loaded show opens fitted, centred on its symmetric site: the first
+    // mark is in the middle. The zoom bar at its minimum gives one pixel a
+    // metre about it: 10 pixels right and 5 up is 10 m along X and 5 m along
+    // the plan's Y (the show's z).
+    auto* zoom = h.pluginForm()->findChild<QSlider*>("ZoomScroller");
+    ASSERT_NE(zoom, nullptr);
+    zoom->setValue(zoom->minimum());
+    QApplication::processEvents();
     const QPoint from(canvas->width() / 2, canvas->height() / 2);
-    const QPoint to = from + QPoint(50, -25);
+    const QPoint to = from + QPoint(10, -5);
     QTest::mousePress(canvas, Qt::LeftButton, {}, from);
     for (int i = 1; i <= 5; ++i) QTest::mouseMove(canvas, from + (to - from) * i / 5);
     QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QTemporaryDir>
+#include <QSlider>
 #include <QTest>
 #include <QItemSelectionModel>
 #include <QTreeView>
@@ -269,7 +270,8 @@ TEST_F(PlanFollowTest, AShellWrittenThroughTheHostInterfacesAsThePluginDoes) {
 namespace {
 
 // The same through the plug-in window's own plan, with the mouse: the plan
-// of a loaded show is centred on the origin at 5 pixels a metre.
+// of a loaded show opens fitted, centred on its symmetric site; the zoom bar
+// at its minimum then gives one pixel a metre about that centre.
 class PluginWindowPlanTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -299,6 +301,10 @@ class PluginWindowPlanTest : public ::testing::Test {
     ASSERT_NE(products, nullptr);
     if (!products->isChecked()) products->trigger();
     Settle();
+    auto* zoom = harness_->pluginForm()->findChild<QSlider*>(QStringLiteral("ZoomScroller"));
+    ASSERT_NE(zoom, nullptr);
+    zoom->setValue(zoom->minimum());
+    Settle();
     canvas_ = PlanCanvas(harness_->pluginForm());
     ASSERT_NE(canvas_, nullptr);
     ASSERT_GT(canvas_->height(), 2 * 160);
@@ -321,7 +327,7 @@ class PluginWindowPlanTest : public ::testing::Test {
     return nullptr;
   }
   QPoint Pixel(double x, double y) const {
-    return {canvas_->width() / 2 + int(std::lround(x * 5)), canvas_->height() / 2 - int(std::lround(y * 5))};
+    return {canvas_->width() / 2 + int(std::lround(x)), canvas_->height() / 2 - int(std::lround(y))};
   }
   void Drag(QPoint from, QPoint to) {
     QTest::mousePress(canvas_, Qt::LeftButton, {}, from);

@@ -199,7 +199,7 @@ TEST_F(DialogTest, NewActionShowsItsDefaultsAndCancelAddsNothing) {
   EXPECT_EQ(form->ListModel()->rowCount(), 1);
 }
 
-TEST_F(DialogTest, AddWithOkAppendsAndTheListIsSortedWithoutSelection) {
+TEST_F(DialogTest, AddWithOkAppendsSortsAndSelectsTheNewAction) {
   form->Actions().Add(MakeAction("Late", 9000, 1));
   form->RefreshData();
   SelectRow(0);
@@ -222,10 +222,12 @@ TEST_F(DialogTest, AddWithOkAppendsAndTheListIsSortedWithoutSelection) {
   EXPECT_EQ(form->Actions()[1].StartPos.pxyz.z, 12.0f);
   EXPECT_EQ(Cell(0, 2), "Early");
   EXPECT_EQ(Cell(1, 2), "Late");
-  EXPECT_EQ(form->SelectedAction(), nullptr);
+  // The new action is the one to work on next, in the list and on the plan.
+  EXPECT_EQ(form->SelectedAction(), &form->Actions()[0]);
+  EXPECT_EQ(form->SelectedActions(), std::vector<TCameraAction*>{&form->Actions()[0]});
 }
 
-TEST_F(DialogTest, EditWritesBackOnOkOnlyAndTheListIsSortedWithoutSelection) {
+TEST_F(DialogTest, EditWritesBackOnOkOnlyAndTheEditedActionStaysSelected) {
   form->Actions().Add(MakeAction("A", 1000, 1));
   form->Actions().Add(MakeAction("B", 2000, 2));
   form->RefreshData();
@@ -240,7 +242,9 @@ TEST_F(DialogTest, EditWritesBackOnOkOnlyAndTheListIsSortedWithoutSelection) {
   EXPECT_EQ(form->Actions()[1].Caption, "A");
   EXPECT_EQ(form->Actions()[1].Time, 5000);
   EXPECT_EQ(Cell(1, 0), "0:00:05.00");
-  EXPECT_EQ(form->SelectedAction(), nullptr);
+  // Sorted to the second row, and still the selected one.
+  EXPECT_EQ(form->SelectedAction(), &form->Actions()[1]);
+  EXPECT_EQ(form->SelectedActions().size(), 1u);
 }
 
 TEST_F(DialogTest, ScenarioClearedWhileTheEditDialogIsOpenIsLeftAlone) {
@@ -274,8 +278,8 @@ TEST_F(DialogTest, CurrentPositionThenCancelLeavesTheActionUnchanged) {
   form->Action10()->trigger();
   EXPECT_TRUE(SamePose(form->Actions()[0].Params.asSetPos, before));
   EXPECT_EQ(form->Actions()[0].Caption, "A");
-  // Still refreshed: no selection.
-  EXPECT_EQ(form->SelectedAction(), nullptr);
+  // Refreshed, and the action stays selected.
+  EXPECT_EQ(form->SelectedAction(), &form->Actions()[0]);
 }
 
 // What typing one text into one field stores.

@@ -145,10 +145,40 @@ TEST_F(PlanEventsTest, ClearedProjectLeavesNoPathItemsBehind) {
   EXPECT_TRUE(Canvas()->ItemsOfClass<TCameraMove>().empty());
 }
 
+TEST_F(PlanEventsTest, TheSiteOpensFittedWhenTheWindowShowsAndAfterAShowLoads) {
+  const auto expectSiteInView = [this](float half) {
+    const QRect view = Canvas()->rect();
+    for (TPointF corner : {TPointF{-half, half}, TPointF{half, -half}, TPointF{-half, -half}, TPointF{half, half}}) {
+      const TPoint p = Canvas()->PointToPixel(corner);
+      EXPECT_TRUE(view.contains(p.X, p.Y)) << corner.X << ", " << corner.Y;
+    }
+    // Framed, not lost in the middle: the site fills one side but for the margins.
+    const TPoint a = Canvas()->PointToPixel({-half, half}), b = Canvas()->PointToPixel({half, -half});
+    EXPECT_TRUE(b.X - a.X > view.width() * 0.8 || b.Y - a.Y > view.height() * 0.8);
+  };
+  host->project().SetSiteSize(200);
+  DisturbPlan();
+  Canvas()->SetRotate(0);
+  ShowWindow();
+  host->windows().FindWindow("lumivex")->Container()->resize(900, 600);
+  QApplication::processEvents();
+  expectSiteInView(100);
+  DisturbPlan();
+  Canvas()->SetRotate(0);
+  host->project().SetSiteSize(300);
+  host->events().Send(evProjectLoaded, nullptr);
+  EXPECT_EQ(Canvas()->Bounds(), (TRectF{-150, 150, 150, -150}));
+  expectSiteInView(150);
+}
+
 TEST_F(PlanEventsTest, DraggingAMarkRefreshesTheWindowOncePerStep) {
   ShowWindow();
   host->windows().FindWindow("lumivex")->Container()->resize(900, 600);
   QApplication::processEvents();
+  // Five pixels a metre, whatever the window opened with.
+  Canvas()->SetZoomX(5);
+  Canvas()->SetZoomY(5);
+  Canvas()->SetCenter({0, 0});
   auto action = std::make_unique<TCameraAction>();
   action->Params.asSetPos = {{0, 7, 0}, {0, 3, 20}};
   PluginForm->Actions().Add(std::move(action));

@@ -64,13 +64,19 @@ TEST_F(PluginFormTest, RefreshListsActionsSortedWithTimesInTheEditorFormat) {
   EXPECT_EQ(form->Actions()[1].StartPos.pxyz.x, 1.0f);
 }
 
-TEST_F(PluginFormTest, NoRowIsSelectedAfterARefresh) {
+TEST_F(PluginFormTest, TheSelectedActionStaysSelectedAfterARefreshWhereverTheSortPutsIt) {
   form->Actions().Add(MakeAction("A", 0, 1));
+  form->Actions().Add(MakeAction("B", 1000, 2));
   form->RefreshData();
   SelectRow(0);
-  ASSERT_NE(form->SelectedAction(), nullptr);
+  TCameraAction* a = form->SelectedAction();
+  ASSERT_NE(a, nullptr);
   form->RefreshData();
-  EXPECT_EQ(form->SelectedAction(), nullptr);
+  EXPECT_EQ(form->SelectedAction(), a);
+  a->Time = 5000;  // sorted behind B
+  form->RefreshData();
+  EXPECT_EQ(form->SelectedAction(), a);
+  EXPECT_EQ(form->List()->currentIndex().row(), 1);
 }
 
 TEST_F(PluginFormTest, CommandsFollowPlayingEditableAndSelection) {
@@ -88,7 +94,10 @@ TEST_F(PluginFormTest, CommandsFollowPlayingEditableAndSelection) {
     host->editor().SetPlaying(c.playing);
     host->project().SetEditable(c.editable);
     form->RefreshData();
-    if (c.selected) SelectRow(0);
+    if (c.selected)
+      SelectRow(0);
+    else
+      form->List()->clearSelection();
     form->DoIdle();
     SCOPED_TRACE(testing::Message() << "playing " << c.playing << " editable " << c.editable << " selected "
                                     << c.selected);
@@ -175,14 +184,15 @@ TEST_F(PluginFormTest, ARefreshRefillsTheListOnlyWhenWhatItShowsCouldDiffer) {
       {"the order", [this] { form->Actions()[0].Time = 5000; }, true},
       {"an action taken away", [this] { form->Actions().Delete(2); }, true},
       {"the time format", [this] { host->editor().SetTimeFormat(3); }, true},
-      {"a selected row", [this] { SelectRow(0); }, true},
+      {"a selected row", [this] { SelectRow(0); }, false},
   };
   for (const auto& c : cases) {
     const int before = refills;
     c.apply();
+    const TCameraAction* selected = form->SelectedAction();
     form->RefreshData();
     EXPECT_EQ(refills - before, c.refilled ? 1 : 0) << c.change;
-    EXPECT_EQ(form->SelectedAction(), nullptr) << c.change;
+    EXPECT_EQ(form->SelectedAction(), selected) << c.change;
     ASSERT_EQ(form->ListModel()->rowCount(), form->Actions().Count()) << c.change;
   }
   // The second move still starts where the first one ends after an unrefilled refresh.
