@@ -121,10 +121,15 @@ void BlendSprite(QImage& frame, const QImage& sprite, int left, int top) {
   }
 }
 
+double BoundedPixel(double v) {
+  constexpr double Far = 1e6;  // off any frame, yet whole pixels of it still fit an int with room
+  return std::isfinite(v) ? std::clamp(v, -Far, Far) : Far;
+}
+
 PreviewSprites::Placed PreviewSprites::Get(Kind kind, QRgb color, double radius, QPointF centre) {
-  const int quarters = int(std::lround(std::clamp(radius, 0.0, 64.0) * 4));
+  const int quarters = int(std::lround(std::clamp(std::isfinite(radius) ? radius : 0.0, 0.0, 64.0) * 4));
   // Half pixels of the centre: the sprite is made for the fraction, the rest is a whole-pixel move.
-  const double hx = std::floor(centre.x() * 2 + 0.5), hy = std::floor(centre.y() * 2 + 0.5);
+  const double hx = std::floor(BoundedPixel(centre.x()) * 2 + 0.5), hy = std::floor(BoundedPixel(centre.y()) * 2 + 0.5);
   const int fx = int(hx) & 1, fy = int(hy) & 1;
   // Room for the burst's rays (1.6 radii) or the stand's outline, and a pixel of antialiasing.
   const int size = int(std::ceil(quarters / 4.0 * 1.6 * 2)) + 6;

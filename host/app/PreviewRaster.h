@@ -29,6 +29,11 @@ void DrawDashedLine(QImage& frame, QPointF a, QPointF b, QRgb color);
 // what falls outside the frame is left out.
 void BlendSprite(QImage& frame, const QImage& sprite, int left, int top);
 
+// A pixel position made safe to round to an int: far positions (a point
+// close behind the camera projects to 1e12 and more) and ones that are not
+// finite land a million pixels away, off any frame.
+double BoundedPixel(double v);
+
 // The shells' marks as small pictures, drawn by the painter once and kept:
 // the stand at the ground and the burst above it, per colour, size and half
 // pixel of position. Radii are kept in quarters of a pixel.

@@ -178,6 +178,13 @@ TEST(PreviewRaster, SpritesArePlacedToHalfAPixelAndShared) {
         EXPECT_NEAR(ink.x(), centre.x(), 0.3);
         EXPECT_NEAR(ink.y(), centre.y(), 0.3);
       }
+  // Centres far off the frame or not finite place the mark off it, and never overflow.
+  for (double far : {1e12, -1e12, 1e300, std::nan(""), std::numeric_limits<double>::infinity()}) {
+    QImage frame = Blank(48, 48);
+    const auto placed = sprites.Get(Kind::Burst, qRgb(200, 60, 30), 5.0, {far, far});
+    BlendSprite(frame, *placed.sprite, placed.left, placed.top);
+    EXPECT_EQ(InkCentre(frame), QPointF(-1, -1)) << far;
+  }
   const size_t made = sprites.Size();
   sprites.Get(Kind::Burst, qRgb(200, 60, 30), 5.3, {300, 7});
   sprites.Get(Kind::Burst, qRgb(200, 60, 30), 5.31, {-40.1, 1000.2});
