@@ -622,6 +622,25 @@ TEST_F(DialogTest, EnterInAFieldIsOkAndTheMotionIsTheChosenItem) {
   EXPECT_EQ(action.Motion, cmAccelerateDecelerate);
 }
 
+// Choosing any of the four motions while editing an action of any of them
+// stores the chosen one, the first item ("равномерный") included.
+TEST_F(DialogTest, EveryMotionCanBeChosenFromEveryOther) {
+  for (int from = 0; from < 4; ++from)
+    for (int to = 0; to < 4; ++to) {
+      SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
+      TCameraAction action = *MakeAction("A", 1000, 1);
+      action.Motion = static_cast<TCameraMotion>(from);
+      std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+      OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+        EXPECT_EQ(Motion(d)->currentIndex(), from);
+        Motion(d)->setCurrentIndex(to);
+        QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+      });
+      ASSERT_TRUE(dialog->Execute(action));
+      EXPECT_EQ(int(action.Motion), to);
+    }
+}
+
 TEST_F(DialogTest, AStoredMotionOutsideTheListIsKeptUnlessOneIsChosen) {
   TCameraAction action = *MakeAction("A", 1000, 1);
   action.Motion = static_cast<TCameraMotion>(200);
