@@ -151,7 +151,7 @@ bool Host::Undo(StepSummary* what) {
   CommitStep();
   if (!history_.CanUndo()) return false;
   if (what) *what = history_.UndoSummary();
-  PutBack(history_.Undo());
+  PutBack(*history_.Undo());
   return true;
 }
 
@@ -159,7 +159,7 @@ bool Host::Redo(StepSummary* what) {
   CommitStep();
   if (!history_.CanRedo()) return false;
   if (what) *what = history_.RedoSummary();
-  PutBack(history_.Redo());
+  PutBack(*history_.Redo());
   return true;
 }
 

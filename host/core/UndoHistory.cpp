@@ -33,14 +33,14 @@ void UndoHistory::ReplaceCurrent(ShowImage image) {
   if (IsTracking()) images_[current_] = std::move(image);
 }
 
-const ShowImage& UndoHistory::Undo() {
-  if (CanUndo()) --current_;
-  return images_[current_];
+const ShowImage* UndoHistory::Undo() {
+  if (!CanUndo()) return nullptr;
+  return &images_[--current_];
 }
 
-const ShowImage& UndoHistory::Redo() {
-  if (CanRedo()) ++current_;
-  return images_[current_];
+const ShowImage* UndoHistory::Redo() {
+  if (!CanRedo()) return nullptr;
+  return &images_[++current_];
 }
 
 void UndoHistory::MarkSaved() {

@@ -41,10 +41,10 @@ class UndoHistory {
 
   bool CanUndo() const { return IsTracking() && current_ > 0; }
   bool CanRedo() const { return IsTracking() && current_ + 1 < images_.size(); }
-  // Moves back or forward one step and gives the image to put back; only
-  // when CanUndo / CanRedo.
-  const ShowImage& Undo();
-  const ShowImage& Redo();
+  // Moves back or forward one step and gives the image to put back; null,
+  // and no move, when there is no step that way.
+  const ShowImage* Undo();
+  const ShowImage* Redo();
   // What the next undo or redo changes back or again.
   StepSummary UndoSummary() const { return summaries_[current_]; }
   StepSummary RedoSummary() const { return summaries_[current_ + 1]; }

@@ -72,6 +72,15 @@ TEST(UndoHistoryTest, StepsUndoRedoAndTheSavedMarkFollowTheCommands) {
       {"ReecR", {"0/0 --*", "1/1 u-", "2/2 u-", "0/0 --", "0/0 --*"}},
   };
   for (const Case& c : cases) EXPECT_EQ(RunScript(c.script), c.states) << c.script;
+  // With no step that way there is no image to put back, tracked or not.
+  UndoHistory h;
+  EXPECT_EQ(h.Undo(), nullptr);
+  EXPECT_EQ(h.Redo(), nullptr);
+  h.Reset(Image(10));
+  EXPECT_EQ(h.Undo(), nullptr);
+  h.Push(Image(10), {});
+  EXPECT_EQ(h.Redo(), nullptr);
+  EXPECT_EQ(h.Undo(), &h.ImageAt(0));
 }
 
 TEST(UndoHistoryTest, TheTwoHundredAndFirstStepDropsTheFirst) {
