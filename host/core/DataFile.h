@@ -74,10 +74,11 @@ class DataFile final : public ComObject<IDataFile> {
   // Replaces the content with a copy of other's (the scratch file that a look
   // at the show is saved into starts as the project's own).
   void CopyFrom(const DataFile& other);
-  // Each section's content as bytes, sections and their keys in name order:
-  // two sections hold the same keys with the same values exactly when their
-  // bytes are equal. The undo history keeps the show's data so, compactly,
-  // and puts it back with RestoreSections.
+  // Each section's content as bytes, sections and their keys in the file's
+  // order: two sections hold the same keys in the same order with the same
+  // values exactly when their bytes are equal. The undo history keeps the
+  // show's data so, compactly, and puts it back with RestoreSections, after
+  // which the show saves as it did.
   struct SectionBytes {
     std::u16string Name;
     std::string Bytes;

@@ -1,7 +1,8 @@
 // The data file's content copied whole and kept as bytes per section: what
 // the undo history needs to take a look at the show and to put it back.
 //
-// A section's bytes are its keys in name order, each as
+// Sections and their keys keep the data file's order, so that a show put
+// back saves as it did. A section's bytes are its keys, each as
 //   name length (u32), name (UTF-16 units), kind (u8), value
 // where the value is an int64, the bits of a double, or a length (u32) and
 // UTF-16 units for a text, or a length and UTF-8 JSON for a kept JSON value.
@@ -85,15 +86,11 @@ void DataFile::CopyFrom(const DataFile& other) {
 std::vector<DataFile::SectionBytes> DataFile::SnapshotSections() const {
   std::vector<std::vector<uint32_t>> keys(sectionNames_.size());
   for (size_t n = 0; n < count_; ++n) keys[At(n).section].push_back(uint32_t(n));
-  std::vector<uint32_t> order(sectionNames_.size());
-  for (uint32_t s = 0; s < order.size(); ++s) order[s] = s;
-  std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) { return sectionNames_[a] < sectionNames_[b]; });
 
   std::vector<SectionBytes> sections;
-  sections.reserve(order.size());
-  for (uint32_t s : order) {
-    std::vector<uint32_t>& ids = keys[s];
-    std::sort(ids.begin(), ids.end(), [this](uint32_t a, uint32_t b) { return At(a).Name() < At(b).Name(); });
+  sections.reserve(sectionNames_.size());
+  for (uint32_t s = 0; s < sectionNames_.size(); ++s) {
+    const std::vector<uint32_t>& ids = keys[s];
     SectionBytes out{sectionNames_[s], {}};
     out.Bytes.reserve(ids.size() * 40);
     for (uint32_t id : ids) {
@@ -130,7 +127,7 @@ void DataFile::RestoreSections(const std::vector<const SectionBytes*>& sections)
         case Kind::Integer: e.SetInteger(in.Take<int64_t>()); break;
         case Kind::Float: e.SetFloat(in.Take<double>()); break;
         case Kind::Text: e.SetText(in.Units()); break;
-        case Kind::Json: e.SetJson(nlohmann::json::parse(in.Bytes())); break;
+        case Kind::Json: e.SetJson(nlohmann::ordered_json::parse(in.Bytes())); break;
         default: throw std::length_error("damaged data section bytes");
       }
     }

@@ -86,15 +86,19 @@ std::vector<std::shared_ptr<const DataFile::SectionBytes>> TakeSections(const Da
   std::vector<DataFile::SectionBytes> sections = dataFile.SnapshotSections();
   std::vector<std::shared_ptr<const DataFile::SectionBytes>> parts;
   parts.reserve(sections.size());
-  size_t p = 0;  // both lists are in name order
-  for (DataFile::SectionBytes& section : sections) {
-    if (previous) {
-      const auto& before = previous->Sections;
-      while (p < before.size() && before[p]->Name < section.Name) ++p;
-      if (p < before.size() && before[p]->Name == section.Name && before[p]->Bytes == section.Bytes) {
-        parts.push_back(before[p]);
-        continue;
-      }
+  for (size_t i = 0; i < sections.size(); ++i) {
+    DataFile::SectionBytes& section = sections[i];
+    // Sections seldom come and go: the one at the same place is nearly
+    // always the one of the same name.
+    const std::shared_ptr<const DataFile::SectionBytes>* same = nullptr;
+    if (previous && i < previous->Sections.size() && previous->Sections[i]->Name == section.Name)
+      same = &previous->Sections[i];
+    if (previous && !same)
+      for (const auto& before : previous->Sections)
+        if (before->Name == section.Name) same = &before;
+    if (same && (*same)->Bytes == section.Bytes) {
+      parts.push_back(*same);
+      continue;
     }
     parts.push_back(std::make_shared<const DataFile::SectionBytes>(std::move(section)));
   }

@@ -42,7 +42,7 @@ struct ShellImage {
 struct ShowImage {
   std::shared_ptr<const SiteImage> Site;
   std::shared_ptr<const std::vector<ShellImage>> Shells;
-  std::vector<std::shared_ptr<const DataFile::SectionBytes>> Sections;  // in name order
+  std::vector<std::shared_ptr<const DataFile::SectionBytes>> Sections;  // in the data file's order
 
   // The same show: every part the same object.
   bool SameAs(const ShowImage& other) const;

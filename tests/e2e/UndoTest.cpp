@@ -76,6 +76,11 @@ class UndoInHost : public ::testing::TestWithParam<int32_t> {
     ASSERT_NE(list_, nullptr);
     canvas_ = PlanCanvas();
     ASSERT_NE(canvas_, nullptr);
+    // The show opens fitted, centred on its symmetric site; the zoom bar at
+    // its minimum gives one pixel a metre about that centre.
+    auto* zoom = form_->findChild<QSlider*>(QStringLiteral("ZoomScroller"));
+    ASSERT_NE(zoom, nullptr);
+    zoom->setValue(zoom->minimum());
     Settle();
   }
   void TearDown() override {
@@ -114,9 +119,9 @@ class UndoInHost : public ::testing::TestWithParam<int32_t> {
     }
     return nullptr;
   }
-  // The plan of an opened show: centred on the origin, 5 pixels a metre.
+  // The plan as SetUp leaves it: centred on the origin, one pixel a metre.
   QPoint Pixel(double x, double y) const {
-    return {canvas_->width() / 2 + int(std::lround(x * 5)), canvas_->height() / 2 - int(std::lround(y * 5))};
+    return {canvas_->width() / 2 + int(std::lround(x)), canvas_->height() / 2 - int(std::lround(y))};
   }
   void Drag(QPoint from, QPoint to) {
     QTest::mousePress(canvas_, Qt::LeftButton, {}, from);
@@ -145,14 +150,15 @@ class UndoInHost : public ::testing::TestWithParam<int32_t> {
     ClickToolButton("Action9");
     ASSERT_TRUE(asked);
   }
-  // What a save writes, editor state included: equal bytes are the same show.
-  QByteArray Saved(const QString& name) {
+  // What a save writes, editor state included: equal bytes are the same show
+  // (as text, so that a failure shows the lines that differ).
+  std::string Saved(const QString& name) {
     const QString file = dir_.filePath(name);
     QString error;
     EXPECT_TRUE(host().SaveProject(file, &error)) << error.toStdString();
     QFile f(file);
     EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-    return f.readAll();
+    return f.readAll().toStdString();
   }
   bool TitleHasAsterisk() const { return window_->windowTitle().contains(QLatin1Char('*')); }
 
@@ -230,10 +236,8 @@ TEST_P(UndoInHost, ADeletedActionComesBackWithUndoAndGoesAgainWithRedo) {
   EXPECT_EQ(Caption(0), "A");
 }
 
-// Disabled while an open fault is found: merged with the other changes of
-// the plan, the file saved after the two undos differs from the opened one.
-TEST_P(UndoInHost, DISABLED_ADragOnThePlanIsOneStepAndItsUndoPutsEverythingBackBitForBit) {
-  const QByteArray opened = Saved("opened.skyshow");
+TEST_P(UndoInHost, ADragOnThePlanIsOneStepAndItsUndoPutsEverythingBackBitForBit) {
+  const std::string opened = Saved("opened.skyshow");
   const size_t stepsBefore = host().History().Steps();
 
   // A shell: eight moves of one drag, one step.

@@ -146,10 +146,9 @@ TEST_F(UndoTest, TheDataFileComesBackExactlyWithKeysNoPlugInWrites) {
   EXPECT_EQ(host->project().Data()->Json(), content);
 }
 
-TEST_F(UndoTest, SectionBytesAreEqualExactlyWhenTheContentIs) {
+TEST_F(UndoTest, SectionBytesAreEqualExactlyWhenTheContentAndItsOrderAre) {
   auto a = skylance::MakeCom<DataFile>();
   auto b = skylance::MakeCom<DataFile>();
-  // The same keys written in another order give the same bytes.
   a->SetInteger("S", "x", 1);
   a->SetString("S", "y", "v");
   a->SetFloat("T", "z", 0.5);
@@ -158,10 +157,17 @@ TEST_F(UndoTest, SectionBytesAreEqualExactlyWhenTheContentIs) {
   b->SetInteger("S", "x", 1);
   const auto sa = a->SnapshotSections();
   ASSERT_EQ(sa.size(), 2u);
+  // The same keys in another order save as another file: other bytes.
   const auto sb = b->SnapshotSections();
-  EXPECT_EQ(sa[0].Name, sb[0].Name);
-  EXPECT_EQ(sa[0].Bytes, sb[0].Bytes);
-  EXPECT_EQ(sa[1].Bytes, sb[1].Bytes);
+  ASSERT_EQ(sb.size(), 2u);
+  EXPECT_EQ(sa[0].Name, sb[1].Name);
+  EXPECT_EQ(sa[1].Bytes, sb[0].Bytes);
+  EXPECT_NE(sa[0].Bytes, sb[1].Bytes);
+  // Put back, the sections and keys come in the order they were taken in.
+  auto c = skylance::MakeCom<DataFile>();
+  c->RestoreSections({&sb[0], &sb[1]});
+  EXPECT_EQ(c->Json().dump(), b->Json().dump());
+  EXPECT_NE(c->Json().dump(), a->Json().dump());
   // Each kind of change shows.
   struct Change {
     const char* what;
