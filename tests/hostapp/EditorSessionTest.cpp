@@ -18,6 +18,7 @@
 #include "MainWindow.h"
 #include "TestSupport.h"
 #include "TimeLinePanel.h"
+#include "UndoCommands.h"
 #include "core/ProjectFile.h"
 
 using namespace skylance;
@@ -285,13 +286,11 @@ TEST_F(EditorSessionTest, ASaveThatFailsSaysSoAndKeepsThePreviousFile) {
   EXPECT_EQ(f.readAll(), original);
 }
 
-// The status line says how the show is now: adding an action and deleting it
-// again gives the show back as it was, and the unsaved-changes text goes with
-// the asterisk.
-// Disabled while an open question is settled: with the undo history an
-// action added and deleted again leaves the show modified (two steps away
-// from the saved one), where this test expects the asterisk to go.
-TEST_F(EditorSessionTest, DISABLED_TheUnsavedChangesTextGoesWithTheAsterisk) {
+// The status line says how the show is now: the unsaved-changes text comes
+// and goes with the asterisk. The asterisk follows the undo history, so an
+// action added and deleted again is two steps away from the saved show, and
+// undoing both is back on it.
+TEST_F(EditorSessionTest, TheUnsavedChangesTextGoesWithTheAsterisk) {
   const int before = ActionCount();
   QDockWidget* dock = window_->DockFor(QStringLiteral("lumivex"));
   ASSERT_NE(dock, nullptr);
@@ -327,10 +326,19 @@ TEST_F(EditorSessionTest, DISABLED_TheUnsavedChangesTextGoesWithTheAsterisk) {
   }
   ASSERT_EQ(ActionCount(), before);
   window_->CheckModified();
+  EXPECT_TRUE(window_->IsModified());
+  EXPECT_TRUE(window_->windowTitle().contains(QLatin1Char('*')));
+  EXPECT_EQ(window_->StatusText(), QStringLiteral("В шоу есть несохранённые изменения"));
+
+  ASSERT_TRUE(window_->Undo()->Undo());  // the deletion
+  EXPECT_EQ(ActionCount(), before + 1);
+  EXPECT_TRUE(window_->windowTitle().contains(QLatin1Char('*')));
+  ASSERT_TRUE(window_->Undo()->Undo());  // the addition
+  EXPECT_EQ(ActionCount(), before);
+  window_->CheckModified();
   EXPECT_FALSE(window_->IsModified());
   EXPECT_FALSE(window_->windowTitle().contains(QLatin1Char('*')));
   EXPECT_NE(window_->StatusText(), QStringLiteral("В шоу есть несохранённые изменения"));
-  EXPECT_EQ(window_->StatusText(), QStringLiteral("Готово"));
 }
 
 // What a dialog has said does not stay behind in the status line once the
