@@ -1,0 +1,60 @@
+#include "scenario/ActionNavigation.h"
+
+#include <utility>
+
+#include "scenario/CameraPlayback.h"
+
+namespace {
+
+// An action's place in the order of starts: its start, then its index.
+using TPlace = std::pair<int64_t, int64_t>;
+
+// Where the time line stands, as a place between or on the actions' places.
+TPlace TimeLinePlace(const TCameraActionList& actions, int32_t now, int current) {
+  if (current >= 0 && current < actions.Count() && actions[current].Time == now) return {now, current};
+  return {now, -1};
+}
+
+}  // namespace
+
+std::vector<int> PlayingActionIndices(const TCameraActionList& actions, int32_t now) {
+  std::vector<int> playing;
+  int index = 0;
+  for (const TCameraAction& action : actions) {
+    if (IsActionActive(action, now)) playing.push_back(index);
+    ++index;
+  }
+  return playing;
+}
+
+int PreviousActionIndex(const TCameraActionList& actions, int32_t now, int current) {
+  const TPlace here = TimeLinePlace(actions, now, current);
+  int found = -1;
+  TPlace best;
+  int index = 0;
+  for (const TCameraAction& action : actions) {
+    const TPlace place{action.Time, index};
+    if (place < here && (found < 0 || best < place)) {
+      found = index;
+      best = place;
+    }
+    ++index;
+  }
+  return found;
+}
+
+int NextActionIndex(const TCameraActionList& actions, int32_t now, int current) {
+  const TPlace here = TimeLinePlace(actions, now, current);
+  int found = -1;
+  TPlace best;
+  int index = 0;
+  for (const TCameraAction& action : actions) {
+    const TPlace place{action.Time, index};
+    if (here < place && (found < 0 || place < best)) {
+      found = index;
+      best = place;
+    }
+    ++index;
+  }
+  return found;
+}
