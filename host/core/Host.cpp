@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <cmath>
+#include <cstring>
 
 #include "core/HostSettings.h"
 #include "core/ProjectFile.h"
@@ -54,6 +55,7 @@ Host::Host(const HostOptions& options)
   events_->SubscribeHost(evGetCamera, [this](const TGUID&, void* data) { OnGetCamera(data); });
   events_->SubscribeHost(evSetCamera, [this](const TGUID&, void* data) { OnSetCamera(data); });
   events_->SubscribeHost(evMoveQuery, [this](const TGUID&, void* data) { OnMoveQuery(data); });
+  events_->SubscribeHost(evSetEditorTime, [this](const TGUID&, void* data) { OnSetEditorTime(data); });
 }
 
 Host::~Host() {
@@ -257,6 +259,13 @@ void Host::OnMoveQuery(void* data) {
   if (!data) return;
   // Only ever set: the sender's byte is not read, whatever it holds.
   if (HostRefusesMove(editor_->Playing(), refuseMovesWhilePlaying_)) *static_cast<bool*>(data) = true;
+}
+
+void Host::OnSetEditorTime(void* data) {
+  if (!data) return;
+  int32_t ms = 0;
+  std::memcpy(&ms, data, sizeof ms);
+  editor_->SetCurrentTime(ms);
 }
 
 void Host::ReadHostSettings() { refuseMovesWhilePlaying_ = ReadRefuseMovesWhilePlaying(settingsFileName_); }

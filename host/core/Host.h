@@ -115,6 +115,7 @@ class Host {
   bool HistoryAwayFromSaved() const { return history_.IsTracking() && !history_.IsAtSaved(); }
 
   // Editor.
+  // Also what evSetEditorTime from a plug-in does (data: the address of the time).
   void SetCurrentTime(int32_t ms) { editor_->SetCurrentTime(ms); }
   void SelectionChanged();  // evEditorSelectionChanged
   // Sets playing and raises evPlayerStart (data: the from time as a pointer-sized value).
@@ -150,6 +151,8 @@ class Host {
   void OnGetCamera(void* data);
   void OnSetCamera(void* data);
   void OnMoveQuery(void* data);
+  // evSetEditorTime: the time line moves to the time at the data pointer.
+  void OnSetEditorTime(void* data);
   // Shares what did not change with previous (may be null).
   ShowImage TakeImage(const ShowImage* previous);
   void PutBack(const ShowImage& image);

@@ -48,3 +48,9 @@ constexpr TGUID evGetCamera = MakeGuid("{B3189DBC-6AD2-4381-9219-1A9F43C881AF}")
 // The shells canvas asks whether shells may move: data is the address of a
 // Boolean the host may set to True to refuse the move.
 constexpr TGUID evMoveQuery = MakeGuid("{40CBA813-F7A3-4844-8620-464184FEF873}");
+
+// The plug-in moves the editor's time line ("previous/next action"): data is
+// the address of a 32-bit time in ms. A message rather than an editor entry,
+// so that a host that does not know it simply ignores it. The host moves the
+// time line as its own player does, raising the time-line event.
+constexpr TGUID evSetEditorTime = MakeGuid("{6F1D3A52-8C47-4B9E-A2D0-3E5B7C914F68}");

@@ -251,6 +251,21 @@ TEST_F(HostTest, SettingTheTimeRaisesTheTimeLineEventWithTheTime) {
   EXPECT_EQ(host->editor().GetTimeFormat(), 6);
 }
 
+TEST_F(HostTest, PluginMessageMovesTheTimeLineAsThePlayerDoes) {
+  std::vector<int32_t> times;
+  host->events().SubscribeHost(evEditorTimeLineChanged,
+                               [&](const TGUID&, void* data) { times.push_back(*static_cast<int32_t*>(data)); });
+  for (const int32_t ms : {7500, 0, -250, INT32_MAX}) {
+    int32_t asked = ms;
+    host->events().Send(evSetEditorTime, &asked);
+    EXPECT_EQ(host->editor().GetCurrentTime(), ms);
+  }
+  EXPECT_EQ(times, (std::vector<int32_t>{7500, 0, -250, INT32_MAX}));
+  host->events().Send(evSetEditorTime, nullptr);  // no time: nothing moves, no fault
+  EXPECT_EQ(host->editor().GetCurrentTime(), INT32_MAX);
+  EXPECT_EQ(times.size(), 4u);
+}
+
 TEST_F(HostTest, PlayRunsFromStartToEndInclusiveWithoutOverflow) {
   struct Case {
     skylance::PlaySpec play;
