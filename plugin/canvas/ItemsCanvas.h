@@ -286,6 +286,7 @@ class TItemsCanvas : public QWidget {
   //   - a new background picture or its settings (TExtControlCanvas::ChangeBitmap);
   //   - the owner's refresh outside a gesture, which brings the data anew
   //     (TPlaceView::Refresh), and an item let go during a drag.
+  //   - other actions playing on the camera path canvas (SetPlayingActions).
   // Whoever changes an item's data outside a gesture without those calls it.
   void InvalidateStill() { FStillValid = false; }
   bool StillValid() const { return FStillValid; }

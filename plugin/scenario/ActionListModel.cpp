@@ -1,5 +1,8 @@
 #include "scenario/ActionListModel.h"
 
+#include <QFont>
+#include <algorithm>
+
 #include "utils/SystemUtils.h"
 
 namespace {
@@ -30,11 +33,30 @@ TCameraAction* TActionListModel::ActionAt(int row) const {
   return row >= 0 && row < FRows && row < FActions.Count() ? FActions.Items(row) : nullptr;
 }
 
+void TActionListModel::SetPlayingActions(const std::vector<const TCameraAction*>& actions) {
+  if (actions == FPlaying) return;
+  FPlaying = actions;
+  // The view repaints what it shows; nothing else of a row changed.
+  if (FRows > 0) emit dataChanged(index(0, 0), index(FRows - 1, kColumns - 1), {Qt::FontRole});
+}
+
+bool TActionListModel::IsPlayingRow(int row) const {
+  const TCameraAction* action = ActionAt(row);
+  return action && std::find(FPlaying.begin(), FPlaying.end(), action) != FPlaying.end();
+}
+
 int TActionListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }
 
 int TActionListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
 
 QVariant TActionListModel::data(const QModelIndex& index, int role) const {
+  if (role == Qt::FontRole) {
+    if (!IsPlayingRow(index.row())) return {};
+    // Only the weight: the rest comes from the view's own font.
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const TCameraAction* action = ActionAt(index.row());
   if (!action) return {};

@@ -6,6 +6,8 @@
 #include <QAbstractTableModel>
 #include <QStringList>
 
+#include <vector>
+
 #include "scenario/CameraActions.h"
 
 class TActionListModel : public QAbstractTableModel {
@@ -18,6 +20,10 @@ class TActionListModel : public QAbstractTableModel {
   void BeginChange();
 
   TCameraAction* ActionAt(int row) const;
+  // The actions playing at the editor's time: their rows are drawn bold.
+  // Only compared, never followed.
+  void SetPlayingActions(const std::vector<const TCameraAction*>& actions);
+  bool IsPlayingRow(int row) const;
   uint8_t TimeFormat() const { return FTimeFormat; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -32,5 +38,6 @@ class TActionListModel : public QAbstractTableModel {
   uint8_t FTimeFormat = 0;
   int FRows = 0;
   bool FChanging = false;
+  std::vector<const TCameraAction*> FPlaying;
   QStringList FHeaders;
 };

@@ -88,7 +88,10 @@ void TCameraMove::Draw(QPainter& canvas, uint8_t stage) {
   if (!path && stage != 2) return;
   const TCameraMovePixels pixels = PaintPixels(path);
   if (path) DrawPathPixels(canvas, pixels);
-  if (stage == 2) DrawMarkPixels(canvas, pixels);
+  if (stage == 2) {
+    if (FMoveCanvas && FMoveCanvas->IsPlayingAction(FData)) DrawPlayingRing(canvas, pixels);
+    DrawMarkPixels(canvas, pixels);
+  }
 }
 
 const QString& TCameraMove::PaintCaption() {
@@ -211,6 +214,25 @@ void TCameraMove::DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixe
   canvas.setBrush(QBrush(color, Qt::SolidPattern));
   canvas.drawRect(shape.Body);
   canvas.drawPolygon(shape.Lens);
+}
+
+void TCameraMove::DrawPlayingRing(QPainter& canvas, const TCameraMovePixels& pixels) {
+  if (!pixels.Mark) return;
+  const TPoint p = pixels.P;
+  if (p.X < pixels.Box.Left - CameraMovePlayingRingRadius - 2 || p.Y < pixels.Box.Top - CameraMovePlayingRingRadius - 2 ||
+      p.X > pixels.Box.Right + CameraMovePlayingRingRadius + 2 || p.Y > pixels.Box.Bottom + CameraMovePlayingRingRadius + 2)
+    return;
+  // In the mark's colour on a band of the canvas colour: it reads on any
+  // site picture, and a few rings are all a show plays at once.
+  canvas.save();
+  canvas.setRenderHint(QPainter::Antialiasing, true);
+  canvas.setBrush(Qt::NoBrush);
+  const QPointF centre(p.X - 0.5, p.Y + 0.5);
+  canvas.setPen(QPen(ToQColor(FCanvas->Color()), 4.5));
+  canvas.drawEllipse(centre, CameraMovePlayingRingRadius, CameraMovePlayingRingRadius);
+  canvas.setPen(QPen(ToQColor(PaintColor()), 2.0));
+  canvas.drawEllipse(centre, CameraMovePlayingRingRadius, CameraMovePlayingRingRadius);
+  canvas.restore();
 }
 
 TColor TCameraMove::PaintColor() const {

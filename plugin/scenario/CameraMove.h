@@ -73,6 +73,8 @@ class TCameraMove : public TExtControlCanvasItem {
   // item's colour for this paint.
   void DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixels);
   void DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixels);
+  // The ring around the mark of an action that plays at the editor's time.
+  void DrawPlayingRing(QPainter& canvas, const TCameraMovePixels& pixels);
 
   // The hint: "Позиция n: caption".
   QString HintText() const;

@@ -65,6 +65,13 @@ void TCameraMoveCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>& live) {
       if (std::binary_search(next.begin(), next.end(), move->Index())) live.push_back(move);
 }
 
+bool TCameraMoveCanvas::SetPlayingActions(const std::vector<const TCameraAction*>& actions) {
+  if (actions == FPlaying) return false;
+  FPlaying = actions;
+  InvalidateStill();
+  return true;
+}
+
 TCameraMove* TCameraMoveCanvas::AddCameraMove() { return CreateItem<TCameraMove>(); }
 
 const TPixelSprite& TCameraMoveCanvas::MoveMarkImage(bool selected) {

@@ -8,10 +8,12 @@
 #include <QHash>
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 class TCameraMove;
+struct TCameraAction;
 
 class TCameraMoveCanvas : public TPlaceCanvas {
  public:
@@ -29,6 +31,14 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // The base hit test, except that a camera mark wins over the host's camera
   // under the same point: a new action starts exactly on the camera.
   TControlCanvasItem* GetItemAt(TPointF p) override;
+
+  // The actions playing at the editor's time: their marks are ringed. Only
+  // compared, never followed. True when they changed (the still image is
+  // then dropped; the caller paints).
+  bool SetPlayingActions(const std::vector<const TCameraAction*>& actions);
+  bool IsPlayingAction(const TCameraAction* action) const {
+    return !FPlaying.empty() && std::find(FPlaying.begin(), FPlaying.end(), action) != FPlaying.end();
+  }
 
   // Colours of the camera path as resolved for the current paint.
   TColor MoveSelectedColor() const { return FMoveSelectedColor; }
@@ -60,6 +70,7 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // Empties `cache` under a generation no cache had before.
   void DropCaptionImages(TCaptionImages& cache);
 
+  std::vector<const TCameraAction*> FPlaying;
   TColor FMoveSelectedColor = 0;
   TColor FMoveColor = 0;
   QFont FMoveCaptionFont;

@@ -17,6 +17,8 @@
 // Radius in pixels within which a click hits a mark; also the half side of
 // its selection square.
 constexpr int32_t CameraMoveHitRadius = 7;
+// Radius in pixels of the ring around the mark of a playing action.
+constexpr int32_t CameraMovePlayingRingRadius = 12;
 // Length of the view direction in pixels.
 constexpr double CameraMoveDirectionPixels = 300;
 // Half the view cone: the 32-bit value of pi / 6.

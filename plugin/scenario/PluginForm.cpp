@@ -26,7 +26,9 @@
 #include "canvas/ExtControlItems.h"
 #include "frame/PluginClasses.h"
 #include "frame/PluginUtils.h"
+#include "host/EventsConst.h"
 #include "scenario/ActionListModel.h"
+#include "scenario/ActionNavigation.h"
 #include "scenario/AxisBox.h"
 #include "scenario/CameraActionForms.h"
 #include "scenario/CameraMove.h"
@@ -123,6 +125,19 @@ void TPluginForm::CreateActions() {
   FAction12->setShortcut(QKeySequence(Qt::Key_Home));
   FAction12->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   FAction13 = MakeAction(this, "Action13", "Север вверху", false, false);
+  FAction14 = MakeAction(this, "Action14", "Предыдущее действие", false, false);
+  FAction15 = MakeAction(this, "Action15", "Следующее действие", false, false);
+  FAction14->setIcon(ToolIcon(5));
+  FAction15->setIcon(ToolIcon(6));
+  // Anywhere in the window the plug-in is docked in (after a scrub the time
+  // slider has the keyboard), while the plug-in's window shows; PgUp and PgDn
+  // only in the list (ListKeyCommand), where they would otherwise page.
+  FAction14->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Left));
+  FAction15->setShortcut(QKeySequence(Qt::ALT | Qt::Key_Right));
+  for (QAction* step : {FAction14, FAction15}) {
+    step->setShortcutContext(Qt::WindowShortcut);
+    addAction(step);
+  }
 
   FAction1 = MakeAction(this, "Action1", "Изображение фона", true, true);
   FAction2 = MakeAction(this, "Action2", "Полупрозрачный фон", true, true);
@@ -144,6 +159,8 @@ void TPluginForm::CreateActions() {
   connect(FAction11, &QAction::triggered, this, [this] { ExecuteRunAction(); });
   connect(FAction12, &QAction::triggered, this, [this] { ExecuteFitAll(); });
   connect(FAction13, &QAction::triggered, this, [this] { ExecuteNorthUp(); });
+  connect(FAction14, &QAction::triggered, this, [this] { ExecutePreviousAction(); });
+  connect(FAction15, &QAction::triggered, this, [this] { ExecuteNextAction(); });
 }
 
 void TPluginForm::CreateLayout() {
@@ -164,6 +181,9 @@ void TPluginForm::CreateLayout() {
   FToolBar2->addAction(FAction10);
   FToolBar2->addSeparator();
   FToolBar2->addAction(FAction11);
+  FToolBar2->addSeparator();
+  FToolBar2->addAction(FAction14);
+  FToolBar2->addAction(FAction15);
   FToolBar2->addSeparator();
   FToolBar2->addAction(FAction12);
   top->addWidget(FToolBar2);
@@ -237,6 +257,9 @@ void TPluginForm::CreateLayout() {
   FPopupMenu3->addAction(FAction10);
   FPopupMenu3->addAction(FAction11);
   FPopupMenu3->addSeparator();
+  FPopupMenu3->addAction(FAction14);
+  FPopupMenu3->addAction(FAction15);
+  FPopupMenu3->addSeparator();
   FPopupMenu3->addAction(FAction9);
   connect(FList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { FPopupMenu3->popup(FList->viewport()->mapToGlobal(pos)); });
@@ -299,7 +322,9 @@ void TPluginForm::RefreshData() {
     SizeTimeColumns(timeFormat);
     FList->viewport()->update();
   }
-  UpdateCommands();
+  // The plan paints at its own refresh, which follows: its marks may still
+  // stand for actions this refresh no longer has.
+  ShowPlayingActions(false);
 }
 
 bool TPluginForm::ListShowsActions(uint8_t timeFormat) const {
@@ -584,12 +609,59 @@ void TPluginForm::UpdateCommands() {
   FAction9->setEnabled(!playing && selected && editable);
   FAction10->setEnabled(!playing && selected && editable);
   FAction11->setEnabled(!playing && selected);
+  // Not while playing: the player would carry the time line on from where it was.
+  FAction14->setEnabled(!playing && editor && StepTarget(false) >= 0);
+  FAction15->setEnabled(!playing && editor && StepTarget(true) >= 0);
+}
+
+int TPluginForm::StepTarget(bool forward) const {
+  ComPtr<IEditor> editor = HostEditor();
+  if (!editor) return -1;
+  const int32_t now = editor->GetCurrentTime();
+  const int current = FActions.IndexOf(SelectedAction());
+  return forward ? NextActionIndex(FActions, now, current) : PreviousActionIndex(FActions, now, current);
+}
+
+void TPluginForm::ExecutePreviousAction() { GoToAction(StepTarget(false)); }
+
+void TPluginForm::ExecuteNextAction() { GoToAction(StepTarget(true)); }
+
+void TPluginForm::GoToAction(int index) {
+  if (index < 0 || index >= FActions.Count()) return;
+  const TCameraAction* action = FActions.Items(index);
+  if (ComPtr<IEventManager> events = HostEventManager()) {
+    int32_t time = action->Time;
+    events->Send(evSetEditorTime, &time);
+  }
+  // The time-line event runs the scenario; should anything have replaced
+  // it meanwhile, the action is gone and nothing is selected.
+  if (FActions.IndexOf(action) >= 0) SelectActions({action});
+}
+
+void TPluginForm::ShowPlayingActions(bool paintPlan) {
+  if (IsHostWindowless()) return;
+  // Where the time line now stands decides what previous and next go to:
+  // a key pressed before the next idle event finds them right.
+  UpdateCommands();
+  std::vector<const TCameraAction*> playing;
+  if (ComPtr<IEditor> editor = HostEditor())
+    for (const int index : PlayingActionIndices(FActions, editor->GetCurrentTime()))
+      playing.push_back(FActions.Items(index));
+  FListModel->SetPlayingActions(playing);
+  if (!FPlaceView->CameraMoveCanvas()->SetPlayingActions(playing) || !paintPlan) return;
+  // Only when other actions play: the marks are bound anew first, so that
+  // none stands for an action the scenario no longer has.
+  FPlaceView->RebindActions();
+  FPlaceView->Canvas()->Paint();
 }
 
 void TPluginForm::CheckActions() {
   ComPtr<IEditor> editor = HostEditor();
   ComPtr<IEventManager> events = HostEventManager();
   if (editor && events) ::CheckActions(FActions, *editor, *events);
+  editor = nullptr;
+  events = nullptr;
+  ShowPlayingActions(true);
 }
 
 void TPluginForm::TriggerIfEnabled(QAction* command) {
@@ -603,6 +675,8 @@ QAction* TPluginForm::ListKeyCommand(int key) const {
     case Qt::Key_Delete: return FAction9;
     case Qt::Key_Return:
     case Qt::Key_Enter: return FAction10;
+    case Qt::Key_PageUp: return FAction14;
+    case Qt::Key_PageDown: return FAction15;
     default: return nullptr;
   }
 }

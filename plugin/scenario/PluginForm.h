@@ -91,6 +91,10 @@ class TPluginForm : public QWidget {
   // "Показать всё" and "Север вверху" of the view menu.
   QAction* Action12() const { return FAction12; }
   QAction* Action13() const { return FAction13; }
+  // "Предыдущее действие" and "Следующее действие" (PgUp and PgDn in the
+  // list, Alt+Left and Alt+Right in the window).
+  QAction* Action14() const { return FAction14; }
+  QAction* Action15() const { return FAction15; }
 
   // Command bodies, reachable for the tool bar, the menus and tests.
   void ExecuteAddAction();
@@ -103,6 +107,10 @@ class TPluginForm : public QWidget {
   void ExecuteFitAll();
   // Turns the plan back to north up, exactly 0.
   void ExecuteNorthUp();
+  // Moves the editor's time line to the start of the previous or the next
+  // action (see ActionNavigation) and selects it.
+  void ExecutePreviousAction();
+  void ExecuteNextAction();
 
  protected:
   TPluginForm();
@@ -126,6 +134,13 @@ class TPluginForm : public QWidget {
   // Draws the axis box into its image (the paint event shows it).
   void DrawAxisBoxImage();
   void UpdateCommands();
+  // The action the previous / next command goes to, or -1.
+  int StepTarget(bool forward) const;
+  // Sends the host's time line to the action's start and selects it.
+  void GoToAction(int index);
+  // Bold rows and ringed marks for the actions playing at the editor's time;
+  // the plan paints now only with `paintPlan`, else at its next refresh.
+  void ShowPlayingActions(bool paintPlan);
   // Runs a scenario command only while its updated state enables it.
   void TriggerIfEnabled(QAction* command);
   // The command a key of the list runs: Insert adds, Delete deletes, Enter edits.
@@ -188,4 +203,6 @@ class TPluginForm : public QWidget {
   QAction* FAction11 = nullptr;
   QAction* FAction12 = nullptr;
   QAction* FAction13 = nullptr;
+  QAction* FAction14 = nullptr;
+  QAction* FAction15 = nullptr;
 };

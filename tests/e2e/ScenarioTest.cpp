@@ -3,13 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <cmath>
 
 #include "HostHarness.h"
+#include "MainWindow.h"
 
 namespace {
 
@@ -95,6 +99,46 @@ TEST_P(ScenarioInHost, ClearingTheProjectEmptiesTheScenario) {
 
 INSTANTIATE_TEST_SUITE_P(HostModes, ScenarioInHost, ::testing::Values(0, HostModeNoWindow),
                          [](const auto& info) { return info.param == 0 ? "Windowed" : "Windowless"; });
+
+// "Следующее действие" and "Предыдущее действие" of the real plug-in in the
+// editor: the editor's time line, its slider and the 3D camera go to the
+// action's start, and its row is selected.
+TEST(ScenarioStepsInHost, NextAndPreviousActionMoveTheEditorsTimeLine) {
+  HostHarness h;
+  skylance::app::MainWindow window(h.host(), skylance::LanguageRussian);
+  h.Start();
+  QTemporaryDir dir;
+  QString error;
+  ASSERT_TRUE(h.host().LoadProject(WriteShow(dir.path(), "show.skyshow", kTwoMoves), &error)) << error.toStdString();
+  skylance::CameraPose start;
+  start.Position = {0, 2, -90};
+  start.Target = {0, 2, 0};
+  h.host().SetCamera(start);
+  h.host().SetCurrentTime(1500);  // between the two moves
+  QWidget* form = h.pluginForm();
+  ASSERT_NE(form, nullptr);
+  auto* next = form->findChild<QAction*>(QStringLiteral("Action15"));
+  auto* previous = form->findChild<QAction*>(QStringLiteral("Action14"));
+  auto* list = form->findChild<QTreeView*>(QStringLiteral("List"));
+  auto* slider = window.findChild<QSlider*>(QStringLiteral("timeSlider"));
+  ASSERT_TRUE(next && previous && list && slider);
+  h.host().Idle();  // the commands follow the time line at the host's idle event
+  ASSERT_TRUE(next->isEnabled());
+  next->trigger();
+  EXPECT_EQ(h.host().editor().GetCurrentTime(), 2000);
+  EXPECT_EQ(slider->value(), 2000);
+  EXPECT_EQ(list->currentIndex().row(), 1);
+  // The second move starts where the first one ends.
+  EXPECT_FLOAT_EQ(h.host().Camera().Position.x, 10.0f);
+  EXPECT_FLOAT_EQ(h.host().Camera().Position.z, 30.0f);
+  h.host().Idle();
+  EXPECT_FALSE(next->isEnabled());
+  previous->trigger();
+  EXPECT_EQ(h.host().editor().GetCurrentTime(), 0);
+  EXPECT_EQ(slider->value(), 0);
+  EXPECT_EQ(list->currentIndex().row(), 0);
+  EXPECT_TRUE(list->selectionModel()->isRowSelected(0, {}));
+}
 
 // A stored show is outside input: a "Count" of two thousand million is capped.
 // Windowless only: the window would add nothing but filling a long list.
