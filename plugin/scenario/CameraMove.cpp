@@ -222,13 +222,14 @@ void TCameraMove::DrawPlayingRing(QPainter& canvas, const TCameraMovePixels& pix
   if (p.X < pixels.Box.Left - CameraMovePlayingRingRadius - 2 || p.Y < pixels.Box.Top - CameraMovePlayingRingRadius - 2 ||
       p.X > pixels.Box.Right + CameraMovePlayingRingRadius + 2 || p.Y > pixels.Box.Bottom + CameraMovePlayingRingRadius + 2)
     return;
-  // In the mark's colour on a band of the canvas colour: it reads on any
-  // site picture, and a few rings are all a show plays at once.
+  // In the mark's colour on a dark translucent band: the yellow of an
+  // unselected mark reads on a light site picture too, and on the dark
+  // canvas the bright ring does. A few rings are all a show plays at once.
   canvas.save();
   canvas.setRenderHint(QPainter::Antialiasing, true);
   canvas.setBrush(Qt::NoBrush);
   const QPointF centre(p.X - 0.5, p.Y + 0.5);
-  canvas.setPen(QPen(ToQColor(FCanvas->Color()), 4.5));
+  canvas.setPen(QPen(QColor(0, 0, 0, 140), 4.5));
   canvas.drawEllipse(centre, CameraMovePlayingRingRadius, CameraMovePlayingRingRadius);
   canvas.setPen(QPen(ToQColor(PaintColor()), 2.0));
   canvas.drawEllipse(centre, CameraMovePlayingRingRadius, CameraMovePlayingRingRadius);
