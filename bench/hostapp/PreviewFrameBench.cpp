@@ -55,7 +55,7 @@ void BM_PreviewFrame(benchmark::State& state) {
     show.view->repaint();
   }
 }
-BENCHMARK(BM_PreviewFrame)->Arg(60)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewFrame)->Arg(60)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_PreviewFrameStillCamera(benchmark::State& state) {
   PreviewShow show(int(state.range(0)));
@@ -66,6 +66,6 @@ void BM_PreviewFrameStillCamera(benchmark::State& state) {
     show.view->repaint();
   }
 }
-BENCHMARK(BM_PreviewFrameStillCamera)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PreviewFrameStillCamera)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace

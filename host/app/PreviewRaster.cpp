@@ -34,11 +34,6 @@ bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect) {
   return true;
 }
 
-bool OnDash(double s) {
-  constexpr double Period = 6, Dash = 4;
-  return s - Period * std::floor(s / Period) < Dash;
-}
-
 namespace {
 
 // dst = src * coverage + dst * (1 - alpha(src) * coverage), coverage 0..256.
@@ -63,54 +58,75 @@ inline double Overlap(double a0, double a1, double b0, double b1) {
 
 }  // namespace
 
-void DrawDashedLine(QImage& frame, QPointF a, QPointF b, QRgb color) {
+namespace {
+
+// floor for the coordinates of a frame, a few instructions where std::floor
+// is a call: |x| stays far below 2^31 once a segment is clipped to the frame.
+inline int FloorToInt(double x) {
+  const int i = int(x);
+  return i - (x < i);
+}
+
+}  // namespace
+
+void DrawDashedLine(const PixelFrame& frame, QPointF a, QPointF b, QRgb color, RowRange rows) {
   const QPointF start = a;  // the dash pattern counts from here, also when the start is clipped off
-  if (!ClipSegment(a, b, QRectF(-2, -2, frame.width() + 4, frame.height() + 4))) return;
+  if (!ClipSegment(a, b, QRectF(-2, -2, frame.width + 4, frame.height + 4))) return;
   // Walk along the major axis: u along it, v across it.
   const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
   auto u = [steep](QPointF p) { return steep ? p.y() : p.x(); };
   auto v = [steep](QPointF p) { return steep ? p.x() : p.y(); };
   if (u(b) < u(a)) std::swap(a, b);
-  const double du = u(b) - u(a);
-  const double slope = du > 1e-9 ? (v(b) - v(a)) / du : 0;
+  const double ua = u(a), ub = u(b), va = v(a);
+  const double du = ub - ua;
+  const double slope = du > 1e-9 ? (v(b) - va) / du : 0;
   // One pixel of coverage per step along u, split between the rows the line
   // passes (as the painter draws its thin lines), and half a pixel more at
   // either end for the squared caps.
   constexpr double halfWidth = 0.5, cap = 0.5;
-  const int uLimit = steep ? frame.height() : frame.width();
-  const int vLimit = steep ? frame.width() : frame.height();
-  const int first = std::max(0, int(std::floor(u(a) - cap)));
-  const int last = std::min(uLimit - 1, int(std::floor(u(b) + cap)));
+  const int firstRow = std::max(0, rows.first), lastRow = std::min(frame.height, rows.end) - 1;
+  const int uLow = steep ? firstRow : 0, uHigh = steep ? lastRow : frame.width - 1;
+  const int vLow = steep ? 0 : firstRow, vHigh = steep ? frame.width - 1 : lastRow;
+  const int first = std::max(uLow, FloorToInt(ua - cap));
+  const int last = std::min(uHigh, FloorToInt(ub + cap));
+  if (first > last || vLow > vHigh) return;
   // Distance along the line from the pattern's start: at a and per pixel of u.
   const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
   const double dirX = length > 0 ? (b.x() - a.x()) / length : 0, dirY = length > 0 ? (b.y() - a.y()) / length : 0;
   const double sAtA = (a.x() - start.x()) * dirX + (a.y() - start.y()) * dirY;
   const double sPerU = steep ? slope * dirX + dirY : dirX + slope * dirY;
-  auto* bits = reinterpret_cast<QRgb*>(frame.bits());
-  const qsizetype stride = frame.bytesPerLine() / 4;
+  QRgb* const bits = frame.bits;
+  const qsizetype stride = frame.stride;
+  // Along u a pixel steps one row (steep) or one column; across, the other.
+  const qsizetype stepU = steep ? stride : 1, stepV = steep ? 1 : stride;
   for (int i = first; i <= last; ++i) {
-    const double along = Overlap(i, i + 1, u(a) - cap, u(b) + cap);
+    const double along = Overlap(i, i + 1, ua - cap, ub + cap);
     if (along <= 0) continue;
-    const double centreU = std::clamp(i + 0.5, u(a), u(b));
-    if (!OnDash(sAtA + (centreU - u(a)) * sPerU)) continue;
-    const double centreV = v(a) + (centreU - u(a)) * slope;
-    const int low = std::max(0, int(std::floor(centreV - halfWidth)));
-    const int high = std::min(vLimit - 1, int(std::floor(centreV + halfWidth)));
+    const double centreU = std::clamp(i + 0.5, ua, ub);
+    if (!OnDash(sAtA + (centreU - ua) * sPerU)) continue;
+    const double centreV = va + (centreU - ua) * slope;
+    const int low = std::max(vLow, FloorToInt(centreV - halfWidth));
+    const int high = std::min(vHigh, FloorToInt(centreV + halfWidth));
+    QRgb* line = bits + qsizetype(i) * stepU;
     for (int j = low; j <= high; ++j) {
       const double cover = std::min(1.0, Overlap(j, j + 1, centreV - halfWidth, centreV + halfWidth) * along);
-      QRgb& pixel = steep ? bits[qsizetype(i) * stride + j] : bits[qsizetype(j) * stride + i];
-      Blend(pixel, color, int(cover * 256 + 0.5));
+      Blend(line[qsizetype(j) * stepV], color, int(cover * 256 + 0.5));
     }
   }
 }
 
-void BlendSprite(QImage& frame, const QImage& sprite, int left, int top) {
-  const int x0 = std::max(0, left), y0 = std::max(0, top);
-  const int x1 = std::min(frame.width(), left + sprite.width()), y1 = std::min(frame.height(), top + sprite.height());
+void BlendSprite(const PixelFrame& frame, const QImage& sprite, int left, int top, RowRange rows) {
+  const int x0 = std::max(0, left), y0 = std::max({0, top, rows.first});
+  const int x1 = std::min(frame.width, left + sprite.width());
+  const int y1 = std::min({frame.height, top + sprite.height(), rows.end});
   if (x0 >= x1 || y0 >= y1) return;
+  QRgb* const frameBits = frame.bits;
+  const qsizetype frameStride = frame.stride;
+  const auto* spriteBits = reinterpret_cast<const QRgb*>(sprite.constBits());
+  const qsizetype spriteStride = sprite.bytesPerLine() / 4;
   for (int y = y0; y < y1; ++y) {
-    auto* dst = reinterpret_cast<QRgb*>(frame.scanLine(y));
-    const auto* src = reinterpret_cast<const QRgb*>(sprite.constScanLine(y - top)) - left;
+    QRgb* dst = frameBits + qsizetype(y) * frameStride;
+    const QRgb* src = spriteBits + qsizetype(y - top) * spriteStride - left;
     for (int x = x0; x < x1; ++x) {
       const QRgb s = src[x];
       if (qAlpha(s) == 255)
@@ -126,6 +142,10 @@ double BoundedPixel(double v) {
   return std::isfinite(v) ? std::clamp(v, -Far, Far) : Far;
 }
 
+void PreviewSprites::Trim() {
+  if (sprites_.size() >= MaxSprites) sprites_.clear();
+}
+
 PreviewSprites::Placed PreviewSprites::Get(Kind kind, QRgb color, double radius, QPointF centre) {
   const int quarters = int(std::lround(std::clamp(std::isfinite(radius) ? radius : 0.0, 0.0, 64.0) * 4));
   // Half pixels of the centre: the sprite is made for the fraction, the rest is a whole-pixel move.
@@ -137,7 +157,6 @@ PreviewSprites::Placed PreviewSprites::Get(Kind kind, QRgb color, double radius,
                        uint64_t(fx) << 48 | uint64_t(fy) << 49;
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {
-    if (sprites_.size() >= MaxSprites) sprites_.clear();
     it = sprites_.emplace(key, Make(kind, color, quarters / 4.0, QPointF(fx * 0.5, fy * 0.5), size)).first;
   }
   const int half = size / 2;

@@ -7,7 +7,9 @@
 #include <QPointF>
 #include <QRectF>
 #include <QRgb>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <unordered_map>
 
 namespace skylance::app {
@@ -19,15 +21,47 @@ bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect);
 // Whether the point at distance s along a dashed one-pixel line from its start
 // is on a dash: dashes of 4 and gaps of 2 pixels, as the painter draws a
 // dashed pen of width 1.
-bool OnDash(double s);
+// Inline: it is asked once per pixel of every trail.
+inline bool OnDash(double s) {
+  constexpr double Period = 6, Dash = 4;
+  return s - Period * std::floor(s / Period) < Dash;
+}
+
+// The rows first to end - 1 of a frame that a drawing may change. The preview
+// draws its marks band by band: a band of the frame stays in the processor's
+// cache while every mark over it is drawn, where marks in the order of their
+// depth would fetch a row from memory for almost every pixel of a trail.
+// Each pixel comes out the same whichever rows a drawing is cut to.
+struct RowRange {
+  int first = 0;
+  int end = std::numeric_limits<int>::max();
+};
+
+// The pixels of a Format_ARGB32_Premultiplied frame, taken once per frame:
+// QImage::bits() is a call that checks for sharing, and a frame of 20 000
+// shells draws over 100 000 lines and sprites.
+struct PixelFrame {
+  explicit PixelFrame(QImage& image)
+      : bits(reinterpret_cast<QRgb*>(image.bits())), stride(image.bytesPerLine() / 4),
+        width(image.width()), height(image.height()) {}
+  QRgb* bits;
+  qsizetype stride;  // pixels from one row to the next
+  int width, height;
+};
 
 // A dashed, antialiased line of width 1 from a to b in colour (premultiplied),
-// drawn over what frame holds. frame is Format_ARGB32_Premultiplied.
-void DrawDashedLine(QImage& frame, QPointF a, QPointF b, QRgb color);
+// drawn over what frame holds, in rows only.
+void DrawDashedLine(const PixelFrame& frame, QPointF a, QPointF b, QRgb color, RowRange rows = {});
+inline void DrawDashedLine(QImage& frame, QPointF a, QPointF b, QRgb color, RowRange rows = {}) {
+  DrawDashedLine(PixelFrame(frame), a, b, color, rows);
+}
 
-// Source-over of a premultiplied sprite with its top left corner at topLeft;
-// what falls outside the frame is left out.
-void BlendSprite(QImage& frame, const QImage& sprite, int left, int top);
+// Source-over of a premultiplied sprite with its top left corner at
+// (left, top), in rows only; what falls outside the frame is left out.
+void BlendSprite(const PixelFrame& frame, const QImage& sprite, int left, int top, RowRange rows = {});
+inline void BlendSprite(QImage& frame, const QImage& sprite, int left, int top, RowRange rows = {}) {
+  BlendSprite(PixelFrame(frame), sprite, left, top, rows);
+}
 
 // A pixel position made safe to round to an int: far positions (a point
 // close behind the camera projects to 1e12 and more) and ones that are not
@@ -45,10 +79,14 @@ class PreviewSprites {
     int left, top;
   };
   // The sprite of a mark centred at centre with the shell's radius (pixels).
+  // It stays valid until the next Trim.
   Placed Get(Kind kind, QRgb color, double radius, QPointF centre);
   size_t Size() const { return sprites_.size(); }
+  // Between frames: the cache starts again once it holds MaxSprites, never
+  // while a frame still points into it.
+  void Trim();
 
-  static constexpr size_t MaxSprites = 8192;  // beyond this the cache starts again
+  static constexpr size_t MaxSprites = 8192;
 
  private:
   // A sprite cut to what it covers, and where that lies in the full square.

@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
@@ -238,19 +240,35 @@ void PreviewView::paintEvent(QPaintEvent*) {
   const QSize size = this->size();
   const CameraPose pose = host_.Camera();
   const ViewProjection view(pose, QSizeF(size));
-  // The still picture only when something in it changed; the shells over a copy of it.
+  // The still picture only when something in it changed, while the shells
+  // are placed; the shells over a copy of it.
   const StillKey key = CurrentStillKey(pose);
   if (still_.isNull() || !(key == stillKey_)) {
     if (still_.size() != size) still_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&still_);
-    DrawStill(painter, view);
+    // Painted from a thread of Qt's global pool: the raster engine splits a
+    // large fill among that pool's threads unless it already runs on one of
+    // them, and hundreds of hand-offs per frame, each a wake-up and a wait,
+    // cost more than the fills themselves on a busy machine. Only reads of
+    // the show happen meanwhile.
+    QSemaphore painted;
+    auto paintStill = [this, &view, &painted] {
+      QPainter painter(&still_);
+      DrawStill(painter, view);
+      painter.end();
+      painted.release();
+    };
+    if (!QThreadPool::globalInstance()->tryStart(paintStill)) paintStill();
+    PlaceShells(view, size.height());
+    painted.acquire();
     stillKey_ = key;
+  } else {
+    PlaceShells(view, size.height());
   }
   // Into the frame kept from the last paint: a new image of this size per
   // frame costs more in the kernel's page faults than the copy itself.
   if (frame_.size() != still_.size()) frame_ = QImage(still_.size(), still_.format());
   std::memcpy(frame_.bits(), still_.constBits(), size_t(still_.sizeInBytes()));
-  DrawShells(frame_, view);
+  DrawShells(frame_);
   {
     // The caption in the widget's own font and resolution.
     QPainter painter(this);
@@ -409,27 +427,56 @@ void PreviewView::GatherShells(const ViewProjection& view) {
   });
 }
 
-void PreviewView::DrawShells(QImage& frame, const ViewProjection& view) {
-  // Shells: a stand at the ground position, the firing direction above it
-  // and a star where the shell would burst, drawn straight into the frame's
-  // pixels from sprites. Far ones first.
-  GatherShells(view);
+void PreviewView::PlaceShells(const ViewProjection& view, int frameHeight) {
   using Kind = PreviewSprites::Kind;
+  GatherShells(view);
+  sprites_.Trim();
+  placed_.clear();
+  const size_t bandCount = size_t(std::max(0, (frameHeight + BandRows - 1) / BandRows));
+  bands_.resize(bandCount);
+  for (auto& band : bands_) band.clear();
+  // The band of a row on screen, bounded to the frame (ends may project far out).
+  auto bandOf = [&](double y) {
+    return int(std::clamp(std::floor(y / BandRows), 0.0, double(bandCount) - 1));
+  };
   for (const auto& [depth, index] : order_) {
     const ShellMark& m = marks_[index];
-    QPointF a, b;
-    if (!view.ProjectSegment(m.base, m.tip, &a, &b)) continue;
+    PlacedMark p{};
+    p.trail = view.ProjectSegment(m.base, m.tip, &p.base, &p.tip);
+    if (!p.trail) continue;
     // The trail in the model's colour at 150 of 255, premultiplied.
-    const QRgb trail = qRgba(qRed(m.color) * 150 / 255, qGreen(m.color) * 150 / 255, qBlue(m.color) * 150 / 255, 150);
-    DrawDashedLine(frame, a, b, trail);
+    p.trailColor = qRgba(qRed(m.color) * 150 / 255, qGreen(m.color) * 150 / 255, qBlue(m.color) * 150 / 255, 150);
     const double radius = std::clamp(300.0 / std::max(1.0f, m.depth), 2.0, 9.0);
-    if (auto base = view.Project(m.base)) {
-      const auto placed = sprites_.Get(m.selected ? Kind::SelectedStand : Kind::Stand, m.color, radius, *base);
-      BlendSprite(frame, *placed.sprite, placed.left, placed.top);
-    }
-    if (auto tip = view.Project(m.tip)) {
-      const auto placed = sprites_.Get(Kind::Burst, m.color, radius, *tip);
-      BlendSprite(frame, *placed.sprite, placed.left, placed.top);
+    // Rows covered: the trail a pixel and its cap beyond its ends, and the sprites.
+    double top = std::min(p.base.y(), p.tip.y()) - 2, bottom = std::max(p.base.y(), p.tip.y()) + 2;
+    auto place = [&](Kind kind, const Vec3& at, PreviewSprites::Placed& placed) {
+      const auto centre = view.Project(at);
+      if (!centre) return;
+      placed = sprites_.Get(kind, m.color, radius, *centre);
+      top = std::min(top, double(placed.top));
+      bottom = std::max(bottom, double(placed.top + placed.sprite->height()));
+    };
+    place(m.selected ? Kind::SelectedStand : Kind::Stand, m.base, p.stand);
+    place(Kind::Burst, m.tip, p.burst);
+    if (bandCount == 0 || !(top <= bottom) || bottom < 0 || top > frameHeight) continue;
+    const auto at = uint32_t(placed_.size());
+    placed_.push_back(p);
+    for (int band = bandOf(top), last = bandOf(bottom); band <= last; ++band) bands_[size_t(band)].push_back(at);
+  }
+}
+
+void PreviewView::DrawShells(QImage& frame) const {
+  // Shells: a stand at the ground position, the firing direction above it
+  // and a star where the shell would burst, drawn straight into the frame's
+  // pixels from sprites. Far ones first, one band of rows at a time.
+  const PixelFrame pixels(frame);
+  for (size_t band = 0; band < bands_.size(); ++band) {
+    const RowRange rows{int(band) * BandRows, int(band + 1) * BandRows};
+    for (const uint32_t at : bands_[band]) {
+      const PlacedMark& p = placed_[at];
+      DrawDashedLine(pixels, p.base, p.tip, p.trailColor, rows);
+      if (p.stand.sprite) BlendSprite(pixels, *p.stand.sprite, p.stand.left, p.stand.top, rows);
+      if (p.burst.sprite) BlendSprite(pixels, *p.burst.sprite, p.burst.left, p.burst.top, rows);
     }
   }
 }

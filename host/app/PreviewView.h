@@ -111,11 +111,24 @@ class PreviewView final : public QWidget {
     Vec3 base, tip;  // the stand on the ground, where the shell bursts
   };
 
+  // A shell's marks as the frame draws them: the trail's ends on screen and
+  // the two sprites, placed.
+  struct PlacedMark {
+    QPointF base, tip;
+    bool trail;
+    QRgb trailColor;  // premultiplied
+    PreviewSprites::Placed stand, burst;  // sprite null when behind the camera
+  };
+  static constexpr int BandRows = 32;  // 1 400 pixels wide: 180 kB, kept in the cache
+
   StillKey CurrentStillKey(const CameraPose& pose) const;
   // Sky, ground, site picture, grid, axes and border.
   void DrawStill(QPainter& painter, const ViewProjection& view);
   void GatherShells(const ViewProjection& view);
-  void DrawShells(QImage& frame, const ViewProjection& view);
+  // Gathers the shells and places their marks far ones first, each listed
+  // in the bands of rows it covers; reads the show, draws nothing.
+  void PlaceShells(const ViewProjection& view, int frameHeight);
+  void DrawShells(QImage& frame) const;
   void DrawCaption(QPainter& painter, const CameraPose& pose);
 
   Host& host_;
@@ -133,6 +146,8 @@ class PreviewView final : public QWidget {
   PreviewSprites sprites_;
   std::vector<ShellMark> marks_;  // kept between frames: no allocation per frame
   std::vector<std::pair<float, uint32_t>> order_;  // depth and index of each mark, far ones first
+  std::vector<PlacedMark> placed_;                 // far ones first
+  std::vector<std::vector<uint32_t>> bands_;       // per band of BandRows rows: the placed marks over it, in order
 };
 
 }  // namespace skylance::app

@@ -127,6 +127,39 @@ TEST(PreviewRaster, DashedLineLooksLikeThePaintersAtEveryAngle) {
   }
 }
 
+// The preview draws its marks band by band of rows: a line or a sprite cut
+// to bands must give every pixel exactly as drawn whole, also where marks
+// overlap, whatever the bands' height and the line's angle.
+TEST(PreviewRaster, DrawingBandByBandGivesTheSamePixels) {
+  QImage sprite(7, 5, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < sprite.height(); ++y)
+    for (int x = 0; x < sprite.width(); ++x) sprite.setPixel(x, y, qPremultiply(qRgba(30 * x, 40 * y, 90, 60 + 30 * y)));
+  const QRgb trail = qPremultiply(qRgba(200, 80, 40, 150));
+  struct Mark {
+    QPointF a, b;
+    QPoint sprite;
+  };
+  const Mark marks[] = {{{10.3, 2.6}, {14.8, 57.1}, {8, -2}},    {{3.5, 20.2}, {58.7, 27.9}, {50, 56}},
+                        {{30.2, 61}, {31.9, -4.4}, {28, 14}},    {{-5, -5}, {70, 70}, {29, 15}},
+                        {{45.25, 12.75}, {12.5, 45.5}, {-3, 30}}, {{20, 31.5}, {40, 31.5}, {33, 29}}};
+  auto draw = [&](QImage& frame, RowRange rows) {
+    for (const Mark& m : marks) {
+      DrawDashedLine(frame, m.a, m.b, trail, rows);
+      BlendSprite(frame, sprite, m.sprite.x(), m.sprite.y(), rows);
+    }
+  };
+  QImage whole(64, 60, QImage::Format_ARGB32_Premultiplied);
+  whole.fill(QColor(20, 30, 60));
+  QImage banded = whole;
+  draw(whole, {});
+  for (int bandRows : {1, 7, 32}) {
+    SCOPED_TRACE(bandRows);
+    banded.fill(QColor(20, 30, 60));
+    for (int first = -bandRows; first < banded.height() + bandRows; first += bandRows) draw(banded, {first, first + bandRows});
+    EXPECT_EQ(banded, whole);
+  }
+}
+
 TEST(PreviewRaster, LinesAndSpritesOutsideTheFrameAreLeftOut) {
   QImage frame = Blank(20, 10);
   DrawDashedLine(frame, {-1e9, -5}, {1e9, -5}, 0xFFFFFFFF);
