@@ -1,6 +1,7 @@
 #include "canvas/ExtControlItems.h"
 
 #include "canvas/ExtCanvasMath.h"
+#include "canvas/HaloText.h"
 #include "canvas/PixelDrawing.h"
 #include "utils/SystemUtils.h"
 
@@ -111,13 +112,18 @@ void TExtControlGrid::DrawLabel(QPainter& canvas, uint8_t axis, bool top, QLine 
   QString text;
   GetLabelText(axis, text, value);
   const QImage& label = LabelImage(text, canvas.brush().color());
-  const QPoint at = top ? QPoint(q.x() - label.width() / 2, 1) : QPoint(1, q.y() - FLabelHeight / 2);
+  // The text where it always stood; its box reaches one pixel further out.
+  const int textWidth = label.width() - 2 * HaloTextMargin;
+  const QPoint text0 = top ? QPoint(q.x() - textWidth / 2, 1) : QPoint(1, q.y() - FLabelHeight / 2);
+  const QPoint at = text0 - QPoint(HaloTextMargin, HaloTextMargin);
   DrawPixelImage(canvas, at.x(), at.y(), label);
 }
 
 const QImage& TExtControlGrid::LabelImage(const QString& text, const QColor& back) {
   // Labels repeat from frame to frame: each is laid out and rendered once, on
-  // a box of the canvas colour (the solid brush under the text), then copied.
+  // a box of the canvas colour (the solid brush under the text) that reaches
+  // a pixel beyond the text on every side, so that no picture or line
+  // touches a digit; then copied.
   const QColor fore = ToQColor(FFontColor);
   if (FLabelHeight == 0 || FLabelFont != FFont || FLabelFore != fore || FLabelBack != back ||
       FLabels.size() > 4096) {
@@ -127,15 +133,23 @@ const QImage& TExtControlGrid::LabelImage(const QString& text, const QColor& bac
     FLabelBack = back;
     FLabelHeight = QFontMetrics(FFont).height();
   }
+  // Small digits read best crisp, in their colour itself: smoothed, their
+  // one-pixel strokes fade towards the box and lose the contrast they have.
+  QFont font = FFont;
+  font.setStyleStrategy(QFont::NoAntialias);
   auto it = FLabels.find(text);
   if (it == FLabels.end()) {
-    const QFontMetrics metrics(FFont);
-    QImage image(std::max(metrics.horizontalAdvance(text), 1), std::max(FLabelHeight, 1), QImage::Format_RGB32);
+    const QFontMetrics metrics(font);
+    // Glyphs may reach a pixel beyond their advance: the box holds them whole.
+    const QRect ink = metrics.boundingRect(text);
+    const int lead = std::max(0, -ink.left());
+    const int width = lead + std::max({metrics.horizontalAdvance(text), ink.right() + 1, 1});
+    QImage image(width + 2 * HaloTextMargin, std::max(FLabelHeight, 1) + 2 * HaloTextMargin, QImage::Format_RGB32);
     image.fill(back);
     QPainter painter(&image);
-    painter.setFont(FFont);
+    painter.setFont(font);
     painter.setPen(fore);
-    painter.drawText(QPoint(0, metrics.ascent()), text);
+    painter.drawText(QPoint(HaloTextMargin + lead, HaloTextMargin + metrics.ascent()), text);
     painter.end();
     it = FLabels.insert(text, image);
   }

@@ -1,6 +1,7 @@
 #include "scenario/CameraMove.h"
 
 #include "canvas/CanvasMath.h"
+#include "canvas/HaloText.h"
 #include "host/EventsConst.h"
 #include "scenario/CameraMoveCanvas.h"
 #include "scenario/CameraMoveDrawing.h"
@@ -170,18 +171,18 @@ void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QString& text, c
     // are written once and copied at every later paint. An item keeps the
     // picture only while its caption shows: a hundred thousand marks off the
     // frame hold none.
-    if (top >= FCanvas->height() || top + FMoveCanvas->MoveCaptionHeight() <= 0) {
+    if (top - HaloTextMargin >= FCanvas->height() || top + FMoveCanvas->MoveCaptionHeight() + HaloTextMargin <= 0) {
       FCaptionSprite = {};
       return;
     }
     const TPixelSprite& image = CaptionSprite(text, GetSelected());
-    const int32_t width = image.Width - 2;
+    const int32_t width = image.Width - 2 - 2 * HaloTextMargin;
     const int64_t left = int64_t(p.X) - width / 2;
-    if (left >= FCanvas->width() || left + width <= 0) {
+    if (left - HaloTextMargin >= FCanvas->width() || left + width + 2 + HaloTextMargin <= 0) {
       FCaptionSprite = {};
       return;
     }
-    DrawPixelSprite(canvas, int32_t(left), int32_t(top), image);
+    DrawPixelSprite(canvas, int32_t(left - HaloTextMargin), int32_t(top - HaloTextMargin), image);
     return;
   }
   const QFont font = CaptionFont(FCanvas);

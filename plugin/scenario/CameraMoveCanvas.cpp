@@ -1,9 +1,12 @@
 #include "scenario/CameraMoveCanvas.h"
 
+#include "canvas/HaloText.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveMath.h"
 #include "siteviews/CameraMark.h"
 #include "siteviews/PlaceCamera.h"
+#include "siteviews/PlaceMath.h"
+#include "utils/VisualStyles.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -40,11 +43,15 @@ void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
   const bool fontChanged = font != FMoveCaptionFont;
   FMoveCaptionFont = font;
   if (fontChanged) FMoveCaptionHeight = QFontMetrics(font).height();
-  const TColor colors[2] = {FMoveColor, FMoveSelectedColor};
+  // Captions in the marks' colours, made readable on the canvas colour of
+  // their halo: yellow on a light canvas would not be.
+  const TColor halo = ColorToRGB(Color());
+  const TColor colors[2] = {ReadableTextColor(FMoveColor, halo), ReadableTextColor(FMoveSelectedColor, halo)};
   for (int i = 0; i < 2; ++i)
-    if (fontChanged || FMoveCaptions[i].Color != colors[i]) {
+    if (fontChanged || FMoveCaptions[i].Color != colors[i] || FMoveCaptions[i].Halo != halo) {
       DropCaptionImages(FMoveCaptions[i]);
       FMoveCaptions[i].Color = colors[i];
+      FMoveCaptions[i].Halo = halo;
     }
   TPlaceCanvas::PaintBeforeItems(canvas);
 }
@@ -98,18 +105,10 @@ const TPixelSprite& TCameraMoveCanvas::MoveCaptionImage(const QString& text, boo
   TCaptionImages& cache = FMoveCaptions[selected ? 1 : 0];
   auto it = cache.Images.constFind(text);
   if (it != cache.Images.constEnd()) return *it;
-  const QFontMetrics metrics(FMoveCaptionFont);
-  QImage image(qMax(1, metrics.horizontalAdvance(text) + 2), qMax(1, metrics.height()),
-               QImage::Format_ARGB32_Premultiplied);
+  const QImage image = HaloTextImage(text, FMoveCaptionFont, ToQColor(cache.Color), ToQColor(cache.Halo));
   const int64_t pixels = int64_t(image.width()) * image.height();
   if (cache.Images.size() >= kMaxCaptionImages || cache.Pixels + pixels > kMaxCaptionPixels) DropCaptionImages(cache);
   cache.Pixels += pixels;
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setFont(FMoveCaptionFont);
-  painter.setPen(ToQColor(cache.Color));
-  painter.drawText(0, metrics.ascent(), text);
-  painter.end();
   return *cache.Images.insert(text, MakePixelSprite(image));
 }
 

@@ -47,7 +47,9 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // The font of the marks' captions: the canvas's own, without smoothing.
   const QFont& MoveCaptionFont() const { return FMoveCaptionFont; }
   // A caption written once in the colour of a selected or an unselected
-  // mark and kept for later paints (two pixels wider than the text).
+  // mark (made readable on the canvas colour) with a halo of the canvas
+  // colour, and kept for later paints: the text's line box, two pixels wider
+  // than its advance, starts at HaloTextMargin on both axes.
   const TPixelSprite& MoveCaptionImage(const QString& text, bool selected);
   // Changes whenever those kept captions are dropped (a new colour or font,
   // or too many kept), and is never the same for the two colours: a picture
@@ -62,7 +64,8 @@ class TCameraMoveCanvas : public TPlaceCanvas {
 
  private:
   struct TCaptionImages {
-    TColor Color = 0;
+    TColor Color = 0;  // of the text
+    TColor Halo = 0;   // one pixel around it: the canvas colour
     QHash<QString, TPixelSprite> Images;
     int64_t Pixels = 0;  // of all the images
     uint64_t Generation = 0;

@@ -37,6 +37,7 @@
 #include "scenario/PaintBox.h"
 #include "scenario/ToolIcons.h"
 #include "siteviews/PlaceCamera.h"
+#include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
@@ -584,7 +585,8 @@ void TPluginForm::Reinitialize() {
   FPlaceView->setAutoFillBackground(true);
   FPlaceView->Canvas()->SetColor(background);
   TPlaceGrid* grid = FPlaceView->PlaceGrid();
-  grid->SetFontColor(GridColor);
+  // The lines stay as faint as the setting makes them; the numbers must read.
+  grid->SetFontColor(ReadableTextColor(ColorToRGB(GridColor), background));
   grid->SetHorizontalColor(GridColor);
   grid->SetVerticalColor(GridColor);
   grid->SetAxisXColor(AxisXColor);

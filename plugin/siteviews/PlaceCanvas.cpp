@@ -5,9 +5,11 @@
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
+#include "canvas/HaloText.h"
 #include "canvas/PixelDrawing.h"
 #include "siteviews/SiteHost.h"
 #include "utils/SystemUtils.h"
+#include "utils/VisualStyles.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -127,25 +129,20 @@ const TPixelSprite& TPlaceCanvas::CaptionImage(const QByteArray& name, int32_t c
   auto it = FCaptionImages.find(TCaptionKey{name, count});
   if (it != FCaptionImages.end()) return it->second;
   const QString text = QString::number(count) + QStringLiteral(" X ") + QString::fromUtf8(name);
-  const QFont font = CaptionFont();
-  const QFontMetrics metrics(font);
-  QImage image(qMax(1, metrics.horizontalAdvance(text) + 2), qMax(1, metrics.height()),
-               QImage::Format_ARGB32_Premultiplied);
-  image.fill(Qt::transparent);
-  QPainter painter(&image);
-  painter.setFont(font);
-  painter.setPen(ToQColor(FCaptionImagesColor));
-  painter.drawText(0, metrics.ascent(), text);
-  painter.end();
+  const QImage image = HaloTextImage(text, CaptionFont(), ToQColor(FCaptionImagesColor), ToQColor(FCaptionImagesHalo));
   return FCaptionImages.emplace(TCaptionKey{name, count}, MakePixelSprite(image)).first->second;
 }
 
 void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
   DropUncollectedCaptions();
   if (FShellsCaptions.Count() == 0) return;
-  if (FCaptionImagesColor != Palette().Selected || FCaptionImages.size() >= size_t(kMaxCaptionImages)) {
+  // In the highlight colour, made readable on the canvas colour of their halo.
+  const TColor ink = ReadableTextColor(Palette().Selected, ColorToRGB(Color()));
+  const TColor halo = ColorToRGB(Color());
+  if (FCaptionImagesColor != ink || FCaptionImagesHalo != halo || FCaptionImages.size() >= size_t(kMaxCaptionImages)) {
     FCaptionImages.clear();
-    FCaptionImagesColor = Palette().Selected;
+    FCaptionImagesColor = ink;
+    FCaptionImagesHalo = halo;
     FCaptionLinesVersion = 0;
   }
   const QSize frame(width(), height());
@@ -165,16 +162,19 @@ void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
   lines.clear();
   const int64_t w = width(), h = height();
   for (const auto& group : FShellsCaptions.Groups()) {
-    const int64_t top = int64_t(group->Pos.Y) + PlaceShellHalf;
-    if (group->Pos.X >= w || top >= h) continue;
+    // The text's top-left corner at the anchor moved down by the mark's
+    // half; its halo one pixel further out.
+    const int64_t top = int64_t(group->Pos.Y) + PlaceShellHalf - HaloTextMargin;
+    const int64_t left = int64_t(group->Pos.X) - HaloTextMargin;
+    if (left >= w || top >= h) continue;
     for (int32_t r = 0; r < group->Count; ++r) {
       const int64_t y = top + int64_t(r) * lineHeight;
       if (y >= h) break;
-      if (y + lineHeight < 0) continue;
+      if (y + lineHeight + 2 * HaloTextMargin < 0) continue;
       // The cache only grows during a paint, and its entries do not move.
       const TPixelSprite& image = CaptionImage(group->Items[size_t(r)], group->ItemCounts[size_t(r)]);
-      if (int64_t(group->Pos.X) + image.Width <= 0) continue;
-      lines.push_back({int32_t(y), group->Pos.X, &image});
+      if (left + image.Width <= 0) continue;
+      lines.push_back({int32_t(y), int32_t(left), &image});
     }
   }
   std::sort(lines.begin(), lines.end(),

@@ -104,7 +104,8 @@ class TPlaceCanvas : public TShellsCanvas {
     size_t operator()(const TCaptionKey& key) const { return qHash(key.Name, size_t(key.Count)); }
   };
   std::unordered_map<TCaptionKey, TPixelSprite, TCaptionKeyHash> FCaptionImages;
-  TColor FCaptionImagesColor = 0;
+  TColor FCaptionImagesColor = 0;  // the ink of the images held
+  TColor FCaptionImagesHalo = 0;   // and their halo
   int32_t FCaptionLineHeight = 0;
   // The caption lines of a paint, kept to reuse their memory.
   struct TCaptionLine {

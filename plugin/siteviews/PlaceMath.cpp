@@ -30,6 +30,34 @@ TColor MixColors(TColor a, TColor b, float percent) {
                   MixChannel(BlueOf(a), BlueOf(b), percent));
 }
 
+namespace {
+
+double LinearChannel(uint8_t c) {
+  const double v = c / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+
+double RelativeLuminance(TColor c) {
+  return 0.2126 * LinearChannel(RedOf(c)) + 0.7152 * LinearChannel(GreenOf(c)) + 0.0722 * LinearChannel(BlueOf(c));
+}
+
+}  // namespace
+
+double ContrastRatio(TColor a, TColor b) {
+  const double la = RelativeLuminance(a), lb = RelativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TColor ReadableTextColor(TColor ink, TColor background) {
+  if (ContrastRatio(ink, background) >= PlaceTextContrast) return ink;
+  const TColor extreme = ContrastRatio(clBlack, background) >= ContrastRatio(clWhite, background) ? clBlack : clWhite;
+  for (int percent = 5; percent < 100; percent += 5) {
+    const TColor mixed = MixColors(ink, extreme, float(percent));
+    if (ContrastRatio(mixed, background) >= PlaceTextContrast) return mixed;
+  }
+  return extreme;
+}
+
 float PlanFloat(double value) {
   if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
   if (value > std::numeric_limits<float>::max()) return std::numeric_limits<float>::infinity();

@@ -25,6 +25,20 @@ constexpr int32_t PlaceCameraHitRadius = 7;
 // top byte of the result is 0.
 TColor MixColors(TColor a, TColor b, float percent);
 
+// The contrast of two plain RGB colours as the ratio of their relative
+// luminances (sRGB), each plus 0.05: 1 for equal colours, 21 for black on white.
+double ContrastRatio(TColor a, TColor b);
+
+// Contrast that small text on the plan needs against what lies behind it.
+constexpr double PlaceTextContrast = 4.5;
+
+// A colour for text in `ink` on `background` (plain RGB colours) that reaches
+// PlaceTextContrast: `ink` itself when it does, otherwise `ink` mixed in steps
+// of 5 % towards black or white (whichever stands out more from the
+// background) until it does. The plan's captions and grid numbers keep their
+// hue where they can and stay readable in a light and a dark style alike.
+TColor ReadableTextColor(TColor ink, TColor background);
+
 // A 64-bit host value as the plan keeps it: beyond the 32-bit range it
 // becomes an infinity explicitly rather than by an out-of-range conversion.
 float PlanFloat(double value);

@@ -3,6 +3,7 @@
 #include "utils/SystemUtils.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
@@ -349,6 +350,46 @@ TEST_F(GridTest, LabelsMoveToTheOtherEdgeAtNinetyDegrees) {
     EXPECT_EQ(HasDarkPixel(canvas->Image(), topStrip), c.top);
     EXPECT_EQ(HasDarkPixel(canvas->Image(), leftStrip), !c.top);
   }
+}
+
+TEST_F(GridTest, NumbersStandCrispOnABoxOfTheCanvasColourThatHoldsThemWhole) {
+  // Black lines on a red picture: without the box's margin both would touch
+  // the digits of the label of X = 5 (column 140 at 8 pixels a unit).
+  canvas->SetZoomX(8);
+  canvas->SetZoomY(8);
+  canvas->Bitmap() = QImage(8, 8, QImage::Format_RGB32);
+  canvas->Bitmap().fill(Qt::red);
+  canvas->SetBitmapSizes({1e5f, 1e5f});  // the whole view
+  canvas->SetBitmapVisible(true);
+  canvas->ChangeBitmap();
+  grid->SetHorizontal(true);
+  grid->SetVertical(false);
+  AllColours(clBlack);
+  grid->SetFontColor(clBlue);
+  canvas->Paint();
+  const QImage& image = canvas->Image();
+  ASSERT_EQ(image.pixelColor(140, 40), QColor(Qt::black));  // the line, below the label
+  ASSERT_EQ(image.pixelColor(150, 40), QColor(Qt::red));    // the picture beside it
+  // The digits of the label of X = 5, centred on column 140 along the top edge.
+  QRect digits;
+  int blue = 0;
+  for (int y = 0; y < 20; ++y)
+    for (int x = 122; x < 159; ++x)
+      if (image.pixelColor(x, y) == QColor(Qt::blue)) {
+        digits |= QRect(x, y, 1, 1);
+        ++blue;
+      }
+  ASSERT_GT(blue, 10);
+  EXPECT_GE(digits.top(), 1);
+  // Crisp digits on white, and white all round them.
+  for (int y = digits.top() - 1; y <= digits.bottom() + 1; ++y)
+    for (int x = digits.left() - 1; x <= digits.right() + 1; ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (digits.contains(x, y))
+        EXPECT_TRUE(c == QColor(Qt::blue) || c == QColor(Qt::white)) << x << "," << y;
+      else
+        EXPECT_EQ(c, QColor(Qt::white)) << x << "," << y;
+    }
 }
 
 class RecordingGrid : public TExtControlGrid {

@@ -268,6 +268,8 @@ TEST_F(CameraMoveViewTest, WhileTheHostPlaysWithoutEditModeADragMovesNothing) {
   host->editor().SetPlaying(false);
 }
 
+TColor AsTColor(const QColor& c) { return RGBColor(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue())); }
+
 TEST_F(CameraMoveViewTest, MarksAreHighlightedWhenSelectedElseYellowTowardTheBackground) {
   Canvas()->SetColor(clWhite);
   actions.Add(MakeAction("a", 0, {12, 5, 7}, {22, 5, 7}));
@@ -288,24 +290,27 @@ TEST_F(CameraMoveViewTest, MarksAreHighlightedWhenSelectedElseYellowTowardTheBac
   for (int dx = -1; dx <= 1 && !found; ++dx)
     for (int dy = -1; dy <= 1 && !found; ++dy) found = PixelAt(edge + QPoint(dx, dy)) == yellow;
   EXPECT_TRUE(found);
-  // The caption is written under the mark (whose lens reaches p.Y + 3) in the same colour.
-  int inked = 0;
-  for (int y = p.y() + 5; y < p.y() + 18; ++y)
-    for (int x = p.x() - 10; x < p.x() + 10; ++x) inked += PixelAt({x, y}) == yellow;
-  EXPECT_GT(inked, 3);
-  // Selected, or over another background, the caption follows the mark.
+  // The caption is written under the mark (whose lens reaches p.Y + 3) in the
+  // mark's colour, made readable on the canvas: yellow on white is darkened.
   const auto captionPixels = [&](const QColor& color) {
     int n = 0;
     for (int y = p.y() + 5; y < p.y() + 18; ++y)
       for (int x = p.x() - 10; x < p.x() + 10; ++x) n += PixelAt({x, y}) == color;
     return n;
   };
+  const QColor darkYellow = ToQColor(ReadableTextColor(AsTColor(yellow), clWhite));
+  EXPECT_NE(darkYellow, yellow);
+  EXPECT_GE(ContrastRatio(AsTColor(darkYellow), clWhite), PlaceTextContrast);
+  const int inked = captionPixels(darkYellow);
+  EXPECT_GT(inked, 3);
+  // Selected, or over another background, the caption follows the mark.
   Moves()[1]->SetSelected(true);
   Canvas()->Paint();
-  EXPECT_GE(captionPixels(highlight), inked);  // the selection frame may add its own
+  EXPECT_GE(captionPixels(ToQColor(ReadableTextColor(AsTColor(highlight), clWhite))), inked);  // the selection frame may add its own
   Moves()[1]->SetSelected(false);
   Canvas()->SetColor(clBlack);
   Canvas()->Paint();
+  // Yellow reads on black as it is.
   EXPECT_EQ(captionPixels(QColor(179, 179, 0)), inked);
 }
 

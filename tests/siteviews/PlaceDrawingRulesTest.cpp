@@ -147,7 +147,8 @@ TEST_F(PlaceDrawingRulesTest, ACaptionGroupOfSeveralNamesRowsThemOneTextHeightAp
   Project().AddShell(first, 20, 20, 0, 0);
   view->Refresh();
   const QPoint p = Pixel({20, 20});
-  const QColor color = ToQColor(ColorToRGB(PlaceSelectedColor));
+  // The highlight, made readable on the canvas colour.
+  const QColor color = ToQColor(ReadableTextColor(ColorToRGB(PlaceSelectedColor), ColorToRGB(Canvas()->Color())));
   // The ink of each row, right of the mark (the marks stand on the anchor).
   std::vector<int> inkedRows;
   for (int y = p.y(); y < p.y() + 60; ++y) {

@@ -38,6 +38,45 @@ TEST(MixColors, NonFinitePercentsStayInTheChannelRange) {
   EXPECT_EQ(MixColors(RGBColor(1, 2, 3), RGBColor(200, 0, 3), float(kInf)), RGBColor(255, 0, 3));
 }
 
+TEST(ReadableTextColor, KeepsAReadableInkAndOtherwiseMovesItTowardsTheFartherExtreme) {
+  EXPECT_NEAR(ContrastRatio(clBlack, clWhite), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(clWhite, clBlack), 21.0, 1e-9);
+  EXPECT_NEAR(ContrastRatio(RGBColor(9, 90, 200), RGBColor(9, 90, 200)), 1.0, 1e-9);
+  const TColor lightCanvas = RGBColor(0xF4, 0xF6, 0xF8), darkCanvas = RGBColor(0x26, 0x2B, 0x31);
+  struct Case {
+    TColor ink, background;
+    bool kept;      // the ink reads as it is
+    bool darkened;  // otherwise: moved towards black (else towards white)
+  } cases[] = {
+      {clBlack, lightCanvas, true, false},
+      {RGBColor(0xD8, 0xDD, 0xE3), darkCanvas, true, false},    // the dark style's text
+      {RGBColor(0xFF, 0xFF, 0x4C), lightCanvas, false, true},   // an action's yellow on the light canvas
+      {RGBColor(0xFF, 0xFF, 0x4C), darkCanvas, true, false},    // and on the dark one
+      {RGBColor(0x6D, 0x76, 0x80), darkCanvas, false, false},   // the dark style's disabled text
+      {RGBColor(0xA0, 0xA6, 0xAD), lightCanvas, false, true},   // the light style's disabled text
+      {RGBColor(0x80, 0x80, 0x80), RGBColor(0x80, 0x80, 0x80), false, true},  // grey on the same grey: black stands out more
+      {clWhite, clWhite, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.ink << " on " << c.background);
+    const TColor readable = ReadableTextColor(c.ink, c.background);
+    EXPECT_GE(ContrastRatio(readable, c.background), PlaceTextContrast);
+    if (c.kept) {
+      EXPECT_EQ(readable, c.ink);
+      continue;
+    }
+    const int before = RedOf(c.ink) + GreenOf(c.ink) + BlueOf(c.ink);
+    const int after = RedOf(readable) + GreenOf(readable) + BlueOf(readable);
+    EXPECT_EQ(after < before, c.darkened);
+    // The smallest step of 5 % that reads: one step less does not.
+    for (int percent = 5; percent <= 100; percent += 5) {
+      const TColor mixed = MixColors(c.ink, c.darkened ? clBlack : clWhite, float(percent));
+      if (mixed == readable) break;
+      EXPECT_LT(ContrastRatio(mixed, c.background), PlaceTextContrast) << percent;
+    }
+  }
+}
+
 TEST(PlaceArrow, TiltsRoundToWholeDegreesAndGiveTheirLength) {
   struct Case {
     double tiltDegrees;

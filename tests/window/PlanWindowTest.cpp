@@ -30,6 +30,7 @@
 #include "scenario/CameraMoveView.h"
 #include "scenario/PaintBox.h"
 #include "siteviews/PlaceItem.h"
+#include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
 #include "utils/VisualStyles.h"
 
@@ -324,7 +325,10 @@ TEST_F(PlanWindowTest, ReinitializeTakesTheStyleGridColourAndTheColourSettings) 
   EXPECT_EQ(Canvas()->Color(), styleGrid);
   EXPECT_EQ(form->PlaceView()->palette().color(QPalette::Window), Rgb(styleGrid));
   TPlaceGrid* grid = form->PlaceView()->PlaceGrid();
-  EXPECT_EQ(grid->FontColor(), GridColor);
+  // The numbers cannot be as dark as the lines on a dark canvas: they are
+  // lightened until they read.
+  EXPECT_EQ(grid->FontColor(), ReadableTextColor(GridColor, styleGrid));
+  EXPECT_GE(ContrastRatio(grid->FontColor(), styleGrid), PlaceTextContrast);
   EXPECT_EQ(grid->HorizontalColor(), GridColor);
   EXPECT_EQ(grid->VerticalColor(), GridColor);
   EXPECT_EQ(grid->AxisXColor(), AxisXColor);
