@@ -77,7 +77,12 @@ void TPlugin::RefreshAfterChange(bool siteBounds) {
 void TPlugin::SetPlanBoundsFromSite() {
   ComPtr<IProject> project = HostProject();
   const TSitePlan* site = project ? project->GetSitePlan() : nullptr;
-  if (site) PluginForm->PlaceView()->Canvas()->SetBounds(SitePlanBounds(site->Size));
+  if (!site) return;
+  // New limits drop the plan's still image; the same limits, set again after
+  // every step of a drag, must not.
+  TControlCanvas* canvas = PluginForm->PlaceView()->Canvas();
+  const TRectF bounds = SitePlanBounds(site->Size);
+  if (!(canvas->Bounds() == bounds)) canvas->SetBounds(bounds);
 }
 
 void TPlugin::ResetPlan() {

@@ -192,6 +192,10 @@ TEST_F(PlanEventsTest, DraggingAMarkRefreshesTheWindowOncePerStep) {
   const TPoint at = Canvas()->PointToPixel({0, 0});
   Canvas()->MouseDown(mbLeft, {}, at.X, at.Y);
   QApplication::processEvents();
+  // The first step takes the mark out of the still image; the others keep it.
+  Canvas()->MouseMove({}, at.X + 1, at.Y);
+  QApplication::processEvents();
+  const int64_t stillPaints = Canvas()->StillPaints();
   for (int step = 1; step <= 4; ++step) {
     paints = changed = 0;
     Canvas()->MouseMove({}, at.X + 5 * step, at.Y);
@@ -202,6 +206,9 @@ TEST_F(PlanEventsTest, DraggingAMarkRefreshesTheWindowOncePerStep) {
     QApplication::processEvents();
     EXPECT_EQ(paints, 1);
   }
+  // The refresh after each step sets the plan's limits again, unchanged: the
+  // still image is not drawn again for them.
+  EXPECT_EQ(Canvas()->StillPaints(), stillPaints);
   Canvas()->MouseUp(mbLeft, {}, at.X + 20, at.Y);
   QApplication::processEvents();
   // After the drop every refresh is immediate again.
