@@ -17,7 +17,7 @@
 
 #include "FuzzSupport.h"
 #include "core/Host.h"
-#include "frame/PluginUtils.h"
+#include "hostaccess/HostAccess.h"
 #include "scenario/CameraActionForms.h"
 #include "scenario/PluginForm.h"
 #include "utils/LangManager.h"

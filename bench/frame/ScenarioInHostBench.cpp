@@ -9,7 +9,7 @@
 
 #include "core/DataFile.h"
 #include "core/Host.h"
-#include "frame/PluginUtils.h"
+#include "hostaccess/HostAccess.h"
 #include "scenario/PluginForm.h"
 #include "scenario/ScenarioStorage.h"
 

@@ -18,7 +18,7 @@
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"
 #include "siteviews/PlaceOptions.h"
-#include "siteviews/SiteHost.h"
+#include "hostaccess/HostAccess.h"
 
 namespace {
 

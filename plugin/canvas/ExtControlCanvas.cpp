@@ -13,11 +13,6 @@
 #include <cmath>
 
 // ---------------------------------------------------------------------------
-// TExtControlCanvasItem
-
-TExtControlCanvasItem::TExtControlCanvasItem(TItemsCanvas* canvas) : TControlCanvasItem(canvas) {}
-
-// ---------------------------------------------------------------------------
 // TExtControlCanvas
 
 TExtControlCanvas::TExtControlCanvas(QWidget* owner) : TControlCanvas(owner) {}

@@ -7,6 +7,7 @@
 // cache, stretched, onto the frame.
 
 #include "canvas/ControlCanvas.h"
+#include "canvas/ExtControlCanvasItem.h"
 
 #include <QImage>
 
@@ -14,12 +15,6 @@
 
 class TExtControlGrid;
 class TExtControlMarkerLine;
-
-// The base of every item of an extended canvas (adds nothing).
-class TExtControlCanvasItem : public TControlCanvasItem {
- public:
-  explicit TExtControlCanvasItem(TItemsCanvas* canvas);
-};
 
 class TExtControlCanvas : public TControlCanvas {
  public:

@@ -3,7 +3,7 @@
 // whose spacing adapts to the zoom, and a draggable vertical marker line at a
 // world X position.
 
-#include "canvas/ExtControlCanvas.h"
+#include "canvas/ExtControlCanvasItem.h"
 
 #include <QFont>
 #include <QHash>

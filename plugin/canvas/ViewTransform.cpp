@@ -1,6 +1,5 @@
 #include "canvas/ViewTransform.h"
 
-#include "canvas/CanvasMath.h"
 #include "utils/SystemUtils.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <array>
 #include <cstring>
 
-#include "frame/PluginUtils.h"
 #include "host/EventsConst.h"
+#include "hostaccess/HostAccess.h"
 #include "scenario/PluginForm.h"
 #include "utils/LangManager.h"
 #include "utils/VisualStyles.h"

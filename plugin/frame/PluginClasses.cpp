@@ -4,16 +4,13 @@
 #include <utility>
 
 #include "frame/PlanBounds.h"
-#include "frame/PluginUtils.h"
+#include "hostaccess/HostAccess.h"
+#include "hostaccess/HostColors.h"
 #include "scenario/CameraMoveView.h"
 #include "scenario/PluginForm.h"
 #include "scenario/ScenarioStorage.h"
 #include "utils/LangManager.h"
 #include "utils/VisualStyles.h"
-
-TColor GridColor = clSilver;
-TColor AxisXColor = clLime;
-TColor AxisYColor = clBlue;
 
 namespace {
 

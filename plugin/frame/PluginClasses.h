@@ -39,8 +39,3 @@ class TPlugin : public TBasePluginClass {
   bool FRefreshPending = false;
   bool FBoundsPending = false;
 };
-
-// The host colour settings the plan uses.
-extern TColor GridColor;
-extern TColor AxisXColor;
-extern TColor AxisYColor;

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "frame/PluginClasses.h"
-#include "frame/PluginUtils.h"
+#include "hostaccess/HostAccess.h"
 #include "utils/LangManager.h"
 
 #define LUMIVEX_EXPORT extern "C" __attribute__((visibility("default")))

@@ -11,7 +11,7 @@
 #include <climits>
 #include <cmath>
 
-#include "frame/PluginUtils.h"
+#include "hostaccess/HostAccess.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"

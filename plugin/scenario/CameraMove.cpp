@@ -2,15 +2,15 @@
 
 #include "canvas/CanvasMath.h"
 #include "canvas/HaloText.h"
+#include "canvas/PixelDrawing.h"
 #include "host/EventsConst.h"
-#include "scenario/CameraMoveCanvas.h"
+#include "hostaccess/HostAccess.h"
 #include "scenario/CameraMoveDrawing.h"
+#include "scenario/CameraMoveLook.h"
 #include "scenario/CameraMoveMath.h"
 #include "siteviews/CameraMark.h"
-#include "canvas/PixelDrawing.h"
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
-#include "siteviews/SiteHost.h"
 
 #include <QCursor>
 #include <QFontMetrics>
@@ -39,7 +39,7 @@ QFont CaptionFont(const QWidget* canvas) {
 TCameraMove::TCameraMove(TItemsCanvas* canvas) : TExtControlCanvasItem(canvas) {
   FLevel = 4;
   FOptions |= cioAlwaysDraw | cioSelectionFrame;
-  FMoveCanvas = dynamic_cast<TCameraMoveCanvas*>(canvas);
+  FMoveLook = dynamic_cast<TCameraMoveLook*>(canvas);
 }
 
 void TCameraMove::Bind(TCameraAction* action, int32_t index) {
@@ -90,7 +90,7 @@ void TCameraMove::Draw(QPainter& canvas, uint8_t stage) {
   const TCameraMovePixels pixels = PaintPixels(path);
   if (path) DrawPathPixels(canvas, pixels);
   if (stage == 2) {
-    if (FMoveCanvas && FMoveCanvas->IsPlayingAction(FData)) DrawPlayingRing(canvas, pixels);
+    if (FMoveLook && FMoveLook->IsPlayingAction(FData)) DrawPlayingRing(canvas, pixels);
     DrawMarkPixels(canvas, pixels);
   }
 }
@@ -108,10 +108,10 @@ const QString& TCameraMove::PaintCaption() {
 const TPixelSprite& TCameraMove::CaptionSprite(const QString& text, bool selected) {
   TCaptionSprite& kept = FCaptionSprite;
   // A generation belongs to one colour's captions: the selection is in it.
-  if (kept.Generation == FMoveCanvas->MoveCaptionGeneration(selected) && kept.Text == text) return kept.Image;
-  kept.Image = FMoveCanvas->MoveCaptionImage(text, selected);
+  if (kept.Generation == FMoveLook->MoveCaptionGeneration(selected) && kept.Text == text) return kept.Image;
+  kept.Image = FMoveLook->MoveCaptionImage(text, selected);
   // Read after the look-up, which may have started the cache afresh.
-  kept.Generation = FMoveCanvas->MoveCaptionGeneration(selected);
+  kept.Generation = FMoveLook->MoveCaptionGeneration(selected);
   kept.Text = text;
   return kept.Image;
 }
@@ -166,12 +166,12 @@ void TCameraMove::DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixe
 
 void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QString& text, const QColor& color) {
   const int64_t top = int64_t(p.Y) + 2;
-  if (FMoveCanvas) {
+  if (FMoveLook) {
     // Captions wholly outside the frame are not even looked up; the others
     // are written once and copied at every later paint. An item keeps the
     // picture only while its caption shows: a hundred thousand marks off the
     // frame hold none.
-    if (top - HaloTextMargin >= FCanvas->height() || top + FMoveCanvas->MoveCaptionHeight() + HaloTextMargin <= 0) {
+    if (top - HaloTextMargin >= FCanvas->height() || top + FMoveLook->MoveCaptionHeight() + HaloTextMargin <= 0) {
       FCaptionSprite = {};
       return;
     }
@@ -203,10 +203,10 @@ void TCameraMove::DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixe
   if (p.X < pixels.Box.Left - 8 || p.Y < pixels.Box.Top - 8 || p.X > pixels.Box.Right + 8 ||
       p.Y > pixels.Box.Bottom + 8)
     return;
-  if (FMoveCanvas && CanDrawPixelsDirectly(canvas)) {
+  if (FMoveLook && CanDrawPixelsDirectly(canvas)) {
     // The mark is always the same shape: copied from a picture of it.
-    const TPoint origin = TCameraMoveCanvas::MoveMarkOrigin();
-    DrawPixelSprite(canvas, p.X - origin.X, p.Y - origin.Y, FMoveCanvas->MoveMarkImage(GetSelected()));
+    const TPoint origin = TCameraMoveLook::MoveMarkOrigin();
+    DrawPixelSprite(canvas, p.X - origin.X, p.Y - origin.Y, FMoveLook->MoveMarkImage(GetSelected()));
     return;
   }
   const QColor color = ToQColor(PaintColor());
@@ -238,11 +238,11 @@ void TCameraMove::DrawPlayingRing(QPainter& canvas, const TCameraMovePixels& pix
 }
 
 TColor TCameraMove::PaintColor() const {
-  if (FMoveCanvas) return GetSelected() ? FMoveCanvas->MoveSelectedColor() : FMoveCanvas->MoveColor();
+  if (FMoveLook) return GetSelected() ? FMoveLook->MoveSelectedColor() : FMoveLook->MoveColor();
   return DrawColor();
 }
 
-void TCameraMove::SendProjectChanged() { SiteSend(evProjectChanged, nullptr); }
+void TCameraMove::SendProjectChanged() { SendHostEvent(evProjectChanged, nullptr); }
 
 void TCameraMove::WriteEndPose(const TCameraPos& pose) {
   // Selecting a mark presses and releases on it: a step that changes nothing

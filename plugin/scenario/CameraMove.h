@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-class TCameraMoveCanvas;
+class TCameraMoveLook;
 
 // What one camera path item draws at a paint, in pixels of the frame.
 struct TCameraMovePixels {
@@ -108,7 +108,7 @@ class TCameraMove : public TExtControlCanvasItem {
   const TPixelSprite& CaptionSprite(const QString& text, bool selected);
   void SendProjectChanged();
 
-  TCameraMoveCanvas* FMoveCanvas = nullptr;  // the owner, when it is one
+  TCameraMoveLook* FMoveLook = nullptr;  // the owner's look, when it is a camera path canvas
   int32_t FCaptionIndex = -1;
   QString FCaptionSource;
   QString FCaptionText;

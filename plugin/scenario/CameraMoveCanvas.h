@@ -1,6 +1,7 @@
 #pragma once
 // TCameraMoveCanvas: the site plan with the camera scenario on top of it.
 
+#include "scenario/CameraMoveLook.h"
 #include "siteviews/PlaceCanvas.h"
 #include "canvas/PixelDrawing.h"
 
@@ -15,7 +16,7 @@
 class TCameraMove;
 struct TCameraAction;
 
-class TCameraMoveCanvas : public TPlaceCanvas {
+class TCameraMoveCanvas : public TPlaceCanvas, public TCameraMoveLook {
  public:
   // Create canvases through TItemsCanvas::Create<T>(), which also runs Initialize.
   explicit TCameraMoveCanvas(QWidget* owner);
@@ -36,31 +37,18 @@ class TCameraMoveCanvas : public TPlaceCanvas {
   // compared, never followed. True when they changed (the still image is
   // then dropped; the caller paints).
   bool SetPlayingActions(const std::vector<const TCameraAction*>& actions);
-  bool IsPlayingAction(const TCameraAction* action) const {
+  bool IsPlayingAction(const TCameraAction* action) const override {
     return !FPlaying.empty() && std::find(FPlaying.begin(), FPlaying.end(), action) != FPlaying.end();
   }
 
-  // Colours of the camera path as resolved for the current paint.
-  TColor MoveSelectedColor() const { return FMoveSelectedColor; }
-  TColor MoveColor() const { return FMoveColor; }
-
-  // The font of the marks' captions: the canvas's own, without smoothing.
-  const QFont& MoveCaptionFont() const { return FMoveCaptionFont; }
-  // A caption written once in the colour of a selected or an unselected
-  // mark (made readable on the canvas colour) with a halo of the canvas
-  // colour, and kept for later paints: the text's line box, two pixels wider
-  // than its advance, starts at HaloTextMargin on both axes.
-  const TPixelSprite& MoveCaptionImage(const QString& text, bool selected);
-  // Changes whenever those kept captions are dropped (a new colour or font,
-  // or too many kept), and is never the same for the two colours: a picture
-  // taken before stays right while it holds.
-  uint64_t MoveCaptionGeneration(bool selected) const { return FMoveCaptions[selected ? 1 : 0].Generation; }
-  // The camera mark in the colour of a selected or an unselected mark, drawn
-  // with its point at MoveMarkOrigin of the picture.
-  const TPixelSprite& MoveMarkImage(bool selected);
-  static TPoint MoveMarkOrigin() { return {12, 7}; }
-  // The height of a caption line in that font.
-  int32_t MoveCaptionHeight() const { return FMoveCaptionHeight; }
+  // What its camera path items draw with.
+  TColor MoveSelectedColor() const override { return FMoveSelectedColor; }
+  TColor MoveColor() const override { return FMoveColor; }
+  const QFont& MoveCaptionFont() const override { return FMoveCaptionFont; }
+  int32_t MoveCaptionHeight() const override { return FMoveCaptionHeight; }
+  const TPixelSprite& MoveCaptionImage(const QString& text, bool selected) override;
+  uint64_t MoveCaptionGeneration(bool selected) const override { return FMoveCaptions[selected ? 1 : 0].Generation; }
+  const TPixelSprite& MoveMarkImage(bool selected) override;
 
  private:
   struct TCaptionImages {

@@ -24,9 +24,9 @@
 #include <utility>
 
 #include "canvas/ExtControlItems.h"
-#include "frame/PluginClasses.h"
-#include "frame/PluginUtils.h"
 #include "host/EventsConst.h"
+#include "hostaccess/HostAccess.h"
+#include "hostaccess/HostColors.h"
 #include "scenario/ActionListModel.h"
 #include "scenario/ActionNavigation.h"
 #include "scenario/AxisBox.h"

@@ -2,11 +2,11 @@
 
 #include "canvas/CanvasMath.h"
 #include "host/EventsConst.h"
+#include "hostaccess/HostAccess.h"
 #include "siteviews/CameraMark.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
 #include "siteviews/ShellsCanvas.h"
-#include "siteviews/SiteHost.h"
 #include "utils/LangManager.h"
 #include "utils/VisualStyles.h"
 
@@ -140,7 +140,7 @@ void TPlaceCamera::SendPose(bool movePosition) {
   FData = pose;
   if (FBoundsOffset == TPointF{} && FRotateAngleOffset == 0)
     FAnchor = {{FData.Position.x, FData.Position.z}, {FData.Target.x, FData.Target.z}, FRotate};
-  if (changed) SiteSend(evSetCamera, &FData);
+  if (changed) SendHostEvent(evSetCamera, &FData);
 }
 
 void TPlaceCamera::DoMoving() {

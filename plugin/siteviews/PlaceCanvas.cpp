@@ -1,13 +1,13 @@
 #include "siteviews/PlaceCanvas.h"
 
+#include "canvas/HaloText.h"
+#include "canvas/PixelDrawing.h"
 #include "host/EventsConst.h"
+#include "hostaccess/HostAccess.h"
 #include "siteviews/PlaceCamera.h"
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
-#include "canvas/HaloText.h"
-#include "canvas/PixelDrawing.h"
-#include "siteviews/SiteHost.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
 
@@ -191,11 +191,11 @@ TPlaceCamera* TPlaceCanvas::AddPlaceCamera() { return CreateItem<TPlaceCamera>()
 void TPlaceCanvas::DoMouseDblClick() {
   TShellsCanvas::DoMouseDblClick();
   if (auto* camera = dynamic_cast<TPlaceCamera*>(GetItemAt(FMouseDownPosF)))
-    SiteSend(evSetCamera, &camera->Data());
+    SendHostEvent(evSetCamera, &camera->Data());
 }
 
 void TPlaceCanvas::SelectItems(const std::vector<TControlCanvasItem*>& list) {
   TShellsCanvas::SelectItems(list);
-  SiteSend(evProjectChanged, nullptr);
-  SiteSend(evEditorSelectionChanged, nullptr);
+  SendHostEvent(evProjectChanged, nullptr);
+  SendHostEvent(evEditorSelectionChanged, nullptr);
 }

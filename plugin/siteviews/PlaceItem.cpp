@@ -1,12 +1,12 @@
 #include "siteviews/PlaceItem.h"
 
+#include "canvas/PixelDrawing.h"
 #include "host/ProjectInterfaces.h"
 #include "host/ShellInterfaces.h"
+#include "hostaccess/HostAccess.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
-#include "canvas/PixelDrawing.h"
-#include "siteviews/ShellsCanvas.h"
-#include "siteviews/SiteHost.h"
+#include "siteviews/PlaceItemOwner.h"
 #include "utils/LangManager.h"
 #include "utils/VisualStyles.h"
 
@@ -40,7 +40,7 @@ bool SameBits(double a, double b) { return std::bit_cast<uint64_t>(a) == std::bi
 }  // namespace
 
 TPlaceItem::TPlaceItem(TItemsCanvas* canvas)
-    : TExtControlCanvasItem(canvas), FShells(dynamic_cast<TShellsCanvas*>(canvas)) {
+    : TExtControlCanvasItem(canvas), FShells(dynamic_cast<TPlaceItemOwner*>(canvas)) {
   FLevel = 7;
   FOptions |= cioSelectionFrame;
 }
@@ -155,7 +155,7 @@ void TPlaceItem::DrawMark(QPainter& canvas) {
 }
 
 void TPlaceItem::DoMoving() {
-  ComPtr<IProject> project = SiteProject();
+  ComPtr<IProject> project = HostProject();
   if (!project || !project->IsEditable() || !FData) return;
   if (FBoundsOffset == TPointF{}) FPosition = {FBounds.Left, FBounds.Top};
   void* record = FData->GetData();
@@ -192,7 +192,7 @@ void TPlaceItem::DoMouseOver() {
 
 void TPlaceItem::SetSelected(bool value) {
   TExtControlCanvasItem::SetSelected(value);
-  ComPtr<IEditor> editor = SiteEditor();
+  ComPtr<IEditor> editor = HostEditor();
   if (!editor || !FData) return;
   ComPtr<IShellList> selection;
   editor->GetSelection(selection.Receive());

@@ -13,7 +13,7 @@
 #include <typeinfo>
 
 class IShell;
-class TShellsCanvas;
+class TPlaceItemOwner;
 
 class TPlaceItem : public TExtControlCanvasItem {
  public:
@@ -62,7 +62,7 @@ class TPlaceItem : public TExtControlCanvasItem {
   void DrawMark(QPainter& canvas);
   const TPlaceArrowShape& ArrowShape(double tilt, double angle, double zoomX);
   TColor ArrowPen(TColor model, TColor grid, bool selected);
-  TShellsCanvas* FShells;
+  TPlaceItemOwner* FShells;  // the canvas, when it is a products canvas
   // The arrow's trigonometry and pen colour as last drawn, with what they
   // were made of: a plan repaints thousands of unchanged products.
   struct {

@@ -3,11 +3,12 @@
 #include "canvas/CanvasMath.h"
 #include "host/EventsConst.h"
 #include "host/ShellInterfaces.h"
+#include "hostaccess/HostAccess.h"
+#include "hostaccess/HostColors.h"
 #include "siteviews/PlaceCamera.h"
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
-#include "siteviews/SiteHost.h"
 
 #include <QImage>
 #include <QPainter>
@@ -29,8 +30,8 @@ void TPlaceView::InitializePlan() {
   canvas->SetZoomX(5);
   canvas->SetZoomY(5);
   canvas->SetBitmapVisible(true);
-  FGrid->SetAxisXColor(SiteAxisXColor());
-  FGrid->SetAxisYColor(SiteAxisYColor());
+  FGrid->SetAxisXColor(AxisXColor);
+  FGrid->SetAxisYColor(AxisYColor);
   SetZoomMinX(1);
   SetZoomMinY(1);
   SetZoomMaxX(50);
@@ -50,7 +51,7 @@ void TPlaceView::Refresh() {
 }
 
 void TPlaceView::RefreshPicture() {
-  ComPtr<IProject> project = SiteProject();
+  ComPtr<IProject> project = HostProject();
   const TSitePlan* plan = project ? project->GetSitePlan() : nullptr;
   if (!plan || !plan->Picture) return;
   if (plan->Picture->GetHash() == FBitmapHash) return;
@@ -87,7 +88,7 @@ bool TPlaceView::FollowHostCamera() {
   TPlaceCamera* camera = FindCamera();
   if (!camera) return false;
   TCamera pose = camera->Data();
-  SiteSend(evGetCamera, &pose);
+  SendHostEvent(evGetCamera, &pose);
   const TCamera& known = camera->Data();
   const auto same = [](const TD3DVectorCamera& a, const TD3DVectorCamera& b) {
     return a.x == b.x && a.y == b.y && a.z == b.z;
@@ -112,7 +113,7 @@ void TPlaceView::RefreshCamera() {
   if (cameras.empty()) cameras.push_back(canvas->AddPlaceCamera());
   TPlaceCamera* camera = cameras.front();
   TCamera pose = camera->Data();
-  SiteSend(evGetCamera, &pose);
+  SendHostEvent(evGetCamera, &pose);
   camera->SetPose(pose);
   camera->SetCurrent(true);
   camera->SetLevel(4);
@@ -121,7 +122,7 @@ void TPlaceView::RefreshCamera() {
 
 void TPlaceView::RefreshProducts() {
   TPlaceCanvas* canvas = PlaceCanvas();
-  ComPtr<IProject> project = SiteProject();
+  ComPtr<IProject> project = HostProject();
   ComPtr<IShellList> shells;
   if (project) project->GetShells(shells.Receive());
 
@@ -132,7 +133,7 @@ void TPlaceView::RefreshProducts() {
   canvas->DeleteItems(gone);
   if (!PlaceShowShells || !shells) return;
 
-  ComPtr<IEditor> editor = SiteEditor();
+  ComPtr<IEditor> editor = HostEditor();
   ComPtr<IShellList> selection;
   if (editor) editor->GetSelection(selection.Receive());
   const int32_t count = shells->Count();

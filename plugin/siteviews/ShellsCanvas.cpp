@@ -1,10 +1,10 @@
 #include "siteviews/ShellsCanvas.h"
 
 #include "host/EventsConst.h"
+#include "hostaccess/HostAccess.h"
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
-#include "siteviews/SiteHost.h"
 #include "utils/VisualStyles.h"
 
 #include <QPainter>
@@ -25,12 +25,12 @@ TPixelSprite PlaceMarkImage(TColor fill) {
 }
 
 bool EditorPlaying() {
-  ComPtr<IEditor> editor = SiteEditor();
+  ComPtr<IEditor> editor = HostEditor();
   return editor && editor->IsPlaying();
 }
 
 bool EditModeActive() {
-  ComPtr<IProject> project = SiteProject();
+  ComPtr<IProject> project = HostProject();
   if (!project) return false;
   ComPtr<IEditMode> mode;
   project->GetEditMode(mode.Receive());
@@ -54,20 +54,20 @@ void TShellsCanvas::Initialize() {
 
 void TShellsCanvas::MoveItems() {
   bool refuse = false;
-  SiteSend(evMoveQuery, &refuse);
+  SendHostEvent(evMoveQuery, &refuse);
   const bool playing = EditorPlaying();
   // The edit mode and the host's answer count only while the editor plays.
   if (!MoveGateOpen(playing, playing && EditModeActive(), refuse)) return;
   TExtControlCanvas::MoveItems();
   // A press and release without a move changed nothing: the show is not told so.
-  if (LastStepChangedItems()) SiteSend(evProjectChanged, nullptr);
+  if (LastStepChangedItems()) SendHostEvent(evProjectChanged, nullptr);
 }
 
 void TShellsCanvas::TransformItems() {
   if (EditorPlaying()) return;
   if (!TransformGateOpen(false, EditModeActive())) return;
   TExtControlCanvas::TransformItems();
-  if (LastStepChangedItems()) SiteSend(evProjectChanged, nullptr);
+  if (LastStepChangedItems()) SendHostEvent(evProjectChanged, nullptr);
 }
 
 TPlaceItem* TShellsCanvas::AddPlaceItem() { return CreateItem<TPlaceItem>(); }

@@ -8,6 +8,7 @@
 #include "canvas/ExtControlCanvas.h"
 #include "canvas/ScrollCanvas.h"
 #include "canvas/PixelDrawing.h"
+#include "siteviews/PlaceItemOwner.h"
 #include "siteviews/ShellIndex.h"
 
 #include <QImage>
@@ -17,20 +18,7 @@
 class IShell;
 class TPlaceItem;
 
-// Colours every product and camera of one paint shares, resolved once per paint.
-struct TPlacePalette {
-  TColor Grid = 0;            // the style's grid colour
-  TColor Selected = 0;        // the highlight colour
-  TColor SelectedMark = 0;    // fill of a selected product mark
-  TColor Background = 0;      // the canvas colour
-  TColor Camera = 0;          // an unselected camera: red towards the background
-  // The product marks, drawn once per palette and copied onto the frame at
-  // each product (the same pixels as drawing each circle, a fraction of the cost).
-  TPixelSprite Mark;
-  TPixelSprite SelectedMarkImage;
-};
-
-class TShellsCanvas : public TExtControlCanvas {
+class TShellsCanvas : public TExtControlCanvas, public TPlaceItemOwner {
  public:
   // Create canvases through TItemsCanvas::Create<T>(), which also runs Initialize.
   explicit TShellsCanvas(QWidget* owner);
@@ -55,12 +43,10 @@ class TShellsCanvas : public TExtControlCanvas {
   // The product bound to the shell (the later of two), or null.
   TPlaceItem* GetPlaceItemByData(IShell* data) const;
 
-  // Products register their shells here (TPlaceItem::SetData and its destructor).
-  void BindShell(IShell* shell, TPlaceItem* item) { FShellIndex.Bind(shell, item); }
-  void UnbindShell(IShell* shell, TPlaceItem* item) { FShellIndex.Unbind(shell, item); }
-
-  // Colours of the current paint.
-  const TPlacePalette& Palette() const { return FPalette; }
+  // What its products ask of it.
+  void BindShell(IShell* shell, TPlaceItem* item) override { FShellIndex.Bind(shell, item); }
+  void UnbindShell(IShell* shell, TPlaceItem* item) override { FShellIndex.Unbind(shell, item); }
+  const TPlacePalette& Palette() const override { return FPalette; }
   // Resolves the palette from the active style and the canvas colour.
   void RefreshPalette();
 

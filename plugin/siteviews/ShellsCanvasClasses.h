@@ -4,6 +4,7 @@
 // angles and grouped captions, the host's 3D camera, and the view that
 // rebuilds the plan from the project.
 
+#include "hostaccess/HostAccess.h"
 #include "siteviews/CameraMark.h"
 #include "siteviews/PlaceCamera.h"
 #include "siteviews/PlaceCanvas.h"
@@ -14,4 +15,3 @@
 #include "siteviews/PlaceView.h"
 #include "siteviews/ShellIndex.h"
 #include "siteviews/ShellsCanvas.h"
-#include "siteviews/SiteHost.h"

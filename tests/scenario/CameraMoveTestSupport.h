@@ -9,7 +9,7 @@
 #include "scenario/CameraActions.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"
-#include "siteviews/SiteHost.h"
+#include "hostaccess/HostAccess.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,31 +1,18 @@
 #pragma once
-// The site views on an in-process host stand-in. The views ask a plain
-// function for the host's root, so the root is kept where that function finds
-// it; and their display options are module-wide, so a snapshot puts them back.
+// The site views on an in-process host stand-in: they reach the host through
+// the plug-in's root interface, so the host's system becomes that root. The
+// views' display options are module-wide, so a snapshot puts them back.
 
 #include "core/Host.h"
+#include "hostaccess/HostAccess.h"
 #include "siteviews/PlaceOptions.h"
-#include "siteviews/SiteHost.h"
 
 namespace test_support {
 
-inline ISystem*& BoundSiteRoot() {
-  static ISystem* root = nullptr;
-  return root;
-}
-
 // The site views reach this host until UnbindSiteViews.
-inline void BindSiteViews(skylance::Host& host) {
-  BoundSiteRoot() = &host.system();
-  TSiteViewsHost access;
-  access.Root = [] { return BoundSiteRoot(); };
-  SetSiteViewsHost(access);
-}
+inline void BindSiteViews(skylance::Host& host) { SetRootSystem(&host.system()); }
 
-inline void UnbindSiteViews() {
-  BoundSiteRoot() = nullptr;
-  SetSiteViewsHost({});
-}
+inline void UnbindSiteViews() { SetRootSystem(nullptr); }
 
 // The display options as they stood when taken.
 struct PlaceOptionsSnapshot {

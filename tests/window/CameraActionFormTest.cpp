@@ -23,7 +23,7 @@
 #include "ModalDriver.h"
 #include "core/DataFile.h"
 #include "core/Host.h"
-#include "frame/PluginUtils.h"
+#include "hostaccess/HostAccess.h"
 #include "scenario/ActionListModel.h"
 #include "scenario/CameraActionForms.h"
 #include "scenario/PluginForm.h"

@@ -17,6 +17,7 @@
 #include "SiteViewsBinding.h"
 #include "canvas/ExtControlItems.h"
 #include "frame/PluginClasses.h"
+#include "hostaccess/HostColors.h"
 #include "scenario/CameraMoveMath.h"
 #include "scenario/CameraMoveView.h"
 #include "siteviews/PlaceMath.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "core/Host.h"
-#include "frame/PluginUtils.h"
+#include "hostaccess/HostAccess.h"
 #include "scenario/PluginForm.h"
 
 class HostedFormTest : public ::testing::Test {

@@ -22,7 +22,7 @@
 #include "HostedFormTest.h"
 #include "ModalDriver.h"
 #include "core/Host.h"
-#include "frame/PluginUtils.h"
+#include "hostaccess/HostAccess.h"
 #include "scenario/ActionListModel.h"
 #include "scenario/CameraActionForms.h"
 #include "scenario/PluginForm.h"

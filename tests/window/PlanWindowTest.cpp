@@ -20,11 +20,12 @@
 #include <cmath>
 #include <numbers>
 
-#include "SiteViewsBinding.h"
 #include "HostedFormTest.h"
 #include "ModalDriver.h"
+#include "SiteViewsBinding.h"
 #include "canvas/ExtControlItems.h"
 #include "frame/PluginClasses.h"
+#include "hostaccess/HostColors.h"
 #include "scenario/ActionListModel.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"

@@ -14,8 +14,8 @@
 
 #include "HostedFormTest.h"
 #include "core/Host.h"
-#include "frame/PluginUtils.h"
 #include "host/EventsConst.h"
+#include "hostaccess/HostAccess.h"
 #include "scenario/ActionListModel.h"
 #include "scenario/PluginForm.h"
 

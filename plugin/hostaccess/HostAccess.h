@@ -1,7 +1,8 @@
 #pragma once
-// Access to the host from anywhere in the plug-in. The plug-in keeps only the
-// root interface; every other host object is asked from the root at each use
-// and released at once (the ComPtr results do that).
+// Access to the host from every layer of the plug-in above the canvas: the
+// site views, the scenario and the frame. The plug-in keeps only the root
+// interface; every other host object is asked from the root at each use and
+// released at once (the ComPtr results do that).
 
 #include <QString>
 #include <cstdint>

@@ -1,7 +1,5 @@
-#include "frame/PluginUtils.h"
+#include "hostaccess/HostAccess.h"
 
-#include "frame/PluginClasses.h"
-#include "siteviews/SiteHost.h"
 #include "utils/SystemUtils.h"
 
 namespace {
@@ -25,18 +23,7 @@ EditorTimeFormat CurrentTimeFormat() {
 
 ISystem* RootSystem() { return gRoot.Get(); }
 
-void SetRootSystem(ISystem* system) {
-  gRoot = ComPtr<ISystem>(system);
-  // The site plan reaches the host through the same root and reads the
-  // axis colour settings as they stand.
-  TSiteViewsHost siteHost;
-  if (system) {
-    siteHost.Root = &RootSystem;
-    siteHost.AxisXColor = [] { return AxisXColor; };
-    siteHost.AxisYColor = [] { return AxisYColor; };
-  }
-  SetSiteViewsHost(siteHost);
-}
+void SetRootSystem(ISystem* system) { gRoot = ComPtr<ISystem>(system); }
 
 THandle ApplicationHandle() { return gApplicationHandle; }
 

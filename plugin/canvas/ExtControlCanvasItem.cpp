@@ -1,0 +1,3 @@
+#include "canvas/ExtControlCanvasItem.h"
+
+TExtControlCanvasItem::TExtControlCanvasItem(TItemsCanvas* canvas) : TControlCanvasItem(canvas) {}

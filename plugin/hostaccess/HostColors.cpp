@@ -1,0 +1,5 @@
+#include "hostaccess/HostColors.h"
+
+TColor GridColor = clSilver;
+TColor AxisXColor = clLime;
+TColor AxisYColor = clBlue;
