@@ -15,6 +15,23 @@ TPlace TimeLinePlace(const TCameraActionList& actions, int32_t now, int current)
   return {now, -1};
 }
 
+// The action whose place is nearest to `here` after it (or before it), or -1.
+int NearestActionIndex(const TCameraActionList& actions, TPlace here, bool after) {
+  int found = -1;
+  TPlace best;
+  int index = 0;
+  for (const TCameraAction& action : actions) {
+    const TPlace place{action.Time, index};
+    const bool beyond = after ? here < place : place < here;
+    if (beyond && (found < 0 || (after ? place < best : best < place))) {
+      found = index;
+      best = place;
+    }
+    ++index;
+  }
+  return found;
+}
+
 }  // namespace
 
 std::vector<int> PlayingActionIndices(const TCameraActionList& actions, int32_t now) {
@@ -28,33 +45,9 @@ std::vector<int> PlayingActionIndices(const TCameraActionList& actions, int32_t 
 }
 
 int PreviousActionIndex(const TCameraActionList& actions, int32_t now, int current) {
-  const TPlace here = TimeLinePlace(actions, now, current);
-  int found = -1;
-  TPlace best;
-  int index = 0;
-  for (const TCameraAction& action : actions) {
-    const TPlace place{action.Time, index};
-    if (place < here && (found < 0 || best < place)) {
-      found = index;
-      best = place;
-    }
-    ++index;
-  }
-  return found;
+  return NearestActionIndex(actions, TimeLinePlace(actions, now, current), false);
 }
 
 int NextActionIndex(const TCameraActionList& actions, int32_t now, int current) {
-  const TPlace here = TimeLinePlace(actions, now, current);
-  int found = -1;
-  TPlace best;
-  int index = 0;
-  for (const TCameraAction& action : actions) {
-    const TPlace place{action.Time, index};
-    if (here < place && (found < 0 || place < best)) {
-      found = index;
-      best = place;
-    }
-    ++index;
-  }
-  return found;
+  return NearestActionIndex(actions, TimeLinePlace(actions, now, current), true);
 }
