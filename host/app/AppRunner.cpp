@@ -232,6 +232,8 @@ int RunApplication(const AppOptions& options, const QString& rootFolder) {
   // colour of their plans) when the system is initialized.
   if (window) window->RestoreStyle();
   host.SystemInitialized();
+  // The plug-ins' docks exist now.
+  if (window) window->RestoreDockLayout();
 
   if (options.TimeFormat) {
     host.editor().SetTimeFormat(uint8_t(*options.TimeFormat));

@@ -709,7 +709,30 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   timeLine_->StopPlaying();
+  SaveDockLayout();
   QMainWindow::closeEvent(event);
+}
+
+namespace {
+
+constexpr const char* DockLayoutKey = "DockLayout";
+// Layouts of this version are ours; QMainWindow refuses any other.
+constexpr int DockLayoutVersion = 1;
+
+}  // namespace
+
+void MainWindow::SaveDockLayout() {
+  IniWriteValue(host_.SettingsFileName(), QString::fromLatin1(SettingsSection), QString::fromLatin1(DockLayoutKey),
+                QString::fromLatin1(saveState(DockLayoutVersion).toBase64()));
+}
+
+void MainWindow::RestoreDockLayout() {
+  const auto text =
+      IniReadValue(host_.SettingsFileName(), QString::fromLatin1(SettingsSection), QString::fromLatin1(DockLayoutKey));
+  if (!text || text->isEmpty()) return;
+  const auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) return;
+  dockLayoutRestored_ = restoreState(*decoded, DockLayoutVersion);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
@@ -719,6 +742,7 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::ShareDockSpace() {
   sharedWidth_ = width();
+  if (dockLayoutRestored_) return;
   QList<QDockWidget*> docks;
   QList<int> widths;
   for (QDockWidget* dock : PluginDocks()) {

@@ -134,6 +134,14 @@ class MainWindow final : public QMainWindow {
   // Called by the dock factory.
   QDockWidget* AddPluginDock(const QString& id, QWidget* container);
 
+  // The docks as the user left them at the last close (the settings file,
+  // [Skylance] DockLayout), once the plug-ins' docks exist. A missing or
+  // damaged entry leaves the default layout. The docks then keep their
+  // widths instead of being shared out anew.
+  void RestoreDockLayout();
+  // Writes the docks' layout; done when the window closes.
+  void SaveDockLayout();
+
  protected:
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -197,6 +205,7 @@ class MainWindow final : public QMainWindow {
   QElapsedTimer sinceCheck_;
   qint64 checkCost_ = 0;          // ms the last check took
   int sharedWidth_ = 0;           // window width the docks were last shared for
+  bool dockLayoutRestored_ = false;
 };
 
 }  // namespace skylance::app

@@ -29,6 +29,11 @@ THandle ApplicationHandle() { return gApplicationHandle; }
 
 void SetApplicationHandle(THandle handle) { gApplicationHandle = handle; }
 
+QString HostSettingsFile() {
+  ISystem* root = RootSystem();
+  return root ? TakeBstr(root->GetSystemIniFileName()) : QString();
+}
+
 int32_t HostMode() { return gRoot ? gRoot->GetMode() : HostModeNoWindow; }
 
 bool IsHostWindowless() { return HostMode() == HostModeNoWindow; }

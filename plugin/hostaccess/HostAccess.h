@@ -21,6 +21,8 @@ THandle ApplicationHandle();
 void SetApplicationHandle(THandle handle);
 
 int32_t HostMode();
+// The host's settings file, the user's own: empty without a host.
+QString HostSettingsFile();
 bool IsHostWindowless();  // host mode 6: no windows at all
 
 ComPtr<IEventManager> HostEventManager();

@@ -17,6 +17,7 @@
 #include <QMessageBox>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -39,6 +40,7 @@
 #include "siteviews/PlaceCamera.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
+#include "utils/IniFiles.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
@@ -89,6 +91,8 @@ TPluginForm* TPluginForm::Create() {
 TPluginForm::TPluginForm() : QWidget(nullptr) {}
 
 TPluginForm::~TPluginForm() {
+  // A splitter move not written yet.
+  if (FSaveSettingsTimer && FSaveSettingsTimer->isActive()) SaveViewSettings();
   // The scenario goes first, then the plan; the plan must not reach the freed
   // actions in between.
   if (FPlaceView) FPlaceView->SetActions(nullptr);
@@ -107,6 +111,7 @@ void TPluginForm::Initialize() {
   CreatePlan();
   CreateAxisBox();
   ConnectViewCommands();
+  RestoreViewSettings();
   FLanguageController = new TLanguageController(this, QStringLiteral("PluginForm"));
   FLanguageController->Apply();
   VisualStyles().Follow(this);
@@ -510,6 +515,71 @@ void TPluginForm::ConnectViewCommands() {
     });
 }
 
+TPlanViewSettings TPluginForm::ViewSettings() const {
+  TPlanViewSettings s;
+  s.Picture = FAction1->isChecked();
+  s.HalfTransparent = FAction2->isChecked();
+  s.Products = FAction3->isChecked();
+  s.AnglesAlways = FAction5->isChecked();
+  s.CaptionsAlways = FAction7->isChecked();
+  s.ListShare = FListShare;
+  return s;
+}
+
+void TPluginForm::SaveViewSettings() {
+  FSaveSettingsTimer->stop();
+  if (IsHostWindowless()) return;
+  const QString file = HostSettingsFile();
+  if (file.isEmpty()) return;
+  TIniFile settings(file);
+  // A settings file that cannot be written costs the user only the next start's layout.
+  WritePlanViewSettings(settings, ViewSettings());
+}
+
+void TPluginForm::RestoreViewSettings() {
+  FSaveSettingsTimer = new QTimer(this);
+  FSaveSettingsTimer->setSingleShot(true);
+  FSaveSettingsTimer->setInterval(500);
+  connect(FSaveSettingsTimer, &QTimer::timeout, this, [this] { SaveViewSettings(); });
+  for (QAction* option : {FAction1, FAction2, FAction3, FAction5, FAction6, FAction7, FAction8})
+    connect(option, &QAction::triggered, this, [this] { SaveViewSettings(); });
+  connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
+    const QList<int> sizes = FSplitter->sizes();
+    const int total = sizes.value(0) + sizes.value(1);
+    if (total <= 0) return;
+    FListShare = std::clamp(int32_t(int64_t(sizes.value(0)) * 1000 / total), PlanListShareMin, PlanListShareMax);
+    FSaveSettingsTimer->start();
+  });
+  FSplitter->installEventFilter(this);
+  const QString file = IsHostWindowless() ? QString() : HostSettingsFile();
+  if (!file.isEmpty()) ApplyViewSettings(ReadPlanViewSettings(TIniFile(file)));
+}
+
+void TPluginForm::ApplyViewSettings(const TPlanViewSettings& s) {
+  FAction1->setChecked(s.Picture);
+  FAction2->setChecked(s.HalfTransparent);
+  FAction3->setChecked(s.Products);
+  (s.AnglesAlways ? FAction5 : FAction6)->setChecked(true);
+  (s.CaptionsAlways ? FAction7 : FAction8)->setChecked(true);
+  FPlaceView->Canvas()->SetBitmapVisible(s.Picture);
+  FPlaceView->Canvas()->SetBitmapTransparent(s.HalfTransparent ? kHalfTransparent : 0);
+  PlaceShowShells = s.Products;
+  PlaceAnglesAlways = s.AnglesAlways;
+  PlaceAnglesSelected = !s.AnglesAlways;
+  PlaceCaptionsAlways = s.CaptionsAlways;
+  PlaceCaptionsSelected = !s.CaptionsAlways;
+  FListShare = s.ListShare;
+}
+
+void TPluginForm::ApplyListShare() {
+  if (FListShare == 0 || !FSplitter->isVisible()) return;
+  const QList<int> sizes = FSplitter->sizes();
+  const int total = sizes.value(0) + sizes.value(1);
+  if (total <= 0) return;
+  const int list = int(int64_t(total) * FListShare / 1000);
+  if (sizes.value(0) != list) FSplitter->setSizes({list, total - list});
+}
+
 void TPluginForm::ExecuteViewMenu() {
   FPopupMenu1->popup(FButton1->mapToGlobal(QPoint(0, FButton1->height())));
   FocusZoomBar();
@@ -685,6 +755,10 @@ QAction* TPluginForm::ListKeyCommand(int key) const {
 
 bool TPluginForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == FImagePanel && event->type() == QEvent::Resize) PlaceAxisPanel();
+  // Whatever the window's size, the list keeps the share the user gave it
+  // (set after the splitter's own resize).
+  if (watched == FSplitter && (event->type() == QEvent::Show || event->type() == QEvent::Resize) && FListShare != 0)
+    QMetaObject::invokeMethod(this, [this] { ApplyListShare(); }, Qt::QueuedConnection);
   if (watched != FList || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
     return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);

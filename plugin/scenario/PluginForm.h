@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "scenario/CameraActions.h"
+#include "scenario/PlanViewSettings.h"
 #include "utils/Geometry.h"
 
 class QAction;
@@ -25,6 +26,7 @@ class TActionListModel;
 class TCameraMoveView;
 class TLanguageController;
 class TPaintBox;
+class QTimer;
 
 class TPluginForm : public QWidget {
  public:
@@ -112,6 +114,13 @@ class TPluginForm : public QWidget {
   void ExecutePreviousAction();
   void ExecuteNextAction();
 
+  // The view options and the splitter as the window shows them, and as
+  // they were last written to the user's settings file.
+  TPlanViewSettings ViewSettings() const;
+  // Writes them at once (a splitter move is otherwise written a moment
+  // after it ends). Nothing without a host or in the windowless mode.
+  void SaveViewSettings();
+
  protected:
   TPluginForm();
   virtual void Initialize();
@@ -124,6 +133,11 @@ class TPluginForm : public QWidget {
   // Keeps the axis box 40 pixels from the top and 25 from the right of the plan.
   void PlaceAxisPanel();
   void ConnectViewCommands();
+  // The view options and the splitter from the user's settings file.
+  void RestoreViewSettings();
+  void ApplyViewSettings(const TPlanViewSettings& settings);
+  // Gives the list its share of the splitter.
+  void ApplyListShare();
   // The plan keeps the keyboard on its zoom bar.
   void FocusZoomBar();
   void PlanMouseDown();
@@ -179,6 +193,11 @@ class TPluginForm : public QWidget {
   bool FSyncingSelection = false;
   QFrame* FImagePanel = nullptr;
   QSplitter* FSplitter = nullptr;
+  // The list's share of the splitter, per mille, kept whatever the window's
+  // size: remembered, taken anew when the user moves the splitter; 0 until
+  // then (the splitter's stretch shares the width).
+  int32_t FListShare = 0;
+  QTimer* FSaveSettingsTimer = nullptr;
   TCameraMoveView* FPlaceView = nullptr;
   QFrame* FPanel5 = nullptr;
   TPaintBox* FAxisBox = nullptr;

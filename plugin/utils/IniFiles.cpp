@@ -48,3 +48,15 @@ std::vector<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QStri
   if (!text) return {};
   return IniSectionValues(*text, section);
 }
+
+bool TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
+  return !FFileName.isEmpty() && WriteIniFileValue(FFileName, section, ident, value);
+}
+
+bool TIniFile::WriteInteger(const QString& section, const QString& ident, int32_t value) {
+  return WriteString(section, ident, QString::number(value));
+}
+
+bool TIniFile::WriteBool(const QString& section, const QString& ident, bool value) {
+  return WriteInteger(section, ident, value ? 1 : 0);
+}

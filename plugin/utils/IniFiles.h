@@ -1,6 +1,6 @@
 #pragma once
-// Read-only INI file that goes to the file at every access, so that a file
-// edited while the plug-in runs is seen at once. It reads as the host reads its
+// INI file that goes to the file at every access, so that a file edited while
+// the plug-in runs is seen at once. It reads as the host reads its
 // own INI files (utils/IniText.h): lines of any length, ";" a comment only at
 // the start of a line, blanks around keys and values dropped, names without
 // regard to letter case, the first of repeated keys.
@@ -26,6 +26,12 @@ class TIniFile {
   QStringList ReadSection(const QString& section) const;
   // Entries of a section in file order, each key once with its first value.
   std::vector<std::pair<QString, QString>> ReadSectionValues(const QString& section) const;
+
+  // Sets section/ident, keeping every other line (utils/IniText.h); the file
+  // is replaced at once. False when it cannot be written.
+  bool WriteString(const QString& section, const QString& ident, const QString& value);
+  bool WriteInteger(const QString& section, const QString& ident, int32_t value);
+  bool WriteBool(const QString& section, const QString& ident, bool value);
 
  private:
   QString FFileName;

@@ -13,7 +13,9 @@
 
 #include <QByteArrayView>
 #include <QFile>
+#include <QSaveFile>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QStringView>
 #include <optional>
@@ -120,4 +122,87 @@ inline std::optional<QString> ReadIniFileText(const QString& fileName) {
   QFile file(fileName);
   if (fileName.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
   return IniTextOf(file.readAll());
+}
+
+// A section or key name that, once written, reads back as itself: no blanks
+// around it, no line break, no "]" in a section name; a key without "=" that
+// does not start like a comment or a section.
+inline bool IsStorableIniName(const QString& name, bool isKey) {
+  if (name.isEmpty() || name != name.trimmed() || name.contains(u'\r') || name.contains(u'\n')) return false;
+  if (!isKey) return !name.contains(u']');
+  return !name.contains(u'=') && !name.startsWith(u';') && !name.startsWith(u'[');
+}
+
+// `text` with section/key set to value (the entry a read finds: the first key
+// of the first section of that name), every other line kept; the section or
+// the key added when missing. Line breaks in the value become blanks. Nothing
+// for a name that would not read back as itself.
+inline std::optional<QString> IniTextWithValue(QStringView text, const QString& section, const QString& key,
+                                               const QString& value) {
+  if (!IsStorableIniName(section, false) || !IsStorableIniName(key, true)) return std::nullopt;
+  QStringList lines;
+  for (const QStringView line : SplitIniLines(text)) lines << line.toString();
+  QString clean = value;
+  clean.replace(u'\r', u' ').replace(u'\n', u' ');
+  const QString entry = key + u'=' + clean;
+  const auto isSection = [](QStringView line, const QString& name) {
+    const TIniLine l = ClassifyIniLine(line);
+    return l.Kind == TIniLineKind::Section && (name.isNull() || SameIniName(l.Name, name));
+  };
+  qsizetype sectionStart = -1;
+  for (qsizetype i = 0; i < lines.size() && sectionStart < 0; ++i)
+    if (isSection(lines[i], section)) sectionStart = i;
+  if (sectionStart < 0) {
+    if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
+    lines << u'[' + section + u']' << entry;
+  } else {
+    qsizetype end = sectionStart + 1;
+    while (end < lines.size() && !isSection(lines[end], QString())) ++end;
+    qsizetype found = -1;
+    for (qsizetype i = sectionStart + 1; i < end && found < 0; ++i) {
+      const TIniLine l = ClassifyIniLine(lines[i]);
+      if (l.Kind == TIniLineKind::Entry && SameIniName(l.Name, key)) found = i;
+    }
+    if (found >= 0) {
+      lines[found] = entry;
+    } else {
+      qsizetype insertAt = end;
+      while (insertAt > sectionStart + 1 && lines[insertAt - 1].trimmed().isEmpty()) --insertAt;
+      lines.insert(insertAt, entry);
+    }
+  }
+  return lines.join(u'\n') + u'\n';
+}
+
+// Sets section/key in the file (created when missing), replacing it at once
+// (a temporary file, then a rename). The reason when it cannot.
+inline bool WriteIniFileValue(const QString& fileName, const QString& section, const QString& key,
+                              const QString& value, QString* error = nullptr) {
+  QString text;
+  {
+    QFile file(fileName);
+    if (file.exists()) {
+      if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
+        return false;
+      }
+      text = IniTextOf(file.readAll());
+    }
+  }
+  const std::optional<QString> changed = IniTextWithValue(text, section, key, value);
+  if (!changed) {
+    if (error) *error = QStringLiteral("[%1] %2 is not a name a settings file can hold").arg(section, key);
+    return false;
+  }
+  QSaveFile out(fileName);
+  if (!out.open(QIODevice::WriteOnly)) {
+    if (error) *error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
+    return false;
+  }
+  out.write(changed->toUtf8());
+  if (!out.commit()) {
+    if (error) *error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
+    return false;
+  }
+  return true;
 }

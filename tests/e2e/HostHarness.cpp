@@ -31,6 +31,13 @@ HostHarness::HostHarness(const HarnessOptions& options) {
   hostOptions.Mode = options.mode;
   hostOptions.LanguageId = options.language;
   hostOptions.RootFolder = root_;
+  hostOptions.SettingsFile = options.settingsFile;
+  if (hostOptions.SettingsFile.isEmpty()) {
+    hostOptions.SettingsFile = temp_.path() + "/user-skylance.ini";
+    // As the host prepares it: a copy of the installation's file, where there is one.
+    if (QFile::copy(root_ + "skylance.ini", hostOptions.SettingsFile))
+      QFile::setPermissions(hostOptions.SettingsFile, QFile::ReadOwner | QFile::WriteOwner);
+  }
   host_ = std::make_unique<skylance::Host>(hostOptions);
   host_->windows().SetRefuseWindows(options.refuseWindows);
   auto getCamera = getCamera_;

@@ -13,6 +13,9 @@ struct HarnessOptions {
   int32_t language = 1049;
   bool refuseWindows = false;
   bool privateRoot = false;  // copy the staged plug-in into a temporary root
+  // The user's settings file; empty: a private copy of the installation's,
+  // so that no test changes the staged layout or another test's start.
+  QString settingsFile;
 };
 
 class HostHarness {
@@ -22,6 +25,7 @@ class HostHarness {
 
   skylance::Host& host() { return *host_; }
   QString root() const { return root_; }
+  QString settingsFile() const { return host_->SettingsFileName(); }
 
   // Loads the plug-ins; the messages of what went wrong.
   QStringList Load();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
 #include <memory>
 
 #include "core/Host.h"
@@ -17,6 +18,8 @@ class HostedFormTest : public ::testing::Test {
   void SetUp() override {
     skylance::HostOptions options;
     options.RootFolder = "/tmp/";
+    // The window remembers its view options there: every test starts afresh.
+    options.SettingsFile = settingsDir.filePath("skylance.ini");
     host = std::make_unique<skylance::Host>(options);
     SetRootSystem(&host->system());
     host->editor().SetTimeFormat(2);
@@ -27,6 +30,7 @@ class HostedFormTest : public ::testing::Test {
   }
   void CreateForm() { form.reset(TPluginForm::Create()); }
 
+  QTemporaryDir settingsDir;
   std::unique_ptr<skylance::Host> host;
   std::unique_ptr<TPluginForm> form;
 };

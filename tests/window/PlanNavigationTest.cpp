@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QMenu>
 #include <QSlider>
@@ -27,6 +29,7 @@
 #include "siteviews/PlaceCamera.h"
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceOptions.h"
+#include "utils/IniFiles.h"
 
 namespace {
 
@@ -301,6 +304,80 @@ TEST_F(PlanSelectionTest, ACameraMarkWinsOverTheHostCameraUnderThePointer) {
   EXPECT_EQ(MarkedActions(), std::vector<const TCameraAction*>{onCamera});
   EXPECT_FALSE(Canvas()->ItemsOfClass<TPlaceCamera>().front()->GetSelected());
   EXPECT_EQ(form->SelectedAction(), onCamera);
+}
+
+}  // namespace
+
+// --- The view options and the splitter are remembered ----------------------------------
+
+namespace {
+
+TEST_F(PlanNavigationTest, ViewOptionsFromTheSettingsFileReachThePlanAndCommandsWriteThem) {
+  const QString file = host->SettingsFileName();
+  // A window created on stored options shows them on its plan.
+  TIniFile settings(file);
+  ASSERT_TRUE(WritePlanViewSettings(settings, {false, false, true, false, false, 700}));
+  form.reset();
+  CreateForm();
+  EXPECT_FALSE(form->Action1()->isChecked());
+  EXPECT_FALSE(Canvas()->BitmapVisible());
+  EXPECT_EQ(Canvas()->BitmapTransparent(), 0);
+  EXPECT_TRUE(form->Action3()->isChecked());
+  EXPECT_TRUE(PlaceShowShells);
+  EXPECT_TRUE(form->Action6()->isChecked());
+  EXPECT_TRUE(PlaceAnglesSelected);
+  EXPECT_FALSE(PlaceAnglesAlways);
+  EXPECT_TRUE(form->Action8()->isChecked());
+  EXPECT_FALSE(PlaceCaptionsAlways);
+  // The share is set once the splitter shows.
+  form->resize(1000, 600);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  QApplication::processEvents();
+  const QList<int> sizes = form->Splitter()->sizes();
+  EXPECT_NEAR(double(sizes[0]) / (sizes[0] + sizes[1]), 0.7, 0.01);
+
+  // A command writes the options at once, as the window shows them.
+  form->Action1()->trigger();
+  form->Action5()->trigger();
+  const TPlanViewSettings stored = ReadPlanViewSettings(TIniFile(file));
+  EXPECT_EQ(stored, form->ViewSettings());
+  EXPECT_TRUE(stored.Picture);
+  EXPECT_TRUE(stored.AnglesAlways);
+  EXPECT_EQ(stored.ListShare, 700);
+}
+
+TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("user.ini");
+  const TPlanViewSettings defaults;
+  EXPECT_EQ(ReadPlanViewSettings(TIniFile(file)), defaults);  // no file
+  struct Case {
+    const char* key;
+    const char* text;
+    bool read;  // taken, rather than the default
+  } cases[] = {
+      {"Picture", "0", true},       {"Picture", "no", false},      {"Picture", "", false},
+      {"Products", "1", true},      {"Products", "2", false},      {"Products", " 1", true},
+      {"ListShare", "500", true},   {"ListShare", "49", false},    {"ListShare", "951", false},
+      {"ListShare", "4e2", false},  {"ListShare", "950", true},    {"ListShare", "-1", false},
+  };
+  for (const Case& c : cases) {
+    QFile::remove(file);
+    TIniFile ini(file);
+    ASSERT_TRUE(ini.WriteString("Lumivex", c.key, c.text));
+    const TPlanViewSettings read = ReadPlanViewSettings(ini);
+    SCOPED_TRACE(testing::Message() << c.key << "=" << c.text);
+    EXPECT_EQ(read != defaults, c.read);
+  }
+  // Written and read back whole, beside what else the file holds.
+  QFile::remove(file);
+  TIniFile ini(file);
+  ASSERT_TRUE(ini.WriteString("Skylance", "Style", "dark.qss"));
+  const TPlanViewSettings mine{false, true, true, false, true, 333};
+  ASSERT_TRUE(WritePlanViewSettings(ini, mine));
+  EXPECT_EQ(ReadPlanViewSettings(ini), mine);
+  EXPECT_EQ(ini.ReadString("Skylance", "Style", ""), "dark.qss");
 }
 
 }  // namespace
