@@ -11,4 +11,9 @@ int PluginDockWidth(int windowWidth, int dockMinimum) {
   return int(std::max<long long>(dockMinimum, std::min(wanted, room)));
 }
 
+int RestoredDockWidth(int dockWidth, int windowWidth, int dockMinimum) {
+  const long long room = static_cast<long long>(windowWidth) - PreviewReserve;
+  return int(std::max<long long>(dockMinimum, std::min<long long>(dockWidth, room)));
+}
+
 }  // namespace skylance::app

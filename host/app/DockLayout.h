@@ -15,4 +15,9 @@ inline constexpr int PreviewReserve = 420;         // pixels left to the preview
 // loses its reserve; never below the dock's own minimum.
 int PluginDockWidth(int windowWidth, int dockMinimum);
 
+// The width for a plug-in dock the user sized at an earlier start: that width
+// kept, but narrowed where the window, smaller now, would leave the preview
+// less than its reserve; never below the dock's own minimum.
+int RestoredDockWidth(int dockWidth, int windowWidth, int dockMinimum);
+
 }  // namespace skylance::app

@@ -742,13 +742,21 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
 
 void MainWindow::ShareDockSpace() {
   sharedWidth_ = width();
-  if (dockLayoutRestored_) return;
   QList<QDockWidget*> docks;
   QList<int> widths;
   for (QDockWidget* dock : PluginDocks()) {
-    if (dock->isFloating() || dockWidgetArea(dock) != Qt::RightDockWidgetArea) continue;
-    docks << dock;
-    widths << PluginDockWidth(width(), dock->minimumSizeHint().width());
+    if (dock->isFloating()) continue;
+    const Qt::DockWidgetArea area = dockWidgetArea(dock);
+    const int minimum = dock->minimumSizeHint().width();
+    if (!dockLayoutRestored_) {
+      if (area != Qt::RightDockWidgetArea) continue;
+      docks << dock;
+      widths << PluginDockWidth(width(), minimum);
+    } else if (area == Qt::LeftDockWidgetArea || area == Qt::RightDockWidgetArea) {
+      // The widths the user left stay, as far as this window's size allows.
+      docks << dock;
+      widths << RestoredDockWidth(dock->width(), width(), minimum);
+    }
   }
   if (!docks.isEmpty()) resizeDocks(docks, widths, Qt::Horizontal);
 }

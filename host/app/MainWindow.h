@@ -160,7 +160,9 @@ class MainWindow final : public QMainWindow {
   void UpdateTitle();
   void ShowError(const QString& title, const QString& text);
   QString DialogTitle(Txt command) const;
-  // Gives the plug-in docks a fair share of a window that grew or shrank a lot.
+  // Gives the plug-in docks a fair share of a window that grew or shrank a lot;
+  // docks the user laid out at the last start keep their widths where the
+  // preview keeps its reserve.
   void ShareDockSpace();
 
   Host& host_;

@@ -14,6 +14,7 @@
 #include <QTest>
 #include <memory>
 
+#include "DockLayout.h"
 #include "HostHarness.h"
 #include "MainWindow.h"
 #include "core/IniSettings.h"
@@ -120,6 +121,27 @@ TEST_F(RememberedLayoutTest, ViewOptionsSplitterAndDocksComeBackAfterARestart) {
   EXPECT_EQ(second.window->dockWidgetArea(second.Dock()), Qt::LeftDockWidgetArea);
   EXPECT_NEAR(second.Dock()->width(), dockWidth, 2);
   EXPECT_NEAR(second.ListShare(), share, 0.01);
+}
+
+TEST_F(RememberedLayoutTest, ADockKeepsTheUsersWidthAsFarAsTheWindowAllows) {
+  {
+    Session first(settings, {1600, 900});
+    // Wider than the three fifths the host gives a plug-in by default.
+    first.window->resizeDocks({first.Dock()}, {1100}, Qt::Horizontal);
+    Settle();
+    ASSERT_NEAR(first.Dock()->width(), 1100, 2);
+    first.window->close();
+  }
+  {
+    Session same(settings, {1600, 900});
+    EXPECT_NEAR(same.Dock()->width(), 1100, 2);
+    same.window->close();
+  }
+  // A smaller window: the preview keeps its reserve.
+  Session smaller(settings, {1000, 700});
+  EXPECT_EQ(smaller.window->dockWidgetArea(smaller.Dock()), Qt::RightDockWidgetArea);
+  EXPECT_LE(smaller.Dock()->width(), 1000 - skylance::app::PreviewReserve);
+  EXPECT_GE(smaller.Dock()->width(), smaller.Dock()->minimumSizeHint().width());
 }
 
 TEST_F(RememberedLayoutTest, DamagedOrMissingEntriesGiveTheDefaults) {

@@ -368,6 +368,22 @@ TEST(PluginDockWidthTest, MostOfTheWindowButThePreviewKeepsItsReserve) {
   for (const Case& c : cases) EXPECT_EQ(PluginDockWidth(c.window, c.minimum), c.expected) << c.window;
 }
 
+TEST(PluginDockWidthTest, ARestoredWidthStaysUnlessThePreviewLosesItsReserve) {
+  struct Case {
+    int dock, window, minimum, expected;
+  } cases[] = {
+      {1100, 1600, 280, 1100},  // the user's width, wider than the default share
+      {500, 1600, 280, 500},    // a narrow dock stays narrow
+      {1100, 1400, 280, 980},   // a smaller window: the preview keeps its 420
+      {960, 800, 280, 380},     // a layout from a wide window in a small one
+      {960, 600, 280, 280},     // never below the dock's minimum
+      {300, 300, 280, 280},
+      {2000000000, 2000000000, 0, 1999999580},  // no overflow on the way
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RestoredDockWidth(c.dock, c.window, c.minimum), c.expected) << c.dock << " in " << c.window;
+}
+
 TEST_F(PlanSupportTest, PluginDockTakesMostOfTheWindowAndTheWholeHeight) {
   WindowCalls calls;
   ComPtr<IPluginWindow> window = ComPtr<IPluginWindow>::Adopt(host_->windows().CreatePluginWindow(
