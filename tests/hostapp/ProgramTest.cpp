@@ -2,6 +2,7 @@
 // from the staged layout.
 
 #include <QDir>
+#include <QDockWidget>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -10,6 +11,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "MainWindow.h"
 #include "TestSupport.h"
 #include "core/Editor.h"
 #include "core/EventManager.h"
@@ -217,6 +219,52 @@ TEST_F(ProgramTest, SavedDarkStyleReachesThePluginPlanAtStart) {
       if (qGray(image.pixel(x, y)) > 160) ++light;
     }
   EXPECT_LT(light * 10, all) << light << " of " << all << " plan pixels are light";
+}
+
+// The dock layout the user left comes back when the program starts again: the
+// plug-in's window, put on the left, is there in the next start's first picture.
+TEST_F(ProgramTest, SavedDockLayoutIsInPlaceAtTheNextStart) {
+  QTemporaryDir config;
+  ASSERT_TRUE(QDir().mkpath(config.path() + QStringLiteral("/skylance")));
+  const QString settings = config.path() + QStringLiteral("/skylance/skylance.ini");
+  ASSERT_TRUE(QFile::copy(QStringLiteral(LUMIVEX_STAGE_DIR "/skylance.ini"), settings));
+  QFile::setPermissions(settings, QFile::ReadOwner | QFile::WriteOwner);
+  QProcessEnvironment env;
+  env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+  // Light where the list of the plug-in's window is, dark where the 3D preview is.
+  const auto lightLeftPart = [&](const char* name) {
+    const QString png = Temp(name);
+    const ProcessRun run =
+        Start({QStringLiteral("--size"), QStringLiteral("1280x800"), QStringLiteral("--screenshot"), png, Demo}, env);
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+    int light = 0, all = 0;
+    for (int y = image.height() / 2; y < image.height() * 3 / 4; y += 3)
+      for (int x = 20; x < 240; x += 3) {
+        ++all;
+        if (qGray(image.pixel(x, y)) > 220) ++light;
+      }
+    return all > 0 && light * 10 > all * 9;
+  };
+  EXPECT_FALSE(lightLeftPart("default.png"));
+
+  {
+    // The user's last session, in-process on the same settings file.
+    HostOptions options;
+    options.RootFolder = QStringLiteral(LUMIVEX_STAGE_DIR "/");
+    options.SettingsFile = settings;
+    Host host(options);
+    app::MainWindow window(host, 1049);
+    ASSERT_TRUE(host.LoadPlugins().isEmpty());
+    host.SystemInitialized();
+    window.resize(1280, 800);
+    ASSERT_FALSE(window.PluginDocks().empty());
+    QDockWidget* dock = window.PluginDocks().front();
+    window.addDockWidget(Qt::LeftDockWidgetArea, dock);
+    window.resizeDocks({dock}, {700}, Qt::Horizontal);
+    window.SaveDockLayout();
+  }
+  EXPECT_TRUE(lightLeftPart("restored.png"));
 }
 
 TEST_F(ProgramTest, UnknownLanguageAndMissingShowAreRefusedWithAMessage) {
