@@ -250,3 +250,7 @@ QPointF ScrolledCenter(QPointF startCenter, QPoint barDelta, QPointF vector, dou
   const double c = std::cos(-rotate), s = std::sin(-rotate);
   return startCenter + QPointF(dx * c - dy * s, dx * s + dy * c);
 }
+
+int64_t RectWidth64(const QRect& r) { return int64_t(r.right()) - r.left() + 1; }
+
+int64_t RectHeight64(const QRect& r) { return int64_t(r.bottom()) - r.top() + 1; }

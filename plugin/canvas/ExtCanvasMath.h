@@ -90,6 +90,11 @@ bool VisiblePart(QRectF target, QSize imageSize, QRectF clip, QRectF& visibleTar
 // a rectangle far out (a picture zoomed far in) cannot overflow.
 QRect GrownWithin(QRect r, int dx, int dy, QRect limit);
 
+// A rectangle's width and height without an overflow: a rectangle saturated
+// from a picture zoomed far in spans more than an int holds.
+int64_t RectWidth64(const QRect& r);
+int64_t RectHeight64(const QRect& r);
+
 // Opacity of the picture for a transparency (0 = opaque; only its low byte counts).
 uint8_t OpacityOfTransparency(int32_t transparent);
 

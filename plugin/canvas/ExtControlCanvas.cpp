@@ -106,10 +106,12 @@ void TExtControlCanvas::BlendBitmapCache(QPainter& canvas) {
   const QSizeF view(canvas.device()->width(), canvas.device()->height());
   canvas.save();
   canvas.setRenderHint(QPainter::SmoothPixmapTransform, false);
-  canvas.setOpacity(OpacityOfTransparency(FBitmapTransparent) / 255.0);
+  // The window is already blended over the canvas colour, which is all that
+  // lies under the picture: it goes on as it is.
   if (UpdateScaledWindow(target.size(), wanted, view)) {
     canvas.drawImage(visible.topLeft(), FScaledBitmap, QRectF(wanted.translated(-FScaledWindow.topLeft())));
   } else {
+    canvas.setOpacity(OpacityOfTransparency(FBitmapTransparent) / 255.0);
     canvas.drawImage(visible, FPrevBitmap, source);
   }
   canvas.restore();
@@ -121,34 +123,24 @@ bool TExtControlCanvas::PaintPictureWithBackground(QPainter& canvas) {
   QRectF target, visible, source;
   QRect wanted;
   if (!PicturePlacement(frame, target, visible, source, wanted)) return false;
-  if (!UpdateScaledWindow(target.size(), wanted, QSizeF(frame.width(), frame.height()))) return false;
   const QRect part = visible.toAlignedRect();
   // Only a blit of whole pixels is done this way (the cache's window at its size on screen).
-  if (QRectF(part) != visible || part.size() != wanted.size()) return false;
-  const int32_t opacity = OpacityOfTransparency(FBitmapTransparent);
-  if (FBlendedFrom != FScaledBitmap.cacheKey() || FBlendedColor != color.rgb() || FBlendedOpacity != opacity) {
-    // The fill and the blend done once on the window, exactly as on the frame.
-    QImage blended(FScaledBitmap.size(), QImage::Format_RGB32);
-    blended.fill(color);
-    QPainter painter(&blended);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.setOpacity(opacity / 255.0);
-    painter.drawImage(0, 0, FScaledBitmap);
-    painter.end();
-    FBlendedBitmap = std::move(blended);
-    FBlendedFrom = FScaledBitmap.cacheKey();
-    FBlendedColor = color.rgb();
-    FBlendedOpacity = opacity;
-  }
+  if (QRectF(part) != visible || RectWidth64(part) != RectWidth64(wanted) ||
+      RectHeight64(part) != RectHeight64(wanted))
+    return false;
+  if (!UpdateScaledWindow(target.size(), wanted, QSizeF(frame.width(), frame.height()))) return false;
   canvas.setBrush(color);
   const QPoint from = wanted.topLeft() - FScaledWindow.topLeft();
-  DrawPixelsWithBackground(canvas, part, FBlendedBitmap, from, color);
+  DrawPixelsWithBackground(canvas, part, FScaledBitmap, from, color);
   return true;
 }
 
 bool TExtControlCanvas::UpdateScaledWindow(QSizeF onScreen, QRect wanted, QSizeF view) {
+  const QRgb fill = ToQColor(Color()).rgb();
+  const int32_t opacity = OpacityOfTransparency(FBitmapTransparent);
   const bool sameZoom = FScaledFrom == FPrevBitmap.cacheKey() && FScaledSize == onScreen;
-  if (sameZoom && FScaledWindow.contains(wanted)) return true;
+  const bool sameBlend = FScaledFill == fill && FScaledOpacity == opacity;
+  if (sameZoom && sameBlend && FScaledWindow.contains(wanted)) return true;
   // A pan gets a margin of a quarter view on each side, so that the next
   // steps reuse the window; a new zoom (the zoom bar moving) only the view.
   QRect window = wanted;
@@ -158,20 +150,24 @@ bool TExtControlCanvas::UpdateScaledWindow(QSizeF onScreen, QRect wanted, QSizeF
   }
   FScaledFrom = FPrevBitmap.cacheKey();
   FScaledSize = onScreen;
+  FScaledFill = fill;
+  FScaledOpacity = opacity;
   FScaledWindow = QRect();
-  FScaledBitmap = QImage();
   if (window.isEmpty() || !window.contains(wanted)) return false;
-  QImage scaled(window.size(), QImage::Format_RGB32);
-  if (scaled.isNull()) return false;
+  // No bigger than the view and its margins: anything else is a rectangle
+  // saturated far out, which no image could hold.
+  if (RectWidth64(window) > int64_t(view.width()) * 2 + 2 || RectHeight64(window) > int64_t(view.height()) * 2 + 2)
+    return false;
+  // A wheel turn rescales at every notch: the same buffer is drawn over
+  // rather than a fresh one mapped in.
+  if (FScaledBitmap.size() != window.size() || !FScaledBitmap.isDetached())
+    FScaledBitmap = QImage(window.size(), QImage::Format_RGB32);
+  if (FScaledBitmap.isNull()) return false;
   QRectF part, source;
   if (!VisiblePart(QRectF(QPointF(-window.x(), -window.y()), onScreen), FPrevBitmap.size(),
                    QRectF(QPointF(0, 0), window.size()), part, source))
     return false;
-  scaled.fill(Qt::black);
-  QPainter painter(&scaled);
-  painter.drawImage(part, FPrevBitmap, source);
-  painter.end();
-  FScaledBitmap = std::move(scaled);
+  StretchImageOver(FScaledBitmap, part, FPrevBitmap, source, fill, opacity);
   FScaledWindow = window;
   return true;
 }

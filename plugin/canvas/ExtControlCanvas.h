@@ -94,22 +94,21 @@ class TExtControlCanvas : public TControlCanvas {
   // cannot be done that way.
   bool PaintPictureWithBackground(QPainter& canvas);
   // Makes FScaledBitmap hold at least the part `wanted` of the cache stretched
-  // to onScreen pixels (in those pixels); false when it cannot.
+  // to onScreen pixels (in those pixels), laid at the picture's opacity over
+  // the canvas colour; false when it cannot.
   bool UpdateScaledWindow(QSizeF onScreen, QRect wanted, QSizeF view);
 
   int64_t FBitmapCacheBuilds = 0;
-  // A window of the cache stretched to its size on screen, around the view:
-  // kept while the zoom and the cache stay, so that a paint, and a pan within
-  // the window, only blends it unscaled.
+  // A window of the cache stretched to its size on screen, around the view,
+  // already blended over its fill: kept while the zoom, the cache and the
+  // blend stay, so that a paint, and a pan within the window, only copies it.
+  // Its buffer is reused from one zoom to the next.
   QImage FScaledBitmap;
   qint64 FScaledFrom = 0;  // cacheKey of the FPrevBitmap it was made from
   QSizeF FScaledSize;      // the whole cache's size on screen it was made for
-  QRect FScaledWindow;     // the part it holds, in those pixels
-  // The window blended over the canvas colour at the picture's opacity.
-  QImage FBlendedBitmap;
-  qint64 FBlendedFrom = 0;  // cacheKey of the FScaledBitmap it was made from
-  QRgb FBlendedColor = 0;
-  int32_t FBlendedOpacity = -1;
+  QRect FScaledWindow;     // the part it holds, in those pixels; empty: nothing
+  QRgb FScaledFill = 0;
+  int32_t FScaledOpacity = -1;
   bool FPictureDrawn = false;  // this frame's picture went with the background
 };
 

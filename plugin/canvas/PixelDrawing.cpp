@@ -364,6 +364,74 @@ void PixelsWithBackgroundOnImage(QImage& target, QRect part, const QImage& sourc
 }  // namespace
 
 
+int StretchedSourcePixel(int at, double partStart, double partLength, double fromStart, double fromLength,
+                         int first, int last) {
+  if (!(partLength > 0)) return first;
+  const double source = fromStart + (at + 0.5 - partStart) * (fromLength / partLength);
+  if (!(source >= first)) return first;  // also a NaN of an empty part
+  if (!(source < last)) return last;
+  return int(source);
+}
+
+uint32_t PainterOpacityWeight(int32_t opacity) {
+  const int32_t in256ths = int32_t(std::clamp(opacity, 0, 255) / 255.0 * 256);
+  return uint32_t(in256ths * 255) >> 8;
+}
+
+void StretchImageOver(QImage& target, const QRectF& part, const QImage& picture, const QRectF& from, QRgb fill,
+                      int32_t opacity) {
+  fill |= 0xFF000000u;
+  // The target pixels whose centres lie in the part.
+  const auto firstCentre = [](double edge, int size) {
+    return std::isnan(edge) ? 0 : int(std::clamp(std::ceil(edge - 0.5), 0.0, double(size)));
+  };
+  const int left = firstCentre(part.left(), target.width()), right = firstCentre(part.right(), target.width());
+  const int top = firstCentre(part.top(), target.height()), bottom = firstCentre(part.bottom(), target.height());
+  if (picture.isNull() || from.isEmpty() || left >= right || top >= bottom) {
+    target.fill(fill);
+    return;
+  }
+  const QImage source =
+      picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+  const int sourceRight = source.width() - 1, sourceBottom = source.height() - 1;
+  std::vector<int> columns(size_t(right - left));
+  for (int x = left; x < right; ++x)
+    columns[size_t(x - left)] =
+        StretchedSourcePixel(x, part.left(), part.width(), from.left(), from.width(), 0, sourceRight);
+  const uint32_t a = PainterOpacityWeight(opacity);
+  std::vector<QRgb> blended(a == 255 ? 0 : size_t(source.width()));
+  const int lowColumn = std::min(columns.front(), columns.back());
+  const int highColumn = std::max(columns.front(), columns.back());
+  const int width = target.width();
+  int previousRow = -1;
+  for (int y = 0; y < target.height(); ++y) {
+    QRgb* row = reinterpret_cast<QRgb*>(target.scanLine(y));
+    if (y < top || y >= bottom) {
+      std::fill(row, row + width, fill);
+      continue;
+    }
+    // The fill only beside the picture: each pixel is written once.
+    std::fill(row, row + left, fill);
+    std::fill(row + right, row + width, fill);
+    const int sourceRow =
+        StretchedSourcePixel(y, part.top(), part.height(), from.top(), from.height(), 0, sourceBottom);
+    if (sourceRow == previousRow) {
+      std::memcpy(row + left, reinterpret_cast<const QRgb*>(target.constScanLine(y - 1)) + left,
+                  size_t(right - left) * sizeof(QRgb));
+      continue;
+    }
+    previousRow = sourceRow;
+    const QRgb* pixels = reinterpret_cast<const QRgb*>(source.constScanLine(sourceRow));
+    if (a != 255) {
+      // Each source pixel of the row blended once, however often it shows.
+      for (int c = lowColumn; c <= highColumn; ++c)
+        blended[size_t(c)] = Interpolate255(pixels[c], a, fill, 255 - a) | 0xFF000000u;
+      pixels = blended.data();
+    }
+    for (int x = left; x < right; ++x) row[x] = pixels[columns[size_t(x - left)]] | 0xFF000000u;
+  }
+}
+
 void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color) {
   if (count <= 0) return;
   if (QImage* target = DirectTarget(painter)) return PixelLinesOnImage(*target, lines, count, color.rgb());

@@ -86,6 +86,25 @@ void DrawPixelSprite(QPainter& painter, int x, int y, const TPixelSprite& sprite
 // painter writes text. One mask serves every colour of a label.
 void DrawPixelSpriteTinted(QPainter& painter, int x, int y, const TPixelSprite& sprite, QColor color);
 
+// The source pixel a stretched picture shows at target pixel `at`: the one
+// under the pixel's centre, the picture's `part` (in target pixels) showing
+// `from` (in source pixels); held within the source pixels [first, last].
+int StretchedSourcePixel(int at, double partStart, double partLength, double fromStart, double fromLength,
+                         int first, int last);
+
+// The weight (0..255) an opaque picture gets when the painter draws it at
+// opacity / 255: the painter keeps the opacity in 256ths, cut off, and
+// blends at that times 255 / 256.
+uint32_t PainterOpacityWeight(int32_t opacity);
+
+// Fills `target` (32-bit, opaque) with `fill` and lays over it, at `opacity`
+// (0..255), the part `from` of the opaque picture `source` stretched onto
+// `part`: each target pixel whose centre lies in `part` takes its nearest
+// source pixel. The pixels are those of the painter drawing the picture at
+// that opacity; rows that show the same source row are copied.
+void StretchImageOver(QImage& target, const QRectF& part, const QImage& source, const QRectF& from, QRgb fill,
+                      int32_t opacity);
+
 // The whole frame of `painter` written in one pass: `part` from `source`
 // (from its pixel `from` on), everything else `color`.
 void DrawPixelsWithBackground(QPainter& painter, QRect part, const QImage& source, QPoint from, QColor color);

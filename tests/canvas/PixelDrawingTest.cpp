@@ -137,4 +137,60 @@ TEST(PixelDrawing, TintedSpritesBlendTheColourByCoverageAndRunsCopyOpaquePixels)
     }
 }
 
+TEST(PixelDrawing, AStretchedPictureShowsTheSourcePixelUnderEachPixelCentre) {
+  struct Case {
+    const char* what;
+    int at;
+    double partStart, partLength, fromStart, fromLength;
+    int expected;
+  } cases[] = {
+      {"twice as big, first half", 0, 0, 8, 0, 4, 0},
+      {"twice as big, second half", 1, 0, 8, 0, 4, 0},
+      {"twice as big, next pixel", 2, 0, 8, 0, 4, 1},
+      {"half as big", 1, 0, 2, 0, 4, 3},
+      {"part starting between pixels", 10, 10.3, 4, 0, 4, 0},
+      {"part of the source", 0, 0, 4, 6, 4, 6},
+      {"held at the last pixel", 40, 0, 8, 0, 4, 9},
+      {"held at the first pixel", -5, 0, 8, 0, 4, 0},
+      {"empty part", 3, 0, 0, 0, 4, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(StretchedSourcePixel(c.at, c.partStart, c.partLength, c.fromStart, c.fromLength, 0, 9), c.expected)
+        << c.what;
+}
+
+TEST(PixelDrawing, AStretchedPictureLooksAsThePainterDrawsItOverTheFill) {
+  QImage picture(5, 4, QImage::Format_RGB32);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) picture.setPixel(x, y, qRgb(40 * x, 60 * y, 200 - 30 * x));
+  const QRgb fill = qRgb(250, 240, 200);
+  struct Case {
+    const char* what;
+    QRectF part, from;
+    int opacity;
+  } cases[] = {
+      {"twice as big, opaque", {2, 3, 10, 8}, {0, 0, 5, 4}, 255},
+      {"twice as big, see-through", {2, 3, 10, 8}, {0, 0, 5, 4}, 90},
+      {"three times, a part of it", {-1, 0, 9, 6}, {1, 1, 3, 2}, 200},
+      {"unscaled, off the right", {12, 4, 5, 4}, {0, 0, 5, 4}, 128},
+      {"nothing visible", {20, 20, 5, 4}, {0, 0, 5, 4}, 255},
+  };
+  for (const Case& c : cases) {
+    QImage stretched(16, 12, QImage::Format_RGB32);
+    stretched.fill(Qt::black);
+    StretchImageOver(stretched, c.part, picture, c.from, fill, c.opacity);
+    QImage painted(16, 12, QImage::Format_RGB32);
+    painted.fill(fill);
+    {
+      QPainter painter(&painted);
+      painter.setOpacity(c.opacity / 255.0);
+      painter.drawImage(c.part, picture, c.from);
+    }
+    int differing = 0;
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 16; ++x) differing += stretched.pixel(x, y) != painted.pixel(x, y);
+    EXPECT_EQ(differing, 0) << c.what;
+  }
+}
+
 }  // namespace
