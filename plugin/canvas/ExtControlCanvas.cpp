@@ -50,7 +50,9 @@ bool TExtControlCanvas::UpdateBitmapCache() {
   if (FBitmap.width() < 1 || FBitmap.height() < 1) return false;
   const double rotation = double(FRotate) + double(FBitmapRotate);
   const int32_t degrees = WholeDegrees(rotation);
-  if (FPrevBitmap.isNull() || FBitmapChanged || degrees != FPrevBitmapRotation)
+  // The corners a turn uncovers take the canvas colour: a new colour (a
+  // style chosen after the picture) needs them filled anew.
+  if (FPrevBitmap.isNull() || FBitmapChanged || degrees != FPrevBitmapRotation || Color() != FPrevBitmapColor)
     RebuildBitmapCache(rotation, degrees);
   return true;
 }
@@ -72,6 +74,7 @@ void TExtControlCanvas::PaintBitmap(QPainter& canvas) {
 void TExtControlCanvas::RebuildBitmapCache(double rotation, int32_t degrees) {
   FBitmapChanged = false;
   FPrevBitmapRotation = degrees;
+  FPrevBitmapColor = Color();
   ++FBitmapCacheBuilds;
   const QImage resampled =
       FBitmap.scaled(BackgroundCacheSize(FBitmap.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -78,6 +78,7 @@ class TExtControlCanvas : public TControlCanvas {
   float FBitmapRotate = 0;
   QImage FPrevBitmap;
   int32_t FPrevBitmapRotation = 0;
+  TColor FPrevBitmapColor = 0;  // the canvas colour its corners were filled with
   bool FBitmapChanged = true;
   int32_t FBitmapTransparent = 0;
 

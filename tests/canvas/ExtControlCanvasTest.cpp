@@ -204,6 +204,28 @@ TEST_F(ExtCanvasTest, CacheRebuiltOnlyForNewPicturesAndWholeDegrees) {
   EXPECT_EQ(canvas->BitmapCacheBuilds(), 4);
 }
 
+// The corners a turned picture uncovers show the canvas colour, also when
+// the colour changes after the picture was laid (a style chosen later).
+TEST_F(ExtCanvasTest, CornersOfATurnedPictureFollowTheCanvasColour) {
+  canvas->Bitmap() = Solid(40, 40, Qt::red);
+  canvas->ChangeBitmap();
+  canvas->SetBitmapVisible(true);
+  canvas->SetBitmapSizes({100, 100});
+  canvas->SetBitmapRotate(float(kPi / 4));
+  canvas->SetColor(RGBColor(250, 250, 250));
+  canvas->Paint();
+  const int builds = canvas->BitmapCacheBuilds();
+  canvas->SetColor(RGBColor(30, 30, 40));
+  canvas->Paint();
+  EXPECT_EQ(canvas->BitmapCacheBuilds(), builds + 1);
+  // Zoom 1, centre at (100, 50): the picture turned by 45 degrees is the
+  // diamond |x| + |y| <= 70.7 around it; (40, 10) lies in its square bounds
+  // but off the diamond, (5, 5) off both.
+  EXPECT_TRUE(Near(PixelAt(100, 50), Qt::red));
+  EXPECT_TRUE(Near(PixelAt(40, 10), QColor(30, 30, 40))) << PixelAt(40, 10).name().toStdString();
+  EXPECT_TRUE(Near(PixelAt(5, 5), QColor(30, 30, 40)));
+}
+
 TEST_F(ExtCanvasTest, BadPicturesAndSizesDrawNothingAndStayBounded) {
   canvas->SetBitmapVisible(true);
   canvas->Bitmap() = QImage();
