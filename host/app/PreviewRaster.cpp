@@ -36,9 +36,9 @@ bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect) {
 
 namespace {
 
-// dst = src * coverage + dst * (1 - alpha(src) * coverage), coverage 0..256.
-inline void Blend(QRgb& dst, QRgb src, int coverage) {
-  if (coverage <= 0) return;
+// dst = src * coverage + dst * (1 - alpha(src) * coverage), coverage 0..256;
+// a coverage of 0 leaves dst as it is.
+inline void BlendAlways(QRgb& dst, QRgb src, int coverage) {
   const uint32_t s = coverage >= 256 ? src : [&] {
     const uint32_t rb = ((src & 0x00FF00FFu) * uint32_t(coverage) >> 8) & 0x00FF00FFu;
     const uint32_t ag = ((src >> 8) & 0x00FF00FFu) * uint32_t(coverage) & 0xFF00FF00u;
@@ -49,6 +49,10 @@ inline void Blend(QRgb& dst, QRgb src, int coverage) {
   const uint32_t ag = (((dst >> 8) & 0x00FF00FFu) * inverse + 0x00800080u);
   dst = s + ((((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu) |
              ((ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u));
+}
+
+inline void Blend(QRgb& dst, QRgb src, int coverage) {
+  if (coverage > 0) BlendAlways(dst, src, coverage);
 }
 
 // Length of the overlap of [a0, a1] and [b0, b1], never below 0.
@@ -69,61 +73,117 @@ inline int FloorToInt(double x) {
 
 }  // namespace
 
-void DrawDashedLine(const PixelFrame& frame, QPointF a, QPointF b, QRgb color, RowRange rows) {
+DashedLine PrepareDashedLine(QPointF a, QPointF b, QRgb color, int frameWidth, int frameHeight) {
+  DashedLine line;
   const QPointF start = a;  // the dash pattern counts from here, also when the start is clipped off
-  if (!ClipSegment(a, b, QRectF(-2, -2, frame.width + 4, frame.height + 4))) return;
+  if (!ClipSegment(a, b, QRectF(-2, -2, frameWidth + 4, frameHeight + 4))) return line;
   // Walk along the major axis: u along it, v across it.
   const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
   auto u = [steep](QPointF p) { return steep ? p.y() : p.x(); };
   auto v = [steep](QPointF p) { return steep ? p.x() : p.y(); };
   if (u(b) < u(a)) std::swap(a, b);
-  const double ua = u(a), ub = u(b), va = v(a);
-  const double du = ub - ua;
-  const double slope = du > 1e-9 ? (v(b) - va) / du : 0;
+  line.visible = true;
+  line.steep = steep;
+  line.color = color;
+  line.ua = u(a);
+  line.ub = u(b);
+  line.va = v(a);
+  const double du = line.ub - line.ua;
+  line.slope = du > 1e-9 ? (v(b) - line.va) / du : 0;
+  // Distance along the line from the pattern's start: at a and per pixel of u.
+  const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
+  const double dirX = length > 0 ? (b.x() - a.x()) / length : 0, dirY = length > 0 ? (b.y() - a.y()) / length : 0;
+  line.sAtA = (a.x() - start.x()) * dirX + (a.y() - start.y()) * dirY;
+  line.sPerU = steep ? line.slope * dirX + dirY : dirX + line.slope * dirY;
+  // The steps with the whole pixel along the line, and their walk in fixed
+  // point from the first of them: the same for every band of rows drawn.
+  line.firstInner = int(std::ceil(line.ua - DashedLine::Cap));
+  line.lastInner = int(std::floor(line.ub + DashedLine::Cap)) - 1;
+  constexpr double One = 4294967296.0;  // 2^32
+  const double centreU = line.firstInner + 0.5 - line.ua;
+  // The pattern in 2^64ths of its period, worked out in the processor's
+  // long doubles (64 bits of mantissa): a thousand steps stray by less than
+  // 2^-52 of a pixel, below the rounding of the floating-point test itself.
+  // A little ahead of that: a step exactly at a dash's end or start falls
+  // on the side the floating-point test puts it.
+  const long double s = line.sAtA + centreU * line.sPerU, periods = s / 6 - std::floor(s / 6);
+  constexpr long double Half64 = 9223372036854775808.0L;  // 2^63
+  const long double at = periods * 2 * Half64;
+  line.phaseAtInner = (at >= Half64 ? uint64_t(std::min(at - Half64, Half64 - 1)) + (uint64_t(1) << 63) : uint64_t(at)) +
+                      DashedLine::PhaseSlack;
+  line.phasePerStep = uint64_t(std::llroundl((long double)line.sPerU / 6 * 2 * Half64));
+  line.edgeAtInner = std::llround((line.va + centreU * line.slope - 0.5) * One);
+  line.edgePerStep = std::llround(line.slope * One);
+  return line;
+}
+
+void DrawDashedLine(const PixelFrame& frame, const DashedLine& line, RowRange rows) {
+  if (!line.visible) return;
+  const bool steep = line.steep;
+  const double ua = line.ua, ub = line.ub, va = line.va, slope = line.slope;
   // One pixel of coverage per step along u, split between the rows the line
   // passes (as the painter draws its thin lines), and half a pixel more at
   // either end for the squared caps.
-  constexpr double halfWidth = 0.5, cap = 0.5;
+  constexpr double halfWidth = 0.5, cap = DashedLine::Cap;
   const int firstRow = std::max(0, rows.first), lastRow = std::min(frame.height, rows.end) - 1;
   const int uLow = steep ? firstRow : 0, uHigh = steep ? lastRow : frame.width - 1;
   const int vLow = steep ? 0 : firstRow, vHigh = steep ? frame.width - 1 : lastRow;
   const int first = std::max(uLow, FloorToInt(ua - cap));
   const int last = std::min(uHigh, FloorToInt(ub + cap));
   if (first > last || vLow > vHigh) return;
-  // Distance along the line from the pattern's start: at a and per pixel of u.
-  const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-  const double dirX = length > 0 ? (b.x() - a.x()) / length : 0, dirY = length > 0 ? (b.y() - a.y()) / length : 0;
-  const double sAtA = (a.x() - start.x()) * dirX + (a.y() - start.y()) * dirY;
-  const double sPerU = steep ? slope * dirX + dirY : dirX + slope * dirY;
   QRgb* const bits = frame.bits;
   const qsizetype stride = frame.stride;
   // Along u a pixel steps one row (steep) or one column; across, the other.
   const qsizetype stepU = steep ? stride : 1, stepV = steep ? 1 : stride;
-  for (int i = first; i <= last; ++i) {
+  const QRgb color = line.color;
+  // A step at an end, cut by a cap, or with a pixel across it beyond the
+  // frame or the rows: in floating point.
+  auto anyStep = [&](int i) {
     const double along = Overlap(i, i + 1, ua - cap, ub + cap);
-    if (along <= 0) continue;
+    if (along <= 0) return;
     const double centreU = std::clamp(i + 0.5, ua, ub);
-    if (!OnDash(sAtA + (centreU - ua) * sPerU)) continue;
+    if (!OnDash(line.sAtA + (centreU - ua) * line.sPerU)) return;
     const double centreV = va + (centreU - ua) * slope;
-    const int low = std::max(vLow, FloorToInt(centreV - halfWidth));
-    const int high = std::min(vHigh, FloorToInt(centreV + halfWidth));
-    QRgb* line = bits + qsizetype(i) * stepU;
-    for (int j = low; j <= high; ++j) {
+    const int low = FloorToInt(centreV - halfWidth), high = FloorToInt(centreV + halfWidth);
+    QRgb* const at = bits + qsizetype(i) * stepU;
+    for (int j = std::max(vLow, low); j <= std::min(vHigh, high); ++j) {
       const double cover = std::min(1.0, Overlap(j, j + 1, centreV - halfWidth, centreV + halfWidth) * along);
-      Blend(line[qsizetype(j) * stepV], color, int(cover * 256 + 0.5));
+      Blend(at[qsizetype(j) * stepV], color, int(cover * 256 + 0.5));
     }
+  };
+  const int innerFirst = std::max(first, line.firstInner), innerLast = std::min(last, line.lastInner);
+  for (int i = first; i <= std::min(last, innerFirst - 1); ++i) anyStep(i);
+  for (int i = innerFirst; i <= innerLast; ++i) {
+    // The steps between the caps, in fixed point: where the dash pattern
+    // is and the two pixels the line passes across, with their shares.
+    const auto k = uint32_t(i - line.firstInner);
+    const int64_t edge = line.edgeAtInner + int64_t(k) * line.edgePerStep;
+    const int low = int(edge >> 32);
+    if (low < vLow || low + 1 > vHigh) {
+      anyStep(i);
+      continue;
+    }
+    const auto fraction = uint64_t(uint32_t(edge));
+    // A gap blends nothing instead of a branch: dashes and gaps alternate
+    // every few pixels, too often for the processor to guess.
+    const int on = line.phaseAtInner + k * line.phasePerStep < DashedLine::DashEnd;
+    QRgb* const at = bits + qsizetype(i) * stepU;
+    // Shares rounded to 256ths as floor(256.5 - 256 f) and floor(256 f + 0.5).
+    BlendAlways(at[qsizetype(low) * stepV], color, on * int(((uint64_t(256) << 32) + (1u << 31) - (fraction << 8)) >> 32));
+    BlendAlways(at[qsizetype(low + 1) * stepV], color, on * int(((fraction << 8) + (1u << 31)) >> 32));
   }
+  for (int i = std::max(first, innerLast + 1); i <= last; ++i) anyStep(i);
 }
 
-void BlendSprite(const PixelFrame& frame, const QImage& sprite, int left, int top, RowRange rows) {
+void BlendSprite(const PixelFrame& frame, const SpritePixels& sprite, int left, int top, RowRange rows) {
   const int x0 = std::max(0, left), y0 = std::max({0, top, rows.first});
-  const int x1 = std::min(frame.width, left + sprite.width());
-  const int y1 = std::min({frame.height, top + sprite.height(), rows.end});
+  const int x1 = std::min(frame.width, left + sprite.width);
+  const int y1 = std::min({frame.height, top + sprite.height, rows.end});
   if (x0 >= x1 || y0 >= y1) return;
   QRgb* const frameBits = frame.bits;
   const qsizetype frameStride = frame.stride;
-  const auto* spriteBits = reinterpret_cast<const QRgb*>(sprite.constBits());
-  const qsizetype spriteStride = sprite.bytesPerLine() / 4;
+  const QRgb* const spriteBits = sprite.bits;
+  const qsizetype spriteStride = sprite.stride;
   for (int y = y0; y < y1; ++y) {
     QRgb* dst = frameBits + qsizetype(y) * frameStride;
     const QRgb* src = spriteBits + qsizetype(y - top) * spriteStride - left;
@@ -158,11 +218,12 @@ PreviewSprites::Placed PreviewSprites::Get(Kind kind, QRgb color, double radius,
   auto it = sprites_.find(key);
   if (it == sprites_.end()) {
     it = sprites_.emplace(key, Make(kind, color, quarters / 4.0, QPointF(fx * 0.5, fy * 0.5), size)).first;
+    it->second.pixels = SpritePixels(it->second.image);
   }
   const int half = size / 2;
   // Whole pixels of the centre: floor((h - fraction) / 2), h counted in halves.
   const int cx = int(std::floor((hx - fx) / 2)), cy = int(std::floor((hy - fy) / 2));
-  return {&it->second.image, cx - half + it->second.dx, cy - half + it->second.dy};
+  return {&it->second.image, &it->second.pixels, cx - half + it->second.dx, cy - half + it->second.dy};
 }
 
 PreviewSprites::Sprite PreviewSprites::Make(Kind kind, QRgb rgb, double radius, QPointF offset, int size) {
@@ -206,8 +267,8 @@ PreviewSprites::Sprite PreviewSprites::Make(Kind kind, QRgb rgb, double radius, 
         bottom = std::max(bottom, y);
       }
   }
-  if (right < 0) return {QImage(), 0, 0};
-  return {sprite.copy(left, top, right - left + 1, bottom - top + 1), left, top};
+  if (right < 0) return {QImage(), 0, 0, {}};
+  return {sprite.copy(left, top, right - left + 1, bottom - top + 1), left, top, {}};
 }
 
 }  // namespace skylance::app

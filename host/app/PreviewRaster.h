@@ -49,18 +49,57 @@ struct PixelFrame {
   int width, height;
 };
 
+// A dashed line made ready to draw: clipped to its frame, with its walk along
+// the major axis worked out once for all the bands of rows it crosses.
+struct DashedLine {
+  bool visible = false;
+  bool steep = false;            // walks along y
+  double ua = 0, ub = 0, va = 0;  // the ends along the walk, the start across it
+  double slope = 0;              // across per step along
+  double sAtA = 0, sPerU = 0;    // distance in the dash pattern at ua, and per step along
+  QRgb color = 0;                // premultiplied
+  // The steps from firstInner to lastInner have the whole pixel along the
+  // line; for them, from the first on, in fixed point: the place in the dash
+  // pattern (2^64 to a period of 6 pixels) and the lower edge across the
+  // line (2^32 to a pixel).
+  int firstInner = 0, lastInner = -1;
+  uint64_t phaseAtInner = 0, phasePerStep = 0;
+  int64_t edgeAtInner = 0, edgePerStep = 0;
+
+  static constexpr double Cap = 0.5;                              // pixels the squared caps add at either end
+  static constexpr uint64_t DashEnd = 12297829382473034411ull;  // 4 of the period's 6 pixels
+  static constexpr uint64_t PhaseSlack = 1 << 16;                 // about 2e-14 of a pixel
+};
+DashedLine PrepareDashedLine(QPointF a, QPointF b, QRgb color, int frameWidth, int frameHeight);
+
 // A dashed, antialiased line of width 1 from a to b in colour (premultiplied),
 // drawn over what frame holds, in rows only.
-void DrawDashedLine(const PixelFrame& frame, QPointF a, QPointF b, QRgb color, RowRange rows = {});
+void DrawDashedLine(const PixelFrame& frame, const DashedLine& line, RowRange rows = {});
+inline void DrawDashedLine(const PixelFrame& frame, QPointF a, QPointF b, QRgb color, RowRange rows = {}) {
+  DrawDashedLine(frame, PrepareDashedLine(a, b, color, frame.width, frame.height), rows);
+}
 inline void DrawDashedLine(QImage& frame, QPointF a, QPointF b, QRgb color, RowRange rows = {}) {
   DrawDashedLine(PixelFrame(frame), a, b, color, rows);
 }
 
+// The pixels of a premultiplied sprite, taken once when it is made: its
+// image's size and pixels are calls, and a sprite is drawn thousands of
+// times per frame.
+struct SpritePixels {
+  SpritePixels() = default;
+  explicit SpritePixels(const QImage& image)
+      : bits(reinterpret_cast<const QRgb*>(image.constBits())), stride(image.bytesPerLine() / 4),
+        width(image.width()), height(image.height()) {}
+  const QRgb* bits = nullptr;
+  qsizetype stride = 0;
+  int width = 0, height = 0;
+};
+
 // Source-over of a premultiplied sprite with its top left corner at
 // (left, top), in rows only; what falls outside the frame is left out.
-void BlendSprite(const PixelFrame& frame, const QImage& sprite, int left, int top, RowRange rows = {});
+void BlendSprite(const PixelFrame& frame, const SpritePixels& sprite, int left, int top, RowRange rows = {});
 inline void BlendSprite(QImage& frame, const QImage& sprite, int left, int top, RowRange rows = {}) {
-  BlendSprite(PixelFrame(frame), sprite, left, top, rows);
+  BlendSprite(PixelFrame(frame), SpritePixels(sprite), left, top, rows);
 }
 
 // A pixel position made safe to round to an int: far positions (a point
@@ -76,6 +115,7 @@ class PreviewSprites {
   enum class Kind : uint8_t { Stand, SelectedStand, Burst };
   struct Placed {
     const QImage* sprite;
+    const SpritePixels* pixels;  // the sprite's
     int left, top;
   };
   // The sprite of a mark centred at centre with the shell's radius (pixels).
@@ -93,6 +133,7 @@ class PreviewSprites {
   struct Sprite {
     QImage image;
     int dx = 0, dy = 0;
+    SpritePixels pixels;  // of image
   };
   static Sprite Make(Kind kind, QRgb color, double radius, QPointF offset, int size);
   std::unordered_map<uint64_t, Sprite> sprites_;

@@ -50,6 +50,25 @@ QString FormatVector(const TD3DVectorCamera& v) {
       .arg(double(v.y), 0, 'f', 1);
 }
 
+// The sky of the preview, a gradient from the top to the bottom of a frame;
+// opaque, so that it is drawn as a plain copy of its pixels.
+QImage PaintSky(QSize size) {
+  QImage sky(size, QImage::Format_RGB32);
+  QPainter painter(&sky);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF area(QPointF(0, 0), QSizeF(size));
+  QLinearGradient gradient(area.topLeft(), area.bottomLeft());
+  gradient.setColorAt(0, QColor(14, 20, 38));
+  gradient.setColorAt(0.55, QColor(38, 52, 86));
+  gradient.setColorAt(1, QColor(58, 66, 84));
+  painter.fillRect(area, gradient);
+  return sky;
+}
+
+// Pixels beyond the view's edges within which a shell's marks may still
+// reach into it: the largest burst's rays and a trail's cap.
+constexpr double OffViewMargin = 40;
+
 // A grid step of 1, 2 or 5 times a power of ten that gives about 20 cells.
 double GridStep(double extent) {
   if (!(extent > 0)) return 10;
@@ -93,14 +112,29 @@ QPointF ViewProjection::ToScreen(const Vec3& cam) const {
 
 std::optional<QPointF> ViewProjection::Project(const Vec3& world) const {
   if (degenerate_) return std::nullopt;
-  const Vec3 cam = ToCamera(world);
-  if (!(cam.z >= NearPlane)) return std::nullopt;
+  return ProjectCamera(ToCamera(world));
+}
+
+std::optional<QPointF> ViewProjection::ProjectCamera(const Vec3& cam) const {
+  if (degenerate_ || !(cam.z >= NearPlane)) return std::nullopt;
   return ToScreen(cam);
 }
 
 bool ViewProjection::ProjectSegment(const Vec3& a, const Vec3& b, QPointF* pa, QPointF* pb) const {
   if (degenerate_) return false;
-  Vec3 ca = ToCamera(a), cb = ToCamera(b);
+  return ProjectCameraSegment(ToCamera(a), ToCamera(b), pa, pb);
+}
+
+bool ViewProjection::OffView(const Vec3& ca, const Vec3& cb, double margin) const {
+  if (degenerate_ || !(ca.z >= NearPlane) || !(cb.z >= NearPlane)) return false;
+  const QPointF a = ToScreen(ca), b = ToScreen(cb);
+  return (a.x() < -margin && b.x() < -margin) || (a.y() < -margin && b.y() < -margin) ||
+         (a.x() > viewport_.width() + margin && b.x() > viewport_.width() + margin) ||
+         (a.y() > viewport_.height() + margin && b.y() > viewport_.height() + margin);
+}
+
+bool ViewProjection::ProjectCameraSegment(Vec3 ca, Vec3 cb, QPointF* pa, QPointF* pb) const {
+  if (degenerate_) return false;
   const bool inA = ca.z >= NearPlane, inB = cb.z >= NearPlane;
   if (!inA && !inB) return false;
   if (!inA || !inB) {
@@ -209,6 +243,15 @@ void PreviewView::SetAxisColors(QColor x, QColor y) {
   update();
 }
 
+uint64_t FarFirstKey(float depth, uint32_t index) {
+  uint32_t bits;
+  const float d = depth + 0.0f;  // -0 as 0
+  std::memcpy(&bits, &d, sizeof bits);
+  // The bits of a float ordered as its value: negative ones reversed, below the positive ones.
+  const uint32_t ordered = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+  return uint64_t(~ordered) << 32 | index;
+}
+
 int PaintDelay(qint64 lastCostMs, qint64 sinceLastPaintMs) {
   const qint64 wait = 2 * std::max<qint64>(0, lastCostMs) - std::max<qint64>(0, sinceLastPaintMs);
   return int(std::clamp<qint64>(wait, 0, MaxPaintDelay));
@@ -245,6 +288,8 @@ void PreviewView::paintEvent(QPaintEvent*) {
   const StillKey key = CurrentStillKey(pose);
   if (still_.isNull() || !(key == stillKey_)) {
     if (still_.size() != size) still_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    // The sky changes with the size only: a copy costs a fraction of its gradient.
+    if (sky_.size() != size) sky_ = PaintSky(size);
     // Painted from a thread of Qt's global pool: the raster engine splits a
     // large fill among that pool's threads unless it already runs on one of
     // them, and hundreds of hand-offs per frame, each a wake-up and a wait,
@@ -258,11 +303,11 @@ void PreviewView::paintEvent(QPaintEvent*) {
       painted.release();
     };
     if (!QThreadPool::globalInstance()->tryStart(paintStill)) paintStill();
-    PlaceShells(view, size.height());
+    PlaceShells(view, size);
     painted.acquire();
     stillKey_ = key;
   } else {
-    PlaceShells(view, size.height());
+    PlaceShells(view, size);
   }
   // Into the frame kept from the last paint: a new image of this size per
   // frame costs more in the kernel's page faults than the copy itself.
@@ -299,13 +344,9 @@ PreviewView::StillKey PreviewView::CurrentStillKey(const CameraPose& pose) const
 }
 
 void PreviewView::DrawStill(QPainter& painter, const ViewProjection& view) {
+  painter.drawImage(0, 0, sky_);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF area(QPointF(0, 0), QSizeF(still_.size()));
-  QLinearGradient sky(area.topLeft(), area.bottomLeft());
-  sky.setColorAt(0, QColor(14, 20, 38));
-  sky.setColorAt(0.55, QColor(38, 52, 86));
-  sky.setColorAt(1, QColor(58, 66, 84));
-  painter.fillRect(area, sky);
 
   Project& project = host_.project();
   const SiteSettings& site = project.Site();
@@ -412,22 +453,26 @@ void PreviewView::GatherShells(const ViewProjection& view) {
     // A positive tilt leans towards -x at rotation 0, as the site plan draws it.
     const double lean = std::sin(tilt);
     const Vec3 dir{-std::cos(rotation) * lean, std::cos(tilt), -std::sin(rotation) * lean};
+    const Vec3 camBase = view.ToCamera(base), camTip = view.ToCamera(Add(base, Scale(dir, height)));
+    // Shells wholly beside the view are left out here, before the sort; the
+    // margin holds the largest sprite's half and a trail's cap.
+    if (view.OffView(camBase, camTip, OffViewMargin)) continue;
     const TColor c = shell->Model() ? shell->Model()->Color() : clWhite;
-    marks_.push_back({float(view.ToCamera(base).z), qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)),
-                      std::binary_search(selected.begin(), selected.end(), static_cast<const IShell*>(shell)), base,
-                      Add(base, Scale(dir, height))});
+    marks_.push_back({float(camBase.z), qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)),
+                      std::binary_search(selected.begin(), selected.end(), static_cast<const IShell*>(shell)), camBase,
+                      camTip});
   }
-  // Far ones first; equal depths keep the show's order. Sorted as pairs of
-  // depth and index: moving the marks themselves costs more than the sort.
+  // Far ones first; equal depths keep the show's order. Sorted as numbers
+  // made of depth and index: moving the marks themselves, or comparing
+  // pairs, costs more than the sort.
   order_.clear();
   order_.reserve(marks_.size());
-  for (size_t i = 0; i < marks_.size(); ++i) order_.emplace_back(marks_[i].depth, uint32_t(i));
-  std::sort(order_.begin(), order_.end(), [](const auto& a, const auto& b) {
-    return a.first != b.first ? a.first > b.first : a.second < b.second;
-  });
+  for (size_t i = 0; i < marks_.size(); ++i) order_.push_back(FarFirstKey(marks_[i].depth, uint32_t(i)));
+  std::sort(order_.begin(), order_.end());
 }
 
-void PreviewView::PlaceShells(const ViewProjection& view, int frameHeight) {
+void PreviewView::PlaceShells(const ViewProjection& view, QSize frame) {
+  const int frameHeight = frame.height();
   using Kind = PreviewSprites::Kind;
   GatherShells(view);
   sprites_.Trim();
@@ -439,22 +484,23 @@ void PreviewView::PlaceShells(const ViewProjection& view, int frameHeight) {
   auto bandOf = [&](double y) {
     return int(std::clamp(std::floor(y / BandRows), 0.0, double(bandCount) - 1));
   };
-  for (const auto& [depth, index] : order_) {
-    const ShellMark& m = marks_[index];
+  for (const uint64_t key : order_) {
+    const ShellMark& m = marks_[uint32_t(key)];
     PlacedMark p{};
-    p.trail = view.ProjectSegment(m.base, m.tip, &p.base, &p.tip);
-    if (!p.trail) continue;
+    QPointF base, tip;
+    if (!view.ProjectCameraSegment(m.base, m.tip, &base, &tip)) continue;
     // The trail in the model's colour at 150 of 255, premultiplied.
-    p.trailColor = qRgba(qRed(m.color) * 150 / 255, qGreen(m.color) * 150 / 255, qBlue(m.color) * 150 / 255, 150);
+    const QRgb trailColor = qRgba(qRed(m.color) * 150 / 255, qGreen(m.color) * 150 / 255, qBlue(m.color) * 150 / 255, 150);
+    p.trail = PrepareDashedLine(base, tip, trailColor, frame.width(), frameHeight);
     const double radius = std::clamp(300.0 / std::max(1.0f, m.depth), 2.0, 9.0);
     // Rows covered: the trail a pixel and its cap beyond its ends, and the sprites.
-    double top = std::min(p.base.y(), p.tip.y()) - 2, bottom = std::max(p.base.y(), p.tip.y()) + 2;
+    double top = std::min(base.y(), tip.y()) - 2, bottom = std::max(base.y(), tip.y()) + 2;
     auto place = [&](Kind kind, const Vec3& at, PreviewSprites::Placed& placed) {
-      const auto centre = view.Project(at);
+      const auto centre = view.ProjectCamera(at);
       if (!centre) return;
       placed = sprites_.Get(kind, m.color, radius, *centre);
       top = std::min(top, double(placed.top));
-      bottom = std::max(bottom, double(placed.top + placed.sprite->height()));
+      bottom = std::max(bottom, double(placed.top + placed.pixels->height));
     };
     place(m.selected ? Kind::SelectedStand : Kind::Stand, m.base, p.stand);
     place(Kind::Burst, m.tip, p.burst);
@@ -474,9 +520,9 @@ void PreviewView::DrawShells(QImage& frame) const {
     const RowRange rows{int(band) * BandRows, int(band + 1) * BandRows};
     for (const uint32_t at : bands_[band]) {
       const PlacedMark& p = placed_[at];
-      DrawDashedLine(pixels, p.base, p.tip, p.trailColor, rows);
-      if (p.stand.sprite) BlendSprite(pixels, *p.stand.sprite, p.stand.left, p.stand.top, rows);
-      if (p.burst.sprite) BlendSprite(pixels, *p.burst.sprite, p.burst.left, p.burst.top, rows);
+      DrawDashedLine(pixels, p.trail, rows);
+      if (p.stand.pixels) BlendSprite(pixels, *p.stand.pixels, p.stand.left, p.stand.top, rows);
+      if (p.burst.pixels) BlendSprite(pixels, *p.burst.pixels, p.burst.left, p.burst.top, rows);
     }
   }
 }

@@ -32,8 +32,14 @@ class ViewProjection {
   Vec3 ToCamera(const Vec3& world) const;
   // Nothing for a point behind the near plane.
   std::optional<QPointF> Project(const Vec3& world) const;
+  std::optional<QPointF> ProjectCamera(const Vec3& cam) const;  // from camera space
   // The part of a segment in front of the near plane, projected.
   bool ProjectSegment(const Vec3& a, const Vec3& b, QPointF* pa, QPointF* pb) const;
+  bool ProjectCameraSegment(Vec3 ca, Vec3 cb, QPointF* pa, QPointF* pb) const;  // from camera space
+  // Whether everything within margin pixels of the segment between two
+  // points of camera space lies beside, above or below the view: both ends
+  // in front of the near plane and off the same edge by more than margin.
+  bool OffView(const Vec3& ca, const Vec3& cb, double margin) const;
   bool IsDegenerate() const { return degenerate_; }
 
  private:
@@ -57,6 +63,10 @@ QPolygonF ClipToRect(const QPolygonF& polygon, const QRectF& rect);
 // Never longer than MaxPaintDelay.
 inline constexpr int MaxPaintDelay = 500;  // ms
 int PaintDelay(qint64 lastCostMs, qint64 sinceLastPaintMs);
+
+// A number per shell that sorts the far ones first (depth along the view,
+// larger first) and shells of equal depth in the show's order (index).
+uint64_t FarFirstKey(float depth, uint32_t index);
 
 // Camera moves of the mouse gestures, on a pose: pure functions.
 CameraPose OrbitCamera(const CameraPose& pose, double yawRadians, double pitchRadians);
@@ -108,16 +118,14 @@ class PreviewView final : public QWidget {
     float depth;     // along the view, metres: far ones are drawn first
     QRgb color;      // the model's
     bool selected;
-    Vec3 base, tip;  // the stand on the ground, where the shell bursts
+    Vec3 base, tip;  // the stand on the ground, where the shell bursts, in camera space
   };
 
-  // A shell's marks as the frame draws them: the trail's ends on screen and
+  // A shell's marks as the frame draws them: the trail set up on screen and
   // the two sprites, placed.
   struct PlacedMark {
-    QPointF base, tip;
-    bool trail;
-    QRgb trailColor;  // premultiplied
-    PreviewSprites::Placed stand, burst;  // sprite null when behind the camera
+    DashedLine trail;
+    PreviewSprites::Placed stand, burst;  // sprite and pixels null when behind the camera
   };
   static constexpr int BandRows = 32;  // 1 400 pixels wide: 180 kB, kept in the cache
 
@@ -127,7 +135,7 @@ class PreviewView final : public QWidget {
   void GatherShells(const ViewProjection& view);
   // Gathers the shells and places their marks far ones first, each listed
   // in the bands of rows it covers; reads the show, draws nothing.
-  void PlaceShells(const ViewProjection& view, int frameHeight);
+  void PlaceShells(const ViewProjection& view, QSize frame);
   void DrawShells(QImage& frame) const;
   void DrawCaption(QPainter& painter, const CameraPose& pose);
 
@@ -140,14 +148,15 @@ class PreviewView final : public QWidget {
   qint64 lastPaintCost_ = 0;     // ms
   QElapsedTimer sinceLastPaint_;
   QPointF lastPos_;
+  QImage sky_;  // the still picture's first layer, the same for every camera
   QImage still_;
   StillKey stillKey_;
   QImage frame_;
   PreviewSprites sprites_;
   std::vector<ShellMark> marks_;  // kept between frames: no allocation per frame
-  std::vector<std::pair<float, uint32_t>> order_;  // depth and index of each mark, far ones first
-  std::vector<PlacedMark> placed_;                 // far ones first
-  std::vector<std::vector<uint32_t>> bands_;       // per band of BandRows rows: the placed marks over it, in order
+  std::vector<uint64_t> order_;                // FarFirstKey of each mark, far ones first
+  std::vector<PlacedMark> placed_;             // far ones first
+  std::vector<std::vector<uint32_t>> bands_;   // per band of BandRows rows: the placed marks over it, in order
 };
 
 }  // namespace skylance::app

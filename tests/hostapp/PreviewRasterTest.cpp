@@ -9,6 +9,7 @@
 #include <limits>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 #include "PreviewRaster.h"
 #include "PreviewView.h"
@@ -160,6 +161,79 @@ TEST(PreviewRaster, DrawingBandByBandGivesTheSamePixels) {
   }
 }
 
+// The coverage of each pixel by a dashed line, walked step by step in
+// floating point: the painter's thin line the preview copies, with a
+// dash pattern that counts from a and squared caps half a pixel long.
+// Pixels of the two end steps, cut by the caps, are -1: there a step
+// exactly at the pattern's start may round either way.
+std::vector<int> ModelCoverage(QSize size, QPointF a, QPointF b) {
+  std::vector<int> cover(size_t(size.width() * size.height()), 0);
+  const QPointF start = a;
+  if (!ClipSegment(a, b, QRectF(-2, -2, size.width() + 4, size.height() + 4))) return cover;
+  const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
+  auto u = [steep](QPointF p) { return steep ? p.y() : p.x(); };
+  auto v = [steep](QPointF p) { return steep ? p.x() : p.y(); };
+  if (u(b) < u(a)) std::swap(a, b);
+  const double slope = u(b) - u(a) > 1e-9 ? (v(b) - v(a)) / (u(b) - u(a)) : 0;
+  const QPointF dir = (b - a) / std::max(1e-300, std::hypot(b.x() - a.x(), b.y() - a.y()));
+  for (int i = int(std::floor(u(a) - 0.5)); i <= int(std::floor(u(b) + 0.5)); ++i) {
+    const double along = std::max(0.0, std::min(i + 1.0, u(b) + 0.5) - std::max(double(i), u(a) - 0.5));
+    const double centreU = std::clamp(i + 0.5, u(a), u(b));
+    const QPointF centre = steep ? QPointF(v(a) + (centreU - u(a)) * slope, centreU)
+                                 : QPointF(centreU, v(a) + (centreU - u(a)) * slope);
+    if (along <= 0) continue;
+    const bool onDash = OnDash(QPointF::dotProduct(centre - start, dir));
+    if (!onDash && along >= 1) continue;
+    const double centreV = v(centre);
+    for (int j = int(std::floor(centreV - 0.5)); j <= int(std::floor(centreV + 0.5)); ++j) {
+      const int x = steep ? j : i, y = steep ? i : j;
+      if (x < 0 || y < 0 || x >= size.width() || y >= size.height()) continue;
+      const double share = std::max(0.0, std::min(j + 1.0, centreV + 0.5) - std::max(double(j), centreV - 0.5));
+      cover[size_t(y * size.width() + x)] = along < 1 ? -1 : int(std::min(1.0, share * along) * 256 + 0.5);
+    }
+  }
+  return cover;
+}
+
+// Between its caps a trail is walked in whole numbers; it must put the same
+// ink at the same pixels as the step-by-step walk, also where a step lands
+// exactly on a dash's end or on a pixel's edge, for lines clipped far off
+// the frame and lines drawn backwards.
+TEST(PreviewRaster, TrailsMatchTheStepByStepWalk) {
+  const QSize size(120, 90);
+  const struct {
+    QPointF a, b;
+  } lines[] = {
+      {{10.5, 20}, {10.5, 80}},      // vertical, steps on dash ends and pixel edges exactly
+      {{5, 40.5}, {115, 40.5}},      // horizontal likewise
+      {{20, 10.5}, {50, 50.5}},      // 3-4-5: 1.25 pixels of pattern per step, on a dash's end at 10 and 40
+      {{60.3, 85.2}, {70.9, 3.7}},   // steep, drawn upwards
+      {{110.2, 30.6}, {4.1, 55.3}},  // shallow, drawn leftwards
+      {{30.25, 5.75}, {47.75, 88.5}},
+      {{-5000, 37.3}, {90.1, 60.8}},  // its pattern starts far off the frame
+      {{10.5, 10.5}, {80.5, 80.5}},   // at 45 degrees: walked along x
+      {{0.5, 0.5}, {119.5, 89.5}},
+  };
+  for (const auto& line : lines) {
+    SCOPED_TRACE(testing::Message() << line.a.x() << "," << line.a.y() << " - " << line.b.x() << "," << line.b.y());
+    QImage frame = Blank(size.width(), size.height());
+    DrawDashedLine(frame, line.a, line.b, 0xFFFFFFFF);
+    const std::vector<int> model = ModelCoverage(size, line.a, line.b);
+    int inked = 0, off = 0;
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) {
+        const int cover = model[size_t(y * size.width() + x)];
+        const int want = cover >= 256 ? 255 : 255 * std::max(0, cover) / 256;  // opaque white over nothing
+        const int got = qAlpha(frame.pixel(x, y));
+        inked += want > 0;
+        // Rounding a share of exactly half a 256th may go either way.
+        if (cover >= 0 && std::abs(got - want) > 1) ++off;
+      }
+    EXPECT_EQ(off, 0);
+    EXPECT_GT(inked, 0);
+  }
+}
+
 TEST(PreviewRaster, LinesAndSpritesOutsideTheFrameAreLeftOut) {
   QImage frame = Blank(20, 10);
   DrawDashedLine(frame, {-1e9, -5}, {1e9, -5}, 0xFFFFFFFF);
@@ -222,6 +296,61 @@ TEST(PreviewRaster, SpritesArePlacedToHalfAPixelAndShared) {
   sprites.Get(Kind::Burst, qRgb(200, 60, 30), 5.3, {300, 7});
   sprites.Get(Kind::Burst, qRgb(200, 60, 30), 5.31, {-40.1, 1000.2});
   EXPECT_EQ(sprites.Size(), made);
+}
+
+// Shells wholly beside the view are left out before they are sorted: only
+// when both ends of the trail lie beyond the same edge by more than the
+// margin, never for a point behind the camera.
+TEST(PreviewProjection, OffViewOnlyWhenBothEndsAreBeyondOneEdge) {
+  CameraPose pose;
+  pose.Position = {0, 0, 0};
+  pose.Target = {0, 0, 10};  // looking along +z: camera space is world space
+  const ViewProjection view(pose, QSizeF(400, 300));
+  // A point of camera space at depth z that lands on pixel (x, y).
+  const double focal = 150 / std::tan(ViewProjection::FieldOfView / 2);
+  auto at = [&](double x, double y, double z = 50) { return Vec3{(x - 200) * z / focal, (150 - y) * z / focal, z}; };
+  const struct {
+    Vec3 a, b;
+    bool off;
+  } cases[] = {
+      {at(-60, 100), at(-45, 20), true},     // left of it beyond the margin of 40
+      {at(-60, 100), at(-30, 20), false},    // an end within the margin
+      {at(450, 100), at(445, 80), true},     // right
+      {at(100, -50), at(300, -41), true},    // above
+      {at(100, 345), at(300, 400), true},    // below
+      {at(-60, 100), at(460, 100), false},   // across the view
+      {at(-60, -60), at(460, 460), false},   // across a corner
+      {at(200, 150), at(-80, 150), false},   // from inside
+      {at(-60, 100), Vec3{-1, 0, -5}, false},  // one end behind the camera
+      {at(-300, 100, 0.05), at(-300, 100), false},  // one end before the near plane
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a.x << "," << c.a.y << "," << c.a.z << " - " << c.b.x << "," << c.b.y << "," << c.b.z);
+    EXPECT_EQ(view.OffView(c.a, c.b, 40), c.off);
+  }
+}
+
+// Far shells are drawn first, shells of equal depth in the show's order: the
+// order of their keys.
+TEST(PreviewProjection, FarFirstKeysSortFarOnesFirstThenByIndex) {
+  const struct {
+    float depthA;
+    uint32_t indexA;
+    float depthB;
+    uint32_t indexB;
+  } before[] = {
+      {100, 5, 50, 1},       // farther first, whatever the index
+      {50, 1, 50, 2},        // same depth: the show's order
+      {0.5f, 9, -3, 0},      // behind the camera last
+      {-3, 0, -40, 1},
+      {0.0f, 3, -0.0f, 4},   // -0 is 0
+      {-0.0f, 3, 0.0f, 4},
+      {1e30f, 7, 1e29f, 0},
+      {4e9f, 0xFFFFFFFF, 2, 0},
+  };
+  for (const auto& c : before)
+    EXPECT_LT(FarFirstKey(c.depthA, c.indexA), FarFirstKey(c.depthB, c.indexB))
+        << c.depthA << "#" << c.indexA << " before " << c.depthB << "#" << c.indexB;
 }
 
 // The whole preview: a frame with the camera still reuses the still picture,
@@ -295,6 +424,27 @@ TEST_F(PreviewFrameTest, AChangeOfTheShowShowsWhileTheCameraStaysPut) {
   EXPECT_NE(Frame(), recoloured);
   host_->SetCamera(pose);
   EXPECT_EQ(Frame(), recoloured);
+}
+
+// What a frame shows depends on the show, the camera and the size only, not
+// on the frames before it: kept pictures (the sky, the still picture) are
+// made again when the size changes.
+TEST_F(PreviewFrameTest, AFrameIsTheSameAsTheFirstFrameOfAFreshView) {
+  Frame();
+  const CameraPose pose = host_->Camera();
+  host_->SetCamera(OrbitCamera(pose, 0.3, 0.1));
+  Frame();
+  for (const QSize size : {QSize(400, 300), QSize(333, 517), QSize(640, 120)}) {
+    SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+    view_->resize(size);
+    host_->SetCamera(OrbitCamera(pose, 0.4, 0));
+    const QImage kept = Frame();
+    PreviewView fresh(*host_, LanguageEnglish);
+    fresh.resize(size);
+    QImage first(size, QImage::Format_ARGB32_Premultiplied);
+    fresh.render(&first);
+    EXPECT_EQ(kept, first);
+  }
 }
 
 }  // namespace
