@@ -165,32 +165,36 @@ void TCameraMove::DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixe
 }
 
 void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QString& text, const QColor& color) {
-  const int64_t top = int64_t(p.Y) + 2;
+  const int32_t viewWidth = FCanvas->width(), viewHeight = FCanvas->height();
   if (FMoveLook) {
+    // The caption with its halo, moved into the view beside a mark at an edge.
+    const int32_t height = FMoveLook->MoveCaptionHeight() + 2 * HaloTextMargin;
+    const int64_t top = CaptionStartWithin(int64_t(p.Y) + 2 - HaloTextMargin, p.Y, height, viewHeight);
     // Captions wholly outside the frame are not even looked up; the others
     // are written once and copied at every later paint. An item keeps the
     // picture only while its caption shows: a hundred thousand marks off the
     // frame hold none.
-    if (top - HaloTextMargin >= FCanvas->height() || top + FMoveLook->MoveCaptionHeight() + HaloTextMargin <= 0) {
+    if (top >= viewHeight || top + height <= 0) {
       FCaptionSprite = {};
       return;
     }
     const TPixelSprite& image = CaptionSprite(text, GetSelected());
     const int32_t width = image.Width - 2 - 2 * HaloTextMargin;
-    const int64_t left = int64_t(p.X) - width / 2;
-    if (left - HaloTextMargin >= FCanvas->width() || left + width + 2 + HaloTextMargin <= 0) {
+    const int64_t left = CaptionStartWithin(int64_t(p.X) - width / 2 - HaloTextMargin, p.X, image.Width, viewWidth);
+    if (left >= viewWidth || left + image.Width <= 0) {
       FCaptionSprite = {};
       return;
     }
-    DrawPixelSprite(canvas, int32_t(left - HaloTextMargin), int32_t(top - HaloTextMargin), image);
+    DrawPixelSprite(canvas, int32_t(left), int32_t(top), image);
     return;
   }
   const QFont font = CaptionFont(FCanvas);
   const QFontMetrics metrics(font);
-  if (top >= FCanvas->height() || top + metrics.height() <= 0) return;
+  const int64_t top = CaptionStartWithin(int64_t(p.Y) + 2, p.Y, metrics.height(), viewHeight);
+  if (top >= viewHeight || top + metrics.height() <= 0) return;
   const int32_t width = metrics.horizontalAdvance(text);
-  const int64_t left = int64_t(p.X) - width / 2;
-  if (left >= FCanvas->width() || left + width <= 0) return;
+  const int64_t left = CaptionStartWithin(int64_t(p.X) - width / 2, p.X, width, viewWidth);
+  if (left >= viewWidth || left + width <= 0) return;
   canvas.setFont(font);
   canvas.setPen(QPen(color, 1, Qt::SolidLine));
   canvas.drawText(int32_t(left), int32_t(top + metrics.ascent()), text);
@@ -199,9 +203,10 @@ void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QString& text, c
 void TCameraMove::DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixels) {
   if (!pixels.Mark) return;
   const TPoint p = pixels.P;
-  // The mark spans 8 pixels around its point: off the frame it draws nothing.
-  if (p.X < pixels.Box.Left - 8 || p.Y < pixels.Box.Top - 8 || p.X > pixels.Box.Right + 8 ||
-      p.Y > pixels.Box.Bottom + 8)
+  // Off the frame by more than its reach, the mark draws nothing.
+  constexpr int32_t reach = CameraMarkReachPixels;
+  if (p.X < pixels.Box.Left - reach || p.Y < pixels.Box.Top - reach || p.X > pixels.Box.Right + reach ||
+      p.Y > pixels.Box.Bottom + reach)
     return;
   if (FMoveLook && CanDrawPixelsDirectly(canvas)) {
     // The mark is always the same shape: copied from a picture of it.

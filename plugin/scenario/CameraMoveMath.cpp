@@ -87,6 +87,12 @@ QString LimitedText(const QString& text, qsizetype maxChars) {
   return text.left(n) + QChar(0x2026);
 }
 
+int64_t CaptionStartWithin(int64_t wanted, int64_t mark, int64_t length, int64_t view) {
+  if (mark < -CameraMarkReachPixels || mark >= view + CameraMarkReachPixels) return wanted;
+  if (length >= view) return 0;
+  return std::clamp<int64_t>(wanted, 0, view - length);
+}
+
 QString CameraMoveCaption(int32_t index, const QString& caption) {
   return IntToText(int64_t(index) + 1) + QStringLiteral(". ") + LimitedText(caption, CameraMoveCaptionMaxChars);
 }

@@ -67,6 +67,16 @@ QString CameraMoveCaption(int32_t index, const QString& caption);
 // "Позиция n: caption": the mark's hint, its first word in the current language.
 QString CameraMoveHint(int32_t index, const QString& caption);
 
+// How far a camera mark reaches around its point, in pixels.
+constexpr int32_t CameraMarkReachPixels = 8;
+
+// Where a caption `length` pixels long starts along one axis of a view `view`
+// pixels long, placed at `wanted` for its mark at `mark`. While any of the mark
+// shows the caption is moved into the view, so that a mark by an edge keeps its
+// caption whole (one longer than the view starts at the view's start); a mark
+// off the view takes its caption with it.
+int64_t CaptionStartWithin(int64_t wanted, int64_t mark, int64_t length, int64_t view);
+
 // The part of segment A-B inside `box` (normalized, in pixels), computed in
 // doubles and rounded; nothing when the segment misses the box.
 struct TPixelSegment {

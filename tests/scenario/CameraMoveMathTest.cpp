@@ -182,6 +182,25 @@ TEST(CameraMoveMathTest, LimitedTextNeverSplitsASurrogatePair) {
   for (const auto& c : cases) EXPECT_EQ(LimitedText(c.text, c.max), c.expected) << c.text.toStdString();
 }
 
+TEST(CameraMoveMathTest, ACaptionMovesIntoTheViewWhileItsMarkIsInIt) {
+  struct Case {
+    const char* what;
+    int64_t wanted, mark, length, view, expected;
+  } cases[] = {
+      {"inside: where it was put", 40, 60, 50, 200, 40},
+      {"cut on the left", -20, 5, 50, 200, 0},
+      {"cut on the right", 180, 197, 50, 200, 150},
+      {"mark on the last pixel", 175, 199, 50, 200, 150},
+      {"longer than the view", -30, 100, 260, 200, 0},
+      {"half of the mark off the left", -30, -5, 50, 200, 0},
+      {"half of the mark off the right", 180, 204, 50, 200, 150},
+      {"mark off the left", -40, -9, 50, 200, -40},
+      {"mark off the right", 190, 208, 50, 200, 190},
+      {"mark far off", int64_t(1) << 40, int64_t(1) << 40, 50, 200, int64_t(1) << 40},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CaptionStartWithin(c.wanted, c.mark, c.length, c.view), c.expected) << c.what;
+}
+
 TEST(CameraMoveMathTest, SegmentsAreClippedToTheFrame) {
   const TRect box{0, 0, 100, 50};
   const struct {

@@ -314,6 +314,48 @@ TEST_F(CameraMoveViewTest, MarksAreHighlightedWhenSelectedElseYellowTowardTheBac
   EXPECT_EQ(captionPixels(QColor(179, 179, 0)), inked);
 }
 
+// A mark by an edge of the plan keeps its caption whole: the caption moves
+// into the view; a mark off the view takes its caption along.
+TEST_F(CameraMoveViewTest, ACaptionStaysWholeBesideAMarkAtTheEdge) {
+  Canvas()->SetColor(clWhite);
+  const QColor ink = ToQColor(ReadableTextColor(AsTColor(QColor(255, 255, 76)), clWhite));
+  const auto inkPixels = [&] {
+    Canvas()->Paint();
+    int n = 0;
+    const QImage& frame = Canvas()->Image();
+    for (int y = 0; y < frame.height(); ++y)
+      for (int x = 0; x < frame.width(); ++x) n += frame.pixelColor(x, y) == ink;
+    return n;
+  };
+  const int width = Canvas()->width(), height = Canvas()->height();
+  struct Case {
+    const char* where;
+    TPoint pixel;
+    bool whole;
+  } cases[] = {
+      {"in the middle", {width / 2, height / 2}, true},
+      {"three pixels from the right edge", {width - 3, height / 2}, true},
+      {"two pixels from the left edge", {2, height / 2}, true},
+      {"off the right edge", {width + 20, height / 2}, false},
+  };
+  int whole = -1;
+  for (const Case& c : cases) {
+    // Looking up the plan: the cone and the direction stay clear of the caption.
+    const TPointF at = Canvas()->PixelToPoint(c.pixel);
+    actions.Clear();
+    actions.Add(MakeAction("a caption of some length", 0, {at.X, 5, at.Y}, {at.X, 5, at.Y + 10}));
+    RefreshScenario();
+    const int inked = inkPixels();
+    if (whole < 0) whole = inked;
+    // The mark may cover a pixel or two of its caption, more or less by place.
+    if (c.whole)
+      EXPECT_NEAR(inked, whole, 3) << c.where;
+    else
+      EXPECT_LT(inked, whole - 20) << c.where;
+  }
+  EXPECT_GT(whole, 50);
+}
+
 TEST_F(CameraMoveViewTest, AMarkLookingStraightDownCanBeDrawnDraggedAndTurned) {
   actions.Add(MakeAction("down", 0, {2, 30, 2}, {2, 0, 2}));
   RefreshScenario();
