@@ -254,3 +254,5 @@ QPointF ScrolledCenter(QPointF startCenter, QPoint barDelta, QPointF vector, dou
 int64_t RectWidth64(const QRect& r) { return int64_t(r.right()) - r.left() + 1; }
 
 int64_t RectHeight64(const QRect& r) { return int64_t(r.bottom()) - r.top() + 1; }
+
+bool SpanWithin(int64_t start, int64_t length, int64_t view) { return start >= 0 && start + length <= view; }

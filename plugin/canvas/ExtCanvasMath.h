@@ -90,6 +90,9 @@ bool VisiblePart(QRectF target, QSize imageSize, QRectF clip, QRectF& visibleTar
 // a rectangle far out (a picture zoomed far in) cannot overflow.
 QRect GrownWithin(QRect r, int dx, int dy, QRect limit);
 
+// Whether `length` pixels from `start` lie wholly within [0, view).
+bool SpanWithin(int64_t start, int64_t length, int64_t view);
+
 // A rectangle's width and height without an overflow: a rectangle saturated
 // from a picture zoomed far in spans more than an int holds.
 int64_t RectWidth64(const QRect& r);

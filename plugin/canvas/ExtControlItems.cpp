@@ -115,6 +115,10 @@ void TExtControlGrid::DrawLabel(QPainter& canvas, uint8_t axis, bool top, QLine 
   // The text where it always stood; its box reaches one pixel further out.
   const int textWidth = label.width() - 2 * HaloTextMargin;
   const QPoint text0 = top ? QPoint(q.x() - textWidth / 2, 1) : QPoint(1, q.y() - FLabelHeight / 2);
+  // A number cut by the frame's edge reads as another number: it is left out.
+  const QPaintDevice& frame = *canvas.device();
+  if (top ? !SpanWithin(text0.x(), textWidth, frame.width()) : !SpanWithin(text0.y(), FLabelHeight, frame.height()))
+    return;
   const QPoint at = text0 - QPoint(HaloTextMargin, HaloTextMargin);
   DrawPixelImage(canvas, at.x(), at.y(), label);
 }

@@ -439,6 +439,21 @@ TEST_F(GridTest, LabelsOnlyForLinesCrossingTheEdge) {
   EXPECT_EQ(recording->ys.size(), 9u);   // -20 .. 20 on the left edge
 }
 
+TEST_F(GridTest, ANumberTheEdgeWouldCutIsLeftOut) {
+  AllColours(clWhite);  // only the labels show
+  for (float zoom : {2.0f, 1.7f, 3.3f}) {
+    canvas->SetZoomX(zoom);
+    canvas->SetZoomY(zoom);
+    canvas->Paint();
+    const QImage& image = canvas->Image();
+    SCOPED_TRACE(testing::Message() << "zoom " << zoom);
+    ASSERT_TRUE(HasDarkPixel(image, QRect(20, 1, 160, 10)));  // numbers along the top
+    EXPECT_FALSE(HasDarkPixel(image, QRect(0, 1, 1, 10)));    // none cut at either end
+    EXPECT_FALSE(HasDarkPixel(image, QRect(image.width() - 1, 1, 1, 10)));
+    EXPECT_FALSE(HasDarkPixel(image, QRect(1, image.height() - 1, 40, 1)));
+  }
+}
+
 TEST_F(GridTest, BadStepsAndZoomsEndWithoutLines) {
   AllColours(clBlack);
   for (float step : {0.0f, -5.0f, kNaN, kInf}) {
