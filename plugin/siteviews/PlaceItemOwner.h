@@ -15,7 +15,6 @@ struct TPlacePalette {
   TColor Selected = 0;        // the highlight colour
   TColor SelectedMark = 0;    // fill of a selected product mark
   TColor Background = 0;      // the canvas colour
-  TColor Camera = 0;          // an unselected camera: red towards the background
   // The product marks, drawn once per palette and copied onto the frame at
   // each product (the same pixels as drawing each circle, a fraction of the cost).
   TPixelSprite Mark;

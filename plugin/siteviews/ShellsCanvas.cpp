@@ -90,5 +90,4 @@ void TShellsCanvas::RefreshPalette() {
   if (FPalette.SelectedMarkImage.Image.isNull() || selectedMark != FPalette.SelectedMark)
     FPalette.SelectedMarkImage = PlaceMarkImage(FPalette.SelectedMark);
   FPalette.Background = ColorToRGB(Color());
-  FPalette.Camera = MixColors(ColorToRGB(clRed), FPalette.Background, 30);
 }
