@@ -35,11 +35,15 @@ TPlanViewSettings ReadPlanViewSettings(const TIniFile& file) {
 }
 
 bool WritePlanViewSettings(TIniFile& file, const TPlanViewSettings& s) {
-  bool ok = file.WriteBool(kSection, QStringLiteral("Picture"), s.Picture);
-  ok = file.WriteBool(kSection, QStringLiteral("HalfTransparent"), s.HalfTransparent) && ok;
-  ok = file.WriteBool(kSection, QStringLiteral("Products"), s.Products) && ok;
-  ok = file.WriteBool(kSection, QStringLiteral("AnglesAlways"), s.AnglesAlways) && ok;
-  ok = file.WriteBool(kSection, QStringLiteral("CaptionsAlways"), s.CaptionsAlways) && ok;
-  if (s.ListShare != 0) ok = file.WriteInteger(kSection, QStringLiteral("ListShare"), s.ListShare) && ok;
-  return ok;
+  const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+  std::vector<std::pair<QString, QString>> entries = {
+      {QStringLiteral("Picture"), flag(s.Picture)},
+      {QStringLiteral("HalfTransparent"), flag(s.HalfTransparent)},
+      {QStringLiteral("Products"), flag(s.Products)},
+      {QStringLiteral("AnglesAlways"), flag(s.AnglesAlways)},
+      {QStringLiteral("CaptionsAlways"), flag(s.CaptionsAlways)},
+  };
+  if (s.ListShare != 0) entries.emplace_back(QStringLiteral("ListShare"), QString::number(s.ListShare));
+  // One replacement of the file for all of them.
+  return file.WriteSectionValues(kSection, entries);
 }

@@ -50,13 +50,9 @@ std::vector<std::pair<QString, QString>> TIniFile::ReadSectionValues(const QStri
 }
 
 bool TIniFile::WriteString(const QString& section, const QString& ident, const QString& value) {
-  return !FFileName.isEmpty() && WriteIniFileValue(FFileName, section, ident, value);
+  return WriteSectionValues(section, {{ident, value}});
 }
 
-bool TIniFile::WriteInteger(const QString& section, const QString& ident, int32_t value) {
-  return WriteString(section, ident, QString::number(value));
-}
-
-bool TIniFile::WriteBool(const QString& section, const QString& ident, bool value) {
-  return WriteInteger(section, ident, value ? 1 : 0);
+bool TIniFile::WriteSectionValues(const QString& section, const std::vector<std::pair<QString, QString>>& values) {
+  return !FFileName.isEmpty() && WriteIniFileValues(FFileName, section, values);
 }

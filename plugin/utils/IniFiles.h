@@ -30,8 +30,8 @@ class TIniFile {
   // Sets section/ident, keeping every other line (utils/IniText.h); the file
   // is replaced at once. False when it cannot be written.
   bool WriteString(const QString& section, const QString& ident, const QString& value);
-  bool WriteInteger(const QString& section, const QString& ident, int32_t value);
-  bool WriteBool(const QString& section, const QString& ident, bool value);
+  // Sets several idents of a section the same way, in one replacement of the file.
+  bool WriteSectionValues(const QString& section, const std::vector<std::pair<QString, QString>>& values);
 
  private:
   QString FFileName;

@@ -174,10 +174,11 @@ inline std::optional<QString> IniTextWithValue(QStringView text, const QString& 
   return lines.join(u'\n') + u'\n';
 }
 
-// Sets section/key in the file (created when missing), replacing it at once
-// (a temporary file, then a rename). The reason when it cannot.
-inline bool WriteIniFileValue(const QString& fileName, const QString& section, const QString& key,
-                              const QString& value, QString* error = nullptr) {
+// Sets keys of one section in the file (created when missing), each as
+// IniTextWithValue does, in one read and one replacement (a temporary file,
+// then a rename). The reason when it cannot; then the file is left as it was.
+inline bool WriteIniFileValues(const QString& fileName, const QString& section,
+                               const std::vector<std::pair<QString, QString>>& entries, QString* error = nullptr) {
   QString text;
   {
     QFile file(fileName);
@@ -189,20 +190,29 @@ inline bool WriteIniFileValue(const QString& fileName, const QString& section, c
       text = IniTextOf(file.readAll());
     }
   }
-  const std::optional<QString> changed = IniTextWithValue(text, section, key, value);
-  if (!changed) {
-    if (error) *error = QStringLiteral("[%1] %2 is not a name a settings file can hold").arg(section, key);
-    return false;
+  for (const auto& [key, value] : entries) {
+    std::optional<QString> changed = IniTextWithValue(text, section, key, value);
+    if (!changed) {
+      if (error) *error = QStringLiteral("[%1] %2 is not a name a settings file can hold").arg(section, key);
+      return false;
+    }
+    text = std::move(*changed);
   }
   QSaveFile out(fileName);
   if (!out.open(QIODevice::WriteOnly)) {
     if (error) *error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
     return false;
   }
-  out.write(changed->toUtf8());
+  out.write(text.toUtf8());
   if (!out.commit()) {
     if (error) *error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
     return false;
   }
   return true;
+}
+
+// Sets section/key in the file: WriteIniFileValues with one entry.
+inline bool WriteIniFileValue(const QString& fileName, const QString& section, const QString& key,
+                              const QString& value, QString* error = nullptr) {
+  return WriteIniFileValues(fileName, section, {{key, value}}, error);
 }
