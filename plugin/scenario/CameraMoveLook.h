@@ -28,7 +28,7 @@ class TCameraMoveLook {
   virtual const QFont& MoveCaptionFont() const = 0;
   virtual int32_t MoveCaptionHeight() const = 0;
   // A caption written once in the colour of a selected or an unselected
-  // mark and kept for later paints (two pixels wider than the text).
+  // mark, with its one-pixel halo (HaloTextImage), kept for later paints.
   virtual const TPixelSprite& MoveCaptionImage(const QString& text, bool selected) = 0;
   // Changes whenever those kept captions are dropped (a new colour or font,
   // or too many kept), and is never the same for the two colours: a picture
