@@ -15,7 +15,7 @@
 #include "core/EventManager.h"
 #include "core/Project.h"
 #include "core/ProjectFile.h"
-#include "scenario/ScenarioStorage.h"
+#include "model/ScenarioStorage.h"
 
 namespace {
 

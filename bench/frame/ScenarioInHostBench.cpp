@@ -11,7 +11,7 @@
 #include "core/Host.h"
 #include "hostaccess/HostAccess.h"
 #include "scenario/PluginForm.h"
-#include "scenario/ScenarioStorage.h"
+#include "model/ScenarioStorage.h"
 
 namespace {
 

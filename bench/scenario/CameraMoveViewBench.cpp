@@ -14,7 +14,7 @@
 #include "BenchShow.h"
 #include "SiteViewsBinding.h"
 #include "core/Host.h"
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"
 #include "siteviews/PlaceOptions.h"

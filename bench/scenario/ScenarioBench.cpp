@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "ScenarioFakes.h"
-#include "scenario/CameraActions.h"
-#include "scenario/CameraPlayback.h"
-#include "scenario/ScenarioStorage.h"
+#include "model/CameraActions.h"
+#include "model/CameraPlayback.h"
+#include "model/ScenarioStorage.h"
 
 namespace {
 

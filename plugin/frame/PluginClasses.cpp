@@ -8,7 +8,7 @@
 #include "hostaccess/HostColors.h"
 #include "scenario/CameraMoveView.h"
 #include "scenario/PluginForm.h"
-#include "scenario/ScenarioStorage.h"
+#include "model/ScenarioStorage.h"
 #include "utils/LangManager.h"
 #include "utils/VisualStyles.h"
 

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 
 class TActionListModel : public QAbstractTableModel {
  public:

@@ -15,7 +15,7 @@
 #include <QDialog>
 #include <QString>
 
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 
 class QComboBox;
 class QLabel;

@@ -7,7 +7,7 @@
 // action (heights never change) and tell the host that the project changed.
 
 #include "canvas/ExtControlCanvas.h"
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 #include "canvas/PixelDrawing.h"
 #include "siteviews/PlaceMath.h"
 

@@ -4,7 +4,7 @@
 // turn, the texts of a mark, and the clipping that keeps the drawing of far
 // or absurd poses cheap.
 
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 #include "utils/Colors.h"
 #include "siteviews/PlaceMath.h"
 #include "utils/Geometry.h"

@@ -1,6 +1,6 @@
 #include "scenario/CameraMoveView.h"
 
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 #include "scenario/CameraMove.h"
 
 #include <algorithm>

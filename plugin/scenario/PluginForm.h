@@ -10,7 +10,7 @@
 
 #include <vector>
 
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 #include "scenario/PlanViewSettings.h"
 #include "utils/Geometry.h"
 

@@ -3,11 +3,11 @@
 // storage and playback, the camera path on the plan.
 
 #include "scenario/AxisBox.h"
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveCanvas.h"
 #include "scenario/CameraMoveView.h"
-#include "scenario/CameraPlayback.h"
+#include "model/CameraPlayback.h"
 #include "scenario/PaintBox.h"
 #include "scenario/PluginForm.h"
-#include "scenario/ScenarioStorage.h"
+#include "model/ScenarioStorage.h"

@@ -1,45 +1,15 @@
 #pragma once
-// Shared helpers of the plug-in and the launcher: rounding and real-to-integer
-// conversion with defined results, time texts and tolerant number texts.
+// Shared helpers of the plug-in and the launcher: time texts and tolerant
+// number texts (rounding comes with numeric/Rounding.h).
 
 #include <QString>
 
+#include "numeric/Rounding.h"
 #include "utils/Geometry.h"
 
 #include <cstdint>
 #include <optional>
 
-// Rounds to the nearest integer, halves to the even integer (2.5 -> 2, 3.5 -> 4).
-// NaN gives 0; values beyond the range clamp to its ends.
-inline int32_t RoundToInt(double value);
-int64_t RoundToInt64(double value);
-// RoundToInt for any value; RoundToInt itself handles the common range inline.
-int32_t RoundToIntAny(double value);
-
-inline int32_t RoundToInt(double value) {
-  // Pixel conversions round millions of values a second: well inside the
-  // range the rounding is done here (the truncation and the rest are exact).
-  if (value > -1073741824.0 && value < 1073741824.0) {
-    const int32_t whole = static_cast<int32_t>(value);
-    const double rest = value - whole;
-    if (rest > 0.5 || (rest == 0.5 && (whole & 1) != 0)) return whole + 1;
-    if (rest < -0.5 || (rest == -0.5 && (whole & 1) != 0)) return whole - 1;
-    return whole;
-  }
-  return RoundToIntAny(value);
-}
-
-// Truncates toward zero, with the same defined results as RoundToInt.
-int32_t TruncToInt(double value);
-
-// The float nearest to value when that float is finite: 3.4028235e38, the
-// shortest text of the largest float, gives the largest float. Nothing for NaN,
-// infinities and values that round beyond the float range.
-std::optional<float> FiniteFloat(long double value);
-
-// 64-bit minimum and maximum.
-inline int64_t Min64(int64_t a, int64_t b) { return a < b ? a : b; }
-inline int64_t Max64(int64_t a, int64_t b) { return a > b ? a : b; }
 
 // ---------------------------------------------------------------------------
 // Time texts. Times are milliseconds; their text is a time of day, so every

@@ -6,7 +6,7 @@
 #include "SiteViewsBinding.h"
 #include "core/Host.h"
 #include "host/EventsConst.h"
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"
 #include "hostaccess/HostAccess.h"

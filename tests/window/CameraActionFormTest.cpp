@@ -27,7 +27,7 @@
 #include "scenario/ActionListModel.h"
 #include "scenario/CameraActionForms.h"
 #include "scenario/PluginForm.h"
-#include "scenario/ScenarioStorage.h"
+#include "model/ScenarioStorage.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 

@@ -1,4 +1,4 @@
-#include "scenario/CameraPlayback.h"
+#include "model/CameraPlayback.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

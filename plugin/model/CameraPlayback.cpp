@@ -1,4 +1,4 @@
-#include "scenario/CameraPlayback.h"
+#include "model/CameraPlayback.h"
 
 #include <cmath>
 #include <limits>
@@ -6,19 +6,8 @@
 #include "host/EditorInterfaces.h"
 #include "host/EventsConst.h"
 #include "host/SystemInterfaces.h"
-#include "utils/SystemUtils.h"
+#include "numeric/Rounding.h"
 
-float ToSingle(double value) {
-  constexpr double largest = std::numeric_limits<float>::max();  // 2^128 - 2^104
-  if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
-  if (std::fabs(value) <= largest) return static_cast<float>(value);
-  // Halfway between the largest float and 2^128 a tie goes to the even
-  // neighbour, which is the infinity: the largest float's significand is odd.
-  constexpr double overflowFrom = 0x1.fffffff0p+127;  // 2^128 - 2^103
-  const float magnitude = std::fabs(value) >= overflowFrom ? std::numeric_limits<float>::infinity()
-                                                           : std::numeric_limits<float>::max();
-  return value < 0 ? -magnitude : magnitude;
-}
 
 float CalcMoveValue(float delta, float start, int32_t sign, int32_t elapsed, int32_t duration) {
   // A zero-length half of an accelerate-decelerate move of 1 ms lands here

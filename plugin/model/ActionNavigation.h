@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 
 // Indices, in list order, of the actions whose interval holds `now` (the
 // half-open interval of playback: an action of no duration never plays).

@@ -7,14 +7,11 @@
 
 #include "host/Objects3DInterfaces.h"
 #include "host/Scene3DInterfaces.h"
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
+#include "numeric/Rounding.h"
 
 class IEditor;
 class IEventManager;
-
-// Rounds a double to the nearest float as IEEE arithmetic does (overflow gives
-// an infinity, NaN stays NaN) without the undefined out-of-range conversion.
-float ToSingle(double value);
 
 // Eased value of one coordinate. delta = finish - start. With t = elapsed / 1000
 // and T = duration / 1000 (seconds): a = sign * delta / (2 T) and

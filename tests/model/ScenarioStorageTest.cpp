@@ -1,4 +1,4 @@
-#include "scenario/ScenarioStorage.h"
+#include "model/ScenarioStorage.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 
 class IDataFile;
 

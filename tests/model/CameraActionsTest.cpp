@@ -1,4 +1,4 @@
-#include "scenario/CameraActions.h"
+#include "model/CameraActions.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

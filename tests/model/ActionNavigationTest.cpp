@@ -1,4 +1,4 @@
-#include "scenario/ActionNavigation.h"
+#include "model/ActionNavigation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "scenario/ActionNavigation.h"
+#include "model/ActionNavigation.h"
 
 #include <utility>
 
-#include "scenario/CameraPlayback.h"
+#include "model/CameraPlayback.h"
 
 namespace {
 

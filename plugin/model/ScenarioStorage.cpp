@@ -1,4 +1,4 @@
-#include "scenario/ScenarioStorage.h"
+#include "model/ScenarioStorage.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -7,7 +7,7 @@
 
 #include "host/DataFileInterfaces.h"
 #include "host/WideStrings.h"
-#include "utils/SystemUtils.h"
+#include "numeric/Rounding.h"
 
 namespace {
 
