@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/Objects3DInterfaces.h"
@@ -55,6 +56,10 @@ enum TCameraMotion : uint8_t {
   cmAccelerate = 1,
   cmDecelerate = 2,
   cmAccelerateDecelerate = 3,
+  // A cubic per coordinate that passes the keys of a chain with a continuous
+  // speed, never leaves the range between start and end, and rests at the
+  // chain's ends (model/SmoothMotion.h).
+  cmSmooth = 4,
 };
 static_assert(sizeof(TCameraMotion) == 1);
 
@@ -135,6 +140,10 @@ class TCameraActionList {
   // Both throw std::out_of_range for an index outside 0..Count-1.
   TCameraAction* Items(int index) const;
   TCameraAction& operator[](int index) const { return *Items(index); }
+
+  // Where the first action starts from, when the scenario says so; otherwise
+  // it starts from the host camera of the moment. Stored with the actions.
+  std::optional<TCameraPos> StartPose;
 
   // Appends at the end and takes ownership; returns the action (null stays null
   // and is not appended).

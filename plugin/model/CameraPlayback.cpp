@@ -56,24 +56,17 @@ bool IsFinite(const TD3DVectorCamera& v) { return std::isfinite(v.x) && std::isf
 
 }  // namespace
 
-bool ComputeActionPose(const TCameraAction& action, int32_t now, TCamera& message) {
-  if (!IsActionActive(action, now) || action.ActionKind != akSetPos) return false;
-
-  // Active means 0 <= elapsed < Duration <= INT32_MAX, so it fits.
-  const auto elapsed = static_cast<int32_t>(static_cast<int64_t>(now) - action.Time);
-  const int32_t duration = action.Duration;
-  const TCameraPos& from = action.StartPos;
-  const TCameraPos& to = action.Params.asSetPos;
-
+std::optional<TCameraPos> OlderMotionPose(TCameraMotion motion, const TCameraPos& from, const TCameraPos& to,
+                                          int32_t elapsed, int32_t duration) {
   TCameraPos pose;
-  switch (action.Motion) {
+  switch (motion) {
     case cmLinear:
       pose.pxyz = LinearVector(from.pxyz, to.pxyz, elapsed, duration);
       pose.txyz = LinearVector(from.txyz, to.txyz, elapsed, duration);
       break;
     case cmAccelerate:
     case cmDecelerate: {
-      const int32_t sign = action.Motion == cmAccelerate ? 1 : -1;
+      const int32_t sign = motion == cmAccelerate ? 1 : -1;
       pose.pxyz = CalcMoveVector(from.pxyz, to.pxyz, sign, elapsed, duration);
       pose.txyz = CalcMoveVector(from.txyz, to.txyz, sign, elapsed, duration);
       break;
@@ -93,11 +86,21 @@ bool ComputeActionPose(const TCameraAction& action, int32_t now, TCamera& messag
       break;
     }
     default:
-      return false;
+      return std::nullopt;
   }
   // Only absurd stored poses overflow; an infinite camera helps no one.
-  if (!IsFinite(pose.pxyz) || !IsFinite(pose.txyz)) return false;
-  SetCameraPose(message, pose);
+  if (!IsFinite(pose.pxyz) || !IsFinite(pose.txyz)) return std::nullopt;
+  return pose;
+}
+
+bool ComputeActionPose(const TCameraAction& action, int32_t now, TCamera& message) {
+  if (!IsActionActive(action, now) || action.ActionKind != akSetPos) return false;
+  // Active means 0 <= elapsed < Duration <= INT32_MAX, so it fits.
+  const auto elapsed = static_cast<int32_t>(static_cast<int64_t>(now) - action.Time);
+  const std::optional<TCameraPos> pose =
+      OlderMotionPose(action.Motion, action.StartPos, action.Params.asSetPos, elapsed, action.Duration);
+  if (!pose) return false;
+  SetCameraPose(message, *pose);
   return true;
 }
 

@@ -4,6 +4,7 @@
 // host one camera message per active action.
 
 #include <cstdint>
+#include <optional>
 
 #include "host/Objects3DInterfaces.h"
 #include "host/Scene3DInterfaces.h"
@@ -26,6 +27,13 @@ TD3DVectorCamera CalcMoveVector(const TD3DVectorCamera& start, const TD3DVectorC
 // Time <= now < Time + Duration, in 64-bit arithmetic: an empty interval
 // (Duration <= 0) is never active.
 bool IsActionActive(const TCameraAction& action, int32_t now);
+
+// The pose of an older motion (linear, accelerate, decelerate,
+// accelerate/decelerate) from `from` to `to` at `elapsed` ms of `duration`
+// (0 <= elapsed < duration); nullopt for another motion or a pose that is not
+// finite.
+std::optional<TCameraPos> OlderMotionPose(TCameraMotion motion, const TCameraPos& from, const TCameraPos& to,
+                                          int32_t elapsed, int32_t duration);
 
 // The pose of an active akSetPos action at `now`, by its Motion, written to
 // Position and Target of `message`. Returns false, leaving `message` as it was,
