@@ -100,7 +100,7 @@ void TFlight::DeriveSmooth(int index) {
     if (beforeEnd > m.Time) {
       if (const std::optional<TCameraPos> here = MovePose(p, m.Time)) ToArray(*here, m.S);
       double speed[kCoordinates];
-      ToArray(MoveSpeed(p, m.Time), speed);
+      MoveSpeed(p, m.Time, speed);
       for (int k = 0; k < kCoordinates; ++k) m.M0[k] = InheritedSpeed(speed[k], slope(k));
     } else if (beforeEnd == m.Time) {
       if (before.Motion == cmSmooth) {
@@ -232,7 +232,9 @@ std::optional<TCameraPos> TFlight::ActionPoseAt(int action, int32_t time) const 
 
 TCameraPos TFlight::ActionSpeedAt(int action, int32_t time) const {
   if (action < 0 || size_t(action) >= moves_.size() || !moves_[size_t(action)].Plays) return TCameraPos{};
-  return MoveSpeed(action, time);
+  double speed[kCoordinates];
+  MoveSpeed(action, time, speed);
+  return FromArray(speed);
 }
 
 std::optional<TCameraPos> TFlight::MovePose(int index, int32_t time) const {
@@ -252,10 +254,9 @@ std::optional<TCameraPos> TFlight::MovePose(int index, int32_t time) const {
   return pose;
 }
 
-TCameraPos TFlight::MoveSpeed(int index, int32_t time) const {
+void TFlight::MoveSpeed(int index, int32_t time, double speed[]) const {
   const TMove& m = moves_[size_t(index)];
   const int32_t elapsed = ElapsedIn(m.Time, m.Duration, time);
-  double speed[kCoordinates];
   if (m.Motion == cmSmooth) {
     const double T = m.Duration / 1000.0;
     const double u = double(elapsed) / m.Duration;
@@ -267,7 +268,6 @@ TCameraPos TFlight::MoveSpeed(int index, int32_t time) const {
     for (int k = 0; k < kCoordinates; ++k)
       speed[k] = OlderMotionSpeed(m.Motion, float(s[k]), float(e[k]), elapsed, m.Duration);
   }
-  return FromArray(speed);
 }
 
 bool TFlight::Matches(const TCameraActionList& actions) const {

@@ -96,7 +96,7 @@ class TFlight {  // derived once from the list; rebuild it when the list changes
   void DeriveSmooth(int index);
   void BuildPieces();
   std::optional<TCameraPos> MovePose(int index, int32_t time) const;
-  TCameraPos MoveSpeed(int index, int32_t time) const;
+  void MoveSpeed(int index, int32_t time, double speed[]) const;  // six of them
   const TPiece* PieceAt(int32_t time) const;
 
   std::vector<TMove> moves_;
