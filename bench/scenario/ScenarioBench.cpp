@@ -9,6 +9,7 @@
 #include "ScenarioFakes.h"
 #include "model/CameraActions.h"
 #include "model/CameraPlayback.h"
+#include "model/FlightPlayback.h"
 #include "model/ScenarioStorage.h"
 
 namespace {
@@ -38,7 +39,8 @@ void BM_CheckActions(benchmark::State& state) {
   FakeEditor editor(kActions * 500 + 1234);  // the middle of the show
   FakeEventManager events;
   events.Record = false;
-  for (auto _ : state) CheckActions(list, editor, events);
+  TFlightPlayback playback;
+  for (auto _ : state) playback.Step(list, editor, events);
   state.SetItemsProcessed(state.iterations() * kActions);
 }
 BENCHMARK(BM_CheckActions)->Unit(benchmark::kMicrosecond);

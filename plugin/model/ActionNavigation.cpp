@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "model/CameraPlayback.h"
 
 namespace {
 
@@ -33,16 +32,6 @@ int NearestActionIndex(const TCameraActionList& actions, TPlace here, bool after
 }
 
 }  // namespace
-
-std::vector<int> PlayingActionIndices(const TCameraActionList& actions, int32_t now) {
-  std::vector<int> playing;
-  int index = 0;
-  for (const TCameraAction& action : actions) {
-    if (IsActionActive(action, now)) playing.push_back(index);
-    ++index;
-  }
-  return playing;
-}
 
 int PreviousActionIndex(const TCameraActionList& actions, int32_t now, int current) {
   return NearestActionIndex(actions, TimeLinePlace(actions, now, current), false);

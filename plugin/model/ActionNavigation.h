@@ -1,16 +1,11 @@
 #pragma once
-// Where the editor's time line stands among the camera actions: which of them
-// are playing at a moment, and which one "previous action" and "next action"
-// go to. Plain functions over the scenario; the window only shows and selects.
+// Where the editor's time line stands among the camera actions: which one
+// "previous action" and "next action" go to. Plain functions over the
+// scenario; the window only shows and selects.
 
 #include <cstdint>
-#include <vector>
 
 #include "model/CameraActions.h"
-
-// Indices, in list order, of the actions whose interval holds `now` (the
-// half-open interval of playback: an action of no duration never plays).
-std::vector<int> PlayingActionIndices(const TCameraActionList& actions, int32_t now);
 
 // The place in the scenario is the time `now`, refined by `current` (the
 // selected action's index, or -1): the actions are taken in the order of their

@@ -3,8 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "host/EditorInterfaces.h"
-#include "host/EventsConst.h"
 #include "host/SystemInterfaces.h"
 #include "numeric/Rounding.h"
 
@@ -102,13 +100,4 @@ bool ComputeActionPose(const TCameraAction& action, int32_t now, TCamera& messag
   if (!pose) return false;
   SetCameraPose(message, *pose);
   return true;
-}
-
-void CheckActions(const TCameraActionList& actions, IEditor& editor, IEventManager& events) {
-  TCamera message{};
-  for (const TCameraAction& action : actions) {
-    const int32_t now = editor.GetCurrentTime();
-    if (!IsActionActive(action, now)) continue;
-    if (ComputeActionPose(action, now, message)) events.Send(evSetCamera, &message);
-  }
 }

@@ -1,7 +1,6 @@
 #pragma once
-// Playback of the camera scenario against the editor's time line: which
-// actions are active at a moment, the eased moves, and the step that sends the
-// host one camera message per active action.
+// The older motions of the camera scenario: which actions are active at a
+// moment by their interval, and the eased moves of their laws.
 
 #include <cstdint>
 #include <optional>
@@ -10,9 +9,6 @@
 #include "host/Scene3DInterfaces.h"
 #include "model/CameraActions.h"
 #include "numeric/Rounding.h"
-
-class IEditor;
-class IEventManager;
 
 // Eased value of one coordinate. delta = finish - start. With t = elapsed / 1000
 // and T = duration / 1000 (seconds): a = sign * delta / (2 T) and
@@ -41,7 +37,3 @@ std::optional<TCameraPos> OlderMotionPose(TCameraMotion motion, const TCameraPos
 // four known ones or yields a pose that is not finite.
 bool ComputeActionPose(const TCameraAction& action, int32_t now, TCamera& message);
 
-// One time-line step: every active action in list order sends evSetCamera
-// with its pose, so the last active one wins. Actions that compute no pose send
-// nothing. Allocates nothing.
-void CheckActions(const TCameraActionList& actions, IEditor& editor, IEventManager& events);

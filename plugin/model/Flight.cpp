@@ -60,7 +60,11 @@ TFlight::TFlight(const TCameraActionList& actions) : startPose_(actions.StartPos
   }
   // In list order: a smooth move's start may be where the one before it is.
   for (int i = 0; i < int(moves_.size()); ++i)
-    if (moves_[size_t(i)].Plays && moves_[size_t(i)].Motion == cmSmooth) DeriveSmooth(i);
+    if (moves_[size_t(i)].Plays && moves_[size_t(i)].Motion == cmSmooth) {
+      moves_[size_t(i)].Curve = int32_t(curves_.size());
+      curves_.emplace_back();
+      DeriveSmooth(i);
+    }
 
   spanOf_.assign(moves_.size(), -1);
   int nextPlaying = -1;
@@ -81,11 +85,12 @@ TFlight::TFlight(const TCameraActionList& actions) : startPose_(actions.StartPos
 }
 
 void TFlight::DeriveSmooth(int index) {
-  TMove& m = moves_[size_t(index)];
-  const double T = m.Duration / 1000.0;
+  const TMove& move = moves_[size_t(index)];
+  TCurve& m = curves_[size_t(move.Curve)];
+  const double T = move.Duration / 1000.0;
   double chained[kCoordinates];
-  ToArray(m.Chained, chained);
-  ToArray(m.Params.asSetPos, m.E);
+  ToArray(move.Chained, chained);
+  ToArray(move.Params.asSetPos, m.E);
   std::copy(chained, chained + kCoordinates, m.S);
   std::fill(m.M0, m.M0 + kCoordinates, 0.0);
   std::fill(m.M1, m.M1 + kCoordinates, 0.0);
@@ -97,16 +102,17 @@ void TFlight::DeriveSmooth(int index) {
     const int p = index - 1;
     const TMove& before = moves_[size_t(p)];
     const int64_t beforeEnd = EndOf(before.Time, before.Duration);
-    if (beforeEnd > m.Time) {
-      if (const std::optional<TCameraPos> here = MovePose(p, m.Time)) ToArray(*here, m.S);
+    if (beforeEnd > move.Time) {
+      if (const std::optional<TCameraPos> here = MovePose(p, move.Time)) ToArray(*here, m.S);
       double speed[kCoordinates];
-      MoveSpeed(p, m.Time, speed);
+      MoveSpeed(p, move.Time, speed);
       for (int k = 0; k < kCoordinates; ++k) m.M0[k] = InheritedSpeed(speed[k], slope(k));
-    } else if (beforeEnd == m.Time) {
+    } else if (beforeEnd == move.Time) {
       if (before.Motion == cmSmooth) {
+        const TCurve& b = curves_[size_t(before.Curve)];
         const double Tb = before.Duration / 1000.0;
         for (int k = 0; k < kCoordinates; ++k)
-          m.M0[k] = SharedSpeed((before.E[k] - before.S[k]) / Tb, slope(k), before.Duration, m.Duration);
+          m.M0[k] = SharedSpeed((b.E[k] - b.S[k]) / Tb, slope(k), before.Duration, move.Duration);
       } else {
         double s[kCoordinates], e[kCoordinates];
         ToArray(before.Chained, s);
@@ -122,14 +128,14 @@ void TFlight::DeriveSmooth(int index) {
   // otherwise come to rest.
   if (size_t(index) + 1 < moves_.size()) {
     const TMove& after = moves_[size_t(index) + 1];
-    if (after.Plays && int64_t(after.Time) == EndOf(m.Time, m.Duration)) {
+    if (after.Plays && int64_t(after.Time) == EndOf(move.Time, move.Duration)) {
       double s[kCoordinates], e[kCoordinates];
       ToArray(after.Chained, s);
       ToArray(after.Params.asSetPos, e);
       const double Ta = after.Duration / 1000.0;
       for (int k = 0; k < kCoordinates; ++k) {
         m.M1[k] = after.Motion == cmSmooth
-                      ? SharedSpeed(slope(k), (e[k] - s[k]) / Ta, m.Duration, after.Duration)
+                      ? SharedSpeed(slope(k), (e[k] - s[k]) / Ta, move.Duration, after.Duration)
                       : InheritedSpeed(OlderMotionSpeed(after.Motion, float(s[k]), float(e[k]), 0, after.Duration),
                                        slope(k));
       }
@@ -245,10 +251,11 @@ std::optional<TCameraPos> TFlight::MovePose(int index, int32_t time) const {
     if (elapsed >= m.Duration) return m.Params.asSetPos;
     return OlderMotionPose(m.Motion, m.Chained, m.Params.asSetPos, elapsed, m.Duration);
   }
+  const TCurve& c = curves_[size_t(m.Curve)];
   const double T = m.Duration / 1000.0;
   const double u = double(elapsed) / m.Duration;
   double value[kCoordinates];
-  for (int k = 0; k < kCoordinates; ++k) value[k] = SmoothValue(m.S[k], m.E[k], T, m.M0[k], m.M1[k], u);
+  for (int k = 0; k < kCoordinates; ++k) value[k] = SmoothValue(c.S[k], c.E[k], T, c.M0[k], c.M1[k], u);
   const TCameraPos pose = FromArray(value);
   if (!IsFinitePose(pose)) return std::nullopt;
   return pose;
@@ -258,9 +265,10 @@ void TFlight::MoveSpeed(int index, int32_t time, double speed[]) const {
   const TMove& m = moves_[size_t(index)];
   const int32_t elapsed = ElapsedIn(m.Time, m.Duration, time);
   if (m.Motion == cmSmooth) {
+    const TCurve& c = curves_[size_t(m.Curve)];
     const double T = m.Duration / 1000.0;
     const double u = double(elapsed) / m.Duration;
-    for (int k = 0; k < kCoordinates; ++k) speed[k] = SmoothSpeed(m.S[k], m.E[k], T, m.M0[k], m.M1[k], u);
+    for (int k = 0; k < kCoordinates; ++k) speed[k] = SmoothSpeed(c.S[k], c.E[k], T, c.M0[k], c.M1[k], u);
   } else {
     double s[kCoordinates], e[kCoordinates];
     ToArray(m.Chained, s);

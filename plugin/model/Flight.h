@@ -73,18 +73,22 @@ class TFlight {  // derived once from the list; rebuild it when the list changes
   bool Matches(const TCameraActionList& actions) const;
 
  private:
-  // One action as derived: its timing and motion, where it starts (the chained
-  // start pose, or the pose it takes over from) and its end pose, and for a
-  // smooth one the speeds at both ends.
+  // One action as derived: what of it the flight depends on, kept small, as
+  // Matches reads them all at every playback step.
   struct TMove {
     int32_t Time = 0;
     int32_t Duration = 0;
     TCameraMotion Motion = cmLinear;
     TCameraActionKind Kind = akSetPos;
+    bool Plays = false;
+    int32_t Curve = -1;    // index in curves_ for a smooth move
     TCameraPos Chained{};  // StartPos as the list chained it
     TCameraActionParam Params{};
-    bool Plays = false;
-    double S[6]{}, E[6]{}, M0[6]{}, M1[6]{};  // smooth only
+  };
+  // A smooth move's cubic per coordinate: where it starts (the chained start
+  // pose, or the pose it takes over from), where it ends, and its speeds there.
+  struct TCurve {
+    double S[6]{}, E[6]{}, M0[6]{}, M1[6]{};
   };
   // A stretch of the time line from Begin to the next piece's Begin.
   struct TPiece {
@@ -100,6 +104,7 @@ class TFlight {  // derived once from the list; rebuild it when the list changes
   const TPiece* PieceAt(int32_t time) const;
 
   std::vector<TMove> moves_;
+  std::vector<TCurve> curves_;
   std::vector<int> spanOf_;  // list index -> index in spans_, or -1
   std::vector<TFlightSpan> spans_;
   std::vector<TPiece> pieces_;

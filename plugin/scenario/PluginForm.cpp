@@ -717,7 +717,7 @@ void TPluginForm::ShowPlayingActions(bool paintPlan) {
   UpdateCommands();
   std::vector<const TCameraAction*> playing;
   if (ComPtr<IEditor> editor = HostEditor())
-    for (const int index : PlayingActionIndices(FActions, editor->GetCurrentTime()))
+    for (const int index : FPlayback.Flight(FActions).PlayingActions(editor->GetCurrentTime()))
       playing.push_back(FActions.Items(index));
   FListModel->SetPlayingActions(playing);
   if (!FPlaceView->CameraMoveCanvas()->SetPlayingActions(playing) || !paintPlan) return;
@@ -730,7 +730,7 @@ void TPluginForm::ShowPlayingActions(bool paintPlan) {
 void TPluginForm::CheckActions() {
   ComPtr<IEditor> editor = HostEditor();
   ComPtr<IEventManager> events = HostEventManager();
-  if (editor && events) ::CheckActions(FActions, *editor, *events);
+  if (editor && events) FPlayback.Step(FActions, *editor, *events);
   editor = nullptr;
   events = nullptr;
   ShowPlayingActions(true);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "model/CameraActions.h"
+#include "model/FlightPlayback.h"
 #include "scenario/PlanViewSettings.h"
 #include "utils/Geometry.h"
 
@@ -174,6 +175,7 @@ class TPluginForm : public QWidget {
   void SelectRows(const std::vector<const TCameraAction*>& actions);
 
   TCameraActionList FActions;
+  TFlightPlayback FPlayback;  // what the time line last sent, and the flight
   TLanguageController* FLanguageController = nullptr;
 
   QTreeView* FList = nullptr;

@@ -43,10 +43,11 @@ TEST(HostCommandLine, WindowlessPlayPrintsTheScenarioPoses) {
   const QString show = WriteShow(dir.path(), "show.skyshow", kOneMove);
   const RunResult r = RunHost({"--no-window", show, "--play", "0:3000:250", "--camera-track", "-"});
   ASSERT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
-  // Poses only while the move runs: 1000, 1250, 1500, 1750 (the end is not included).
+  // Poses while the move runs (1000, 1250, 1500, 1750), then its end pose once
+  // as the time line leaves it, and nothing while the time stays after it.
   const QStringList expected = {
       "time_ms,px,py,pz,tx,ty,tz",      "1000,0,2,-90,0,2,0",       "1250,2.5,4.5,-87.5,2.5,2,0",
-      "1500,5,7,-85,5,2,0",             "1750,7.5,9.5,-82.5,7.5,2,0",
+      "1500,5,7,-85,5,2,0",             "1750,7.5,9.5,-82.5,7.5,2,0", "2000,10,12,-80,10,2,0",
   };
   EXPECT_EQ(r.stdoutLines, expected);
 }
@@ -95,6 +96,32 @@ TEST(HostCommandLine, SavedShowLoadedAndSavedAgainIsTheSameByteForByte) {
       // The keys in the order of the file, the float keys rewritten in place.
       EXPECT_LT(firstText.indexOf("ActionTZ0"), firstText.indexOf("ActionPX0"));
     }
+  }
+}
+
+// The demo show as it was before its scenario moved to the smooth motion:
+// its older motions fly the recorded track of that time bit for bit, in both
+// host modes. What is new are the end poses sent once where the time line
+// leaves a move for a gap (4 s, 25 s) or the end of the show (32 s).
+TEST(HostCommandLine, OlderMotionsOfTheDemoPlayTheirRecordedTrack) {
+  QFile recorded(QStringLiteral(LUMIVEX_SOURCE_DIR "/tests/e2e/data/older_motions_demo_track.qz"));
+  ASSERT_TRUE(recorded.open(QIODevice::ReadOnly));
+  const QStringList expected = QString::fromUtf8(qUncompress(recorded.readAll())).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(expected.size(), 3001);
+  QTemporaryDir dir;
+  const QString show = dir.path() + "/demo.skyshow";
+  ASSERT_TRUE(QFile::copy(QStringLiteral(LUMIVEX_SOURCE_DIR "/tests/e2e/data/older_motions_demo.skyshow"), show));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(LUMIVEX_SOURCE_DIR "/examples/site.png"), dir.path() + "/site.png"));
+  const QStringList arrivals = {"4000,0,25,-110,0,5,0", "25000,-110,30,-20,0,12,5", "32000,0,140,-40,0,0,5"};
+  for (const bool windowless : {true, false}) {
+    SCOPED_TRACE(windowless ? "windowless" : "with windows");
+    QStringList arguments = {show, "--play", "0:33000:10", "--camera-track", "-"};
+    if (windowless) arguments.prepend("--no-window");
+    const RunResult r = RunHost(arguments);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText.toStdString();
+    QStringList played = r.stdoutLines;
+    for (const QString& arrival : arrivals) EXPECT_EQ(played.removeAll(arrival), 1) << arrival.toStdString();
+    EXPECT_EQ(played, expected);
   }
 }
 

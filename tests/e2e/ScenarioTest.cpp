@@ -62,14 +62,52 @@ TEST_P(ScenarioInHost, CameraFollowsTheScenarioFromTheHostCameraPose) {
   EXPECT_FLOAT_EQ(host().Camera().Position.z, -30.0f);
   EXPECT_FLOAT_EQ(host().Camera().Target.z, 1.5f);
 
+  host().SetCurrentTime(1500);  // into the gap: the camera arrives at the first key
+  EXPECT_FLOAT_EQ(host().Camera().Position.x, 10.0f);
+  EXPECT_FLOAT_EQ(host().Camera().Position.y, 20.0f);
+  EXPECT_FLOAT_EQ(host().Camera().Position.z, 30.0f);
+  EXPECT_FLOAT_EQ(host().Camera().Target.z, 3.0f);
+
+  // While the time stays in the gap nothing more is sent: the user may frame
+  // the camera there.
+  skylance::CameraPose framed;
+  framed.Position = {7, 7, 7};
+  framed.Target = {0, 0, 0};
+  host().SetCamera(framed);
   const int sent = harness->setCameraCount();
-  host().SetCurrentTime(1500);  // between the moves: nothing is sent
+  host().SetCurrentTime(1700);
   EXPECT_EQ(harness->setCameraCount(), sent);
+  EXPECT_FLOAT_EQ(host().Camera().Position.x, 7.0f);
 
   host().SetCurrentTime(2500);  // the second move starts where the first ends
   EXPECT_FLOAT_EQ(host().Camera().Position.x, 0.0f);
   EXPECT_FLOAT_EQ(host().Camera().Position.y, 10.0f);
   EXPECT_FLOAT_EQ(host().Camera().Position.z, 40.0f);
+}
+
+// Jumps into gaps, forwards and backwards, land on the key the gap holds,
+// once; back before the first move nothing is sent.
+TEST_P(ScenarioInHost, JumpsIntoGapsShowTheKeyTheyHold) {
+  Load(kTwoMoves);
+  const struct {
+    int32_t time;
+    bool sends;
+    float x;
+  } steps[] = {
+      {5000, true, -10.0f},  // past everything: the last key
+      {1200, true, 10.0f},   // backwards into the first gap
+      {1900, false, 10.0f},  // staying there
+      {3000, true, -10.0f},  // forwards to the very end of the second move
+      {2000, true, 10.0f},   // its first millisecond: its start
+      {-500, false, 10.0f},  // before the first move: nothing
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.time);
+    const int before = harness->setCameraCount();
+    host().SetCurrentTime(step.time);
+    EXPECT_EQ(harness->setCameraCount() - before, step.sends ? 1 : 0);
+    EXPECT_FLOAT_EQ(host().Camera().Position.x, step.x);
+  }
 }
 
 TEST_P(ScenarioInHost, SaveAndLoadReproduceEveryValue) {

@@ -1,4 +1,5 @@
 #include "model/ActionNavigation.h"
+#include "model/Flight.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +26,7 @@ TCameraActionList Scenario(const std::vector<std::pair<int32_t, int32_t>>& start
 const std::vector<std::pair<int32_t, int32_t>> kShow = {
     {1000, 2000}, {1000, 500}, {4000, 1000}, {6000, 0}, {8000, 2000}};
 
-TEST(ActionNavigationTest, PlayingActionsAreThoseWhoseIntervalHoldsTheTime) {
+TEST(ActionNavigationTest, PlayingActionsAreThoseWhoseSpanHoldsTheTime) {
   const TCameraActionList show = Scenario(kShow);
   const struct {
     int32_t now;
@@ -35,10 +36,10 @@ TEST(ActionNavigationTest, PlayingActionsAreThoseWhoseIntervalHoldsTheTime) {
       {3000, {}},      {4000, {2}},  {4999, {2}},    {6000, {}},     {9999, {4}}, {10000, {}},
       {INT32_MAX, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(PlayingActionIndices(show, c.now), c.playing) << "at " << c.now;
-  EXPECT_TRUE(PlayingActionIndices(TCameraActionList(), 1000).empty());
+  for (const auto& c : cases) EXPECT_EQ(TFlight(show).PlayingActions(c.now), c.playing) << "at " << c.now;
+  EXPECT_TRUE(TFlight(TCameraActionList()).PlayingActions(1000).empty());
   // Near the end of the time line the interval is not cut short.
-  EXPECT_EQ(PlayingActionIndices(Scenario({{INT32_MAX - 10, 100}}), INT32_MAX), std::vector<int>{0});
+  EXPECT_EQ(TFlight(Scenario({{INT32_MAX - 10, 100}})).PlayingActions(INT32_MAX), std::vector<int>{0});
 }
 
 struct StepCase {
