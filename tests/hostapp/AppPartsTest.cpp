@@ -143,6 +143,27 @@ TEST(UserSettingsTest, SeededFromTheInstallationAndKeptAfterwards) {
   EXPECT_EQ(PrepareUserSettingsFile(blocked, installed), installed);
 }
 
+// The tests run as root, who writes any file whatever its mode: the mode bits
+// themselves say whether the user could keep a choice.
+TEST(UserSettingsTest, TheCopyOfAReadOnlyInstalledFileIsWritableByItsOwner) {
+  QTemporaryDir dir;
+  const QString installed = dir.filePath("skylance.ini");
+  {
+    QFile f(installed);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Skylance]\nStyle=dark.qss\n");
+  }
+  // Mode 0444, as a package installs it.
+  ASSERT_TRUE(QFile::setPermissions(installed, QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup |
+                                                   QFile::ReadOther));
+  const QString mine = PrepareUserSettingsFile(dir.filePath("config"), installed);
+  ASSERT_NE(mine, installed);
+  const QFile::Permissions mode = QFile::permissions(mine);
+  EXPECT_TRUE(mode & QFile::WriteOwner) << std::hex << int(mode);
+  EXPECT_TRUE(mode & QFile::ReadOwner) << std::hex << int(mode);
+  EXPECT_FALSE(QFile::permissions(installed) & QFile::WriteOwner) << "the installation is left as it is";
+}
+
 TEST(AppTextsTest, LanguagesAndTimeLabels) {
   EXPECT_EQ(Text(Txt::MenuFile, 1049), QStringLiteral("&Файл"));
   EXPECT_EQ(Text(Txt::MenuFile, 1033), QStringLiteral("&File"));
