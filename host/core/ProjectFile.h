@@ -12,8 +12,10 @@
 // }
 // Every member is optional (absent: the value of a new show). "model" of a
 // shell is an index into "models" or a model name. The picture path is
-// relative to the show's folder. Reading checks every value and refuses the
-// whole file on the first one that is out of place.
+// relative to the show's folder. A key named twice in one object keeps its
+// last value (in the place where it was first named), as JSON readers
+// commonly do. Reading checks every value and refuses the whole file on the
+// first one that is out of place.
 
 #include <QImage>
 #include <QString>

@@ -187,6 +187,39 @@ TEST_F(ProjectFileTest, DataKeepsTheOrderInWhichItWasRead) {
   EXPECT_EQ(keys(saved["data"]["Z"]), (std::vector<std::string>{"b", "a", "Count"}));
 }
 
+// A show edited by hand may name a key twice in one object: the last value
+// counts, as JSON readers commonly do, in every part of the file.
+TEST_F(ProjectFileTest, AKeyNamedTwiceInAnObjectOpensWithItsLastValue) {
+  ASSERT_TRUE(WriteText(Path("a.skyshow"), R"({"site": {"size": 10, "size": 50},
+    "models": [{"name": "first", "color": 1, "name": "Фонтан"}],
+    "shells": [{"model": 0, "x": 1, "y": 2, "x": 7.5, "rotation": 0.25, "rotation": -0.5}],
+    "editor": {"currentTime": 100, "currentTime": 2500},
+    "data": {"Z": {"a": 1, "b": 2, "a": 3}, "Z": {"a": 4, "b": 5, "a": 6}}})"));
+  QString error;
+  ASSERT_TRUE(host->LoadProject(Path("a.skyshow"), &error)) << error.toStdString();
+  skylance::Project& project = host->project();
+  EXPECT_EQ(project.Site().Size, 50);
+  ASSERT_EQ(project.Models().size(), 1u);
+  EXPECT_EQ(project.Models()[0]->Name(), QStringLiteral("Фонтан"));
+  EXPECT_EQ(project.Models()[0]->Color(), 1u);
+  ASSERT_EQ(project.Shells()->Size(), 1);
+  EXPECT_EQ(project.ShellAt(0)->X(), 7.5);
+  EXPECT_EQ(project.ShellAt(0)->Y(), 2.0);
+  EXPECT_EQ(project.ShellAt(0)->Rotation(), -0.5);
+  EXPECT_EQ(host->editor().GetCurrentTime(), 2500);
+  skylance::DataFile* data = project.Data();
+  EXPECT_EQ(data->ReadInteger(WideString("Z").Bstr(), WideString("a").Bstr(), 0), 6);
+  EXPECT_EQ(data->ReadInteger(WideString("Z").Bstr(), WideString("b").Bstr(), 0), 5);
+  // Saved, each key is there once, in the place where it was first named.
+  ASSERT_TRUE(host->SaveProject(Path("b.skyshow"), &error)) << error.toStdString();
+  const std::string saved = ReadText(Path("b.skyshow")).toStdString();
+  const auto json = nlohmann::ordered_json::parse(saved);
+  std::vector<std::pair<std::string, int>> section;
+  for (const auto& [name, value] : json["data"]["Z"].items()) section.emplace_back(name, value.get<int>());
+  EXPECT_EQ(section, (std::vector<std::pair<std::string, int>>{{"a", 6}, {"b", 5}}));
+  EXPECT_EQ(json["data"].size(), 1u);
+}
+
 TEST_F(ProjectFileTest, LoadingRaisesClearThenLoadingWithTheDataFileThenLoaded) {
   ASSERT_TRUE(WriteText(Path("a.skyshow"), R"({"data": {"S": {"k": 5}}})"));
   std::vector<std::string> order;
