@@ -27,6 +27,7 @@
 #include "MainWindow.h"
 #include "TimeLinePanel.h"
 #include "UndoCommands.h"
+#include "host/ShellInterfaces.h"
 
 using skylance::app::MainWindow;
 
@@ -309,6 +310,41 @@ TEST_P(UndoInHost, TheAsteriskFollowsTheHistoryAcrossASave) {
   EXPECT_TRUE(window_->IsModified());
   Keys(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_FALSE(TitleHasAsterisk());
+}
+
+// A plug-in may write any value of a shell's record, each on its own: every
+// one of them alone is an edit of the show, with its step and the asterisk.
+TEST_P(UndoInHost, OneValueOfAShellWrittenThroughItsRecordIsAStepAndSetsTheAsterisk) {
+  const struct {
+    const char* name;
+    size_t offset;
+  } values[] = {{"x", ShellRecord::OffsetX},
+                {"y", ShellRecord::OffsetY},
+                {"tilt", ShellRecord::OffsetTilt},
+                {"rotation", ShellRecord::OffsetRotation}};
+  // The shell as a plug-in reaches it: through the project's list.
+  ComPtr<IShellList> shells;
+  host().project().GetShells(shells.Receive());
+  ASSERT_TRUE(shells);
+  ComPtr<IShell> shell;
+  shells->Get(0, shell.Receive());
+  ASSERT_TRUE(shell);
+  for (const auto& value : values) {
+    SCOPED_TRACE(value.name);
+    ASSERT_FALSE(UndoAction()->isEnabled());
+    ASSERT_FALSE(TitleHasAsterisk());
+    void* record = shell->GetData();
+    const double before = ShellRecord::ReadDouble(record, value.offset);
+    ShellRecord::WriteDouble(record, value.offset, before + 0.125);
+    host().ProjectChanged();
+    Settle();
+    window_->CheckModified();
+    EXPECT_TRUE(UndoAction()->isEnabled()) << "a step was made";
+    EXPECT_TRUE(TitleHasAsterisk());
+    PressUndo();
+    EXPECT_EQ(ShellRecord::ReadDouble(shell->GetData(), value.offset), before);
+    EXPECT_FALSE(TitleHasAsterisk()) << "back at the opened show";
+  }
 }
 
 TEST_P(UndoInHost, TheTwoHundredAndFirstStepDropsTheFirst) {
