@@ -19,6 +19,8 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <set>
+#include <string>
 
 #include "HostedFormTest.h"
 #include "SiteViewsBinding.h"
@@ -345,6 +347,49 @@ TEST_F(PlanNavigationTest, ViewOptionsFromTheSettingsFileReachThePlanAndCommands
   EXPECT_TRUE(stored.Picture);
   EXPECT_TRUE(stored.AnglesAlways);
   EXPECT_EQ(stored.ListShare, 700);
+}
+
+// Each view option alone: the settings file holds it as soon as the user
+// picks it, and a window made anew (the next start) shows it.
+TEST_F(PlanNavigationTest, EveryViewOptionIsWrittenWhenPickedAndComesBackInANewWindow) {
+  const QString file = host->SettingsFileName();
+  using Names = std::set<std::string>;
+  const struct {
+    const char* stored;   // an entry stored before the window starts, or none
+    const char* command;  // what the user picks
+    const char* key;      // the entry that then changes
+    const char* value;
+    Names checked;  // the options checked in the new window
+  } cases[] = {
+      {nullptr, "Action1", "Picture", "0", {"Action2", "Action5", "Action7"}},
+      {"Picture=0", "Action1", "Picture", "1", {"Action1", "Action2", "Action5", "Action7"}},
+      {nullptr, "Action2", "HalfTransparent", "0", {"Action1", "Action5", "Action7"}},
+      {nullptr, "Action3", "Products", "1", {"Action1", "Action2", "Action3", "Action5", "Action7"}},
+      {nullptr, "Action6", "AnglesAlways", "0", {"Action1", "Action2", "Action6", "Action7"}},
+      {"AnglesAlways=0", "Action5", "AnglesAlways", "1", {"Action1", "Action2", "Action5", "Action7"}},
+      {nullptr, "Action8", "CaptionsAlways", "0", {"Action1", "Action2", "Action5", "Action8"}},
+      {"CaptionsAlways=0", "Action7", "CaptionsAlways", "1", {"Action1", "Action2", "Action5", "Action7"}},
+  };
+  const char* const options[] = {"Action1", "Action2", "Action3", "Action5", "Action6", "Action7", "Action8"};
+  const auto command = [&](const char* name) { return form->findChild<QAction*>(QString::fromLatin1(name)); };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.stored ? c.stored : "defaults") << ", then " << c.command);
+    QFile::remove(file);
+    if (c.stored) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(QByteArray("[Lumivex]\n") + c.stored + "\n");
+    }
+    form.reset();
+    CreateForm();
+    command(c.command)->trigger();
+    // Written at once, not at the window's end.
+    EXPECT_EQ(TIniFile(file).ReadString(QStringLiteral("Lumivex"), QString::fromLatin1(c.key), QString()),
+              QString::fromLatin1(c.value));
+    form.reset();
+    CreateForm();
+    for (const char* name : options) EXPECT_EQ(command(name)->isChecked(), c.checked.count(name) > 0) << name;
+  }
 }
 
 TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
