@@ -382,6 +382,66 @@ TEST_F(ScrollCanvasZoomTest, HomeFitsTheWorldOnTheCanvasAndOnTheZoomBar) {
   }
 }
 
+// Fitted, then moved by the user or not, then the window changes: only an
+// untouched fit follows the new size; any other view stays where the user
+// put it, whatever the window does (a resize, a dock's tab hidden and shown).
+TEST(ScrollCanvasFit, OnlyAnUntouchedFitFollowsTheWindowAUsersViewStays) {
+  enum Gesture { None, RightButtonPan, WheelZoom, ZoomBar };
+  enum Change { Resize, HiddenAndShown };
+  const struct {
+    Gesture gesture;
+    const char* name;
+  } gestures[] = {{None, "untouched"}, {RightButtonPan, "panned"}, {WheelZoom, "wheel"}, {ZoomBar, "zoom bar"}};
+  for (const Change change : {Resize, HiddenAndShown})
+    for (const auto& g : gestures) {
+      SCOPED_TRACE(testing::Message() << g.name << (change == Resize ? ", resized" : ", hidden and shown"));
+      std::unique_ptr<TScrollCanvas> view(TScrollCanvas::Create<TTestScrollCanvas>(nullptr));
+      TExtControlCanvas* canvas = view->Canvas();
+      canvas->SetBounds({-50, -50, 50, 50});
+      view->resize(417, 317);
+      view->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+      view->FitAll();
+      // 100 metres into 300 - 48 pixels.
+      ASSERT_NEAR(canvas->ZoomX(), 2.52, 1e-4);
+      const TPointF fitted = canvas->Center();
+      const QPoint middle(200, 150);
+      switch (g.gesture) {
+        case None: break;
+        case RightButtonPan:
+          QTest::mousePress(canvas, Qt::RightButton, {}, middle);
+          QTest::mouseMove(canvas, middle + QPoint(15, 0));
+          QTest::mouseMove(canvas, middle + QPoint(30, 0));
+          QTest::mouseRelease(canvas, Qt::RightButton, {}, middle + QPoint(30, 0));
+          ASSERT_GT(std::abs(canvas->Center().X - fitted.X), 5) << "the drag panned";
+          ASSERT_NEAR(canvas->ZoomX(), 2.52, 1e-4);
+          break;
+        case WheelZoom: view->ZoomStepAbout({100, 100}, 120); break;
+        case ZoomBar: view->ZoomScroller()->setValue(view->ZoomScroller()->value() + 3); break;
+      }
+      const float zoom = canvas->ZoomX();
+      const TPointF center = canvas->Center();
+      if (g.gesture != None) {
+        ASSERT_FALSE(zoom == 2.52f && center == fitted);
+      }
+      if (change == Resize) {
+        view->resize(517, 417);
+      } else {
+        view->hide();
+        QApplication::processEvents();
+        view->show();
+      }
+      QApplication::processEvents();
+      if (g.gesture == None && change == Resize) {
+        EXPECT_NEAR(canvas->ZoomX(), (400 - 48) / 100.0, 1e-4) << "the fit follows the new size";
+        continue;
+      }
+      EXPECT_EQ(canvas->ZoomX(), zoom);
+      EXPECT_EQ(canvas->Center().X, center.X);
+      EXPECT_EQ(canvas->Center().Y, center.Y);
+    }
+}
+
 TEST(ScrollCanvasFit, AFitAskedBeforeTheViewHasASizeWaitsForIt) {
   std::unique_ptr<TScrollCanvas> view(TScrollCanvas::Create<TTestScrollCanvas>(nullptr));
   TExtControlCanvas* canvas = view->Canvas();
