@@ -8,6 +8,9 @@
 #include <cmath>
 #include <limits>
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
 #include <memory>
 #include <vector>
 
@@ -424,6 +427,36 @@ TEST_F(PreviewFrameTest, AChangeOfTheShowShowsWhileTheCameraStaysPut) {
   EXPECT_NE(Frame(), recoloured);
   host_->SetCamera(pose);
   EXPECT_EQ(Frame(), recoloured);
+}
+
+// The frame is drawn in bands of rows; one whose height is no whole number
+// of bands ends in a short band, which holds shells like any other: a shell
+// standing on the last row of a frame of 1 + 32 k rows shows there.
+TEST_F(PreviewFrameTest, AShellOnTheLastRowsShowsWhateverTheFramesHeight) {
+  for (const int k : {1, 4, 9, 20}) {
+    const int height = 1 + 32 * k;
+    SCOPED_TRACE(height);
+    view_->resize(400, height);
+    // Where on the ground (x = 0) a stand lands on the last row: nearer the
+    // camera is lower on the screen.
+    const ViewProjection projection(host_->Camera(), QSizeF(400, height));
+    const auto rowOf = [&](double z) { return projection.Project({0, 0, z})->y(); };
+    double nearer = -45, farther = 0;
+    ASSERT_GT(rowOf(nearer), height);
+    ASSERT_LT(rowOf(farther), height - 1.5);
+    for (int i = 0; i < 60; ++i) {
+      const double z = (nearer + farther) / 2;
+      (rowOf(z) > height - 1.5 ? nearer : farther) = z;
+    }
+    shell_->SetY(farther);
+    const QImage frame = Frame();
+    ASSERT_EQ(frame.height(), height);
+    EXPECT_GT(RedIn(frame.copy(0, height - 1, 400, 1), 185, 215), 3) << "the stand on the last row";
+    // Without the shell the row holds nothing of that colour.
+    shell_->SetX(1000);
+    EXPECT_EQ(RedIn(Frame().copy(0, height - 1, 400, 1), 185, 215), 0);
+    shell_->SetX(0);
+  }
 }
 
 // What a frame shows depends on the show, the camera and the size only, not
