@@ -459,6 +459,40 @@ TEST_F(PreviewFrameTest, AShellOnTheLastRowsShowsWhateverTheFramesHeight) {
   }
 }
 
+// Two shows of the same site placement but different pictures: opening the
+// second shows its picture at once, the camera and the size unchanged.
+TEST_F(PreviewFrameTest, AnotherPictureOfTheSamePlacementShowsAtOnce) {
+  const struct {
+    const char* name;
+    QColor color;
+  } pictures[] = {{"red", QColor(220, 30, 30)}, {"blue", QColor(30, 30, 220)}, {"red", QColor(220, 30, 30)}};
+  const CameraPose pose = host_->Camera();
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    const QString folder = dir_.filePath(QString::fromLatin1(picture.name));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(picture.color);
+    ASSERT_TRUE(image.save(folder + "/site.png"));
+    QFile show(folder + "/show.skyshow");
+    ASSERT_TRUE(show.open(QIODevice::WriteOnly));
+    show.write(R"({"site": {"size": 200, "picture": "site.png", "pictureX": 0, "pictureY": 0,
+                            "pictureRotation": 0, "pictureWidth": 120, "pictureHeight": 120}})");
+    show.close();
+    QString error;
+    ASSERT_TRUE(host_->LoadProject(show.fileName(), &error)) << error.toStdString();
+    host_->SetCamera(pose);
+    // The middle of the view looks at the middle of the picture, where the
+    // axes cross: a pixel beside both of them.
+    const QColor middle = Frame().pixelColor(230, 165);
+    if (picture.color.red() > picture.color.blue()) {
+      EXPECT_GT(middle.red(), middle.blue() + 80) << middle.name().toStdString();
+    } else {
+      EXPECT_GT(middle.blue(), middle.red() + 80) << middle.name().toStdString();
+    }
+  }
+}
+
 // What a frame shows depends on the show, the camera and the size only, not
 // on the frames before it: kept pictures (the sky, the still picture) are
 // made again when the size changes.
