@@ -214,12 +214,7 @@ void TCameraMove::DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixe
     DrawPixelSprite(canvas, p.X - origin.X, p.Y - origin.Y, FMoveLook->MoveMarkImage(GetSelected()));
     return;
   }
-  const QColor color = ToQColor(PaintColor());
-  const TCameraMarkShape shape = CameraMarkShape(p);
-  canvas.setPen(QPen(color, 1, Qt::SolidLine));
-  canvas.setBrush(QBrush(color, Qt::SolidPattern));
-  canvas.drawRect(shape.Body);
-  canvas.drawPolygon(shape.Lens);
+  DrawCameraMark(canvas, p, ToQColor(PaintColor()));
 }
 
 void TCameraMove::DrawPlayingRing(QPainter& canvas, const TCameraMovePixels& pixels) {

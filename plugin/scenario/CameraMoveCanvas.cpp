@@ -89,12 +89,7 @@ const TPixelSprite& TCameraMoveCanvas::MoveMarkImage(bool selected) {
   QImage image(24, 14, QImage::Format_ARGB32_Premultiplied);
   image.fill(Qt::transparent);
   QPainter painter(&image);
-  const QColor c = ToQColor(color);
-  painter.setPen(QPen(c, 1, Qt::SolidLine));
-  painter.setBrush(QBrush(c, Qt::SolidPattern));
-  const TCameraMarkShape shape = CameraMarkShape(MoveMarkOrigin());
-  painter.drawRect(shape.Body);
-  painter.drawPolygon(shape.Lens);
+  DrawCameraMark(painter, MoveMarkOrigin(), ToQColor(color));
   painter.end();
   mark.Image = MakePixelSprite(image);
   mark.Color = color;

@@ -5,8 +5,11 @@
 
 #include "utils/Geometry.h"
 
+#include <QColor>
 #include <QPolygon>
 #include <QRect>
+
+class QPainter;
 
 struct TCameraMarkShape {
   QRect Body;      // (P.X - 8, P.Y - 3) to (P.X + 2, P.Y + 3)
@@ -18,3 +21,9 @@ TCameraMarkShape CameraMarkShape(TPoint p);
 // Rendering of the body as a rectangle from its two corners, right and bottom
 // edges exclusive, the platform's way.
 QRect CameraMarkBody(TPoint p);
+
+// Draws the mark centred on p in one colour: the body exactly over its
+// rectangle (an outlined QRect would reach a pixel further right and down,
+// into the gap before the lens), the lens filled and outlined. Leaves the
+// painter's pen and brush in that colour.
+void DrawCameraMark(QPainter& painter, TPoint p, const QColor& color);

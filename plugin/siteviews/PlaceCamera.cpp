@@ -107,12 +107,7 @@ void TPlaceCamera::DrawMark(QPainter& canvas) {
   UpdateBounds();
   const TPointF w{FBounds.Left + FBoundsOffset.X, FBounds.Top + FBoundsOffset.Y};
   if (!IsFinitePoint(w)) return;
-  const QColor color = ToQColor(DrawColor());
-  const TCameraMarkShape shape = CameraMarkShape(FCanvas->PointToPixel(w));
-  canvas.setPen(QPen(color, 1, Qt::SolidLine));
-  canvas.setBrush(QBrush(color, Qt::SolidPattern));
-  canvas.drawRect(shape.Body);
-  canvas.drawPolygon(shape.Lens);
+  DrawCameraMark(canvas, FCanvas->PointToPixel(w), ToQColor(DrawColor()));
 }
 
 namespace {

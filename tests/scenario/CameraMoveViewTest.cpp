@@ -314,6 +314,27 @@ TEST_F(CameraMoveViewTest, MarksAreHighlightedWhenSelectedElseYellowTowardTheBac
   EXPECT_EQ(captionPixels(QColor(179, 179, 0)), inked);
 }
 
+// The mark's body covers the columns P.X - 8 to P.X + 1 and the rows P.Y - 3
+// to P.Y + 2; the column P.X + 2 is the gap before the lens.
+TEST_F(CameraMoveViewTest, AMarksBodyCoversItsRectangleAndLeavesTheGapBeforeTheLens) {
+  Canvas()->SetColor(clWhite);
+  actions.Add(MakeAction("b", 1000, {-12, 5, -7}, {-12, 5, 3}));  // looking up the plan
+  RefreshScenario();
+  const QPoint p = Pixel({-12, -7});
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected);
+    Moves()[0]->SetSelected(selected);
+    Canvas()->Paint();
+    const QColor color = selected ? QApplication::palette().color(QPalette::Highlight) : QColor(255, 255, 76);
+    for (int dy = -3; dy <= 2; ++dy)
+      for (int dx = -8; dx <= 1; ++dx) EXPECT_EQ(PixelAt(p + QPoint(dx, dy)), color) << "body " << dx << ", " << dy;
+    for (int dx = -9; dx <= 2; ++dx) EXPECT_NE(PixelAt(p + QPoint(dx, 3)), color) << "below the body " << dx;
+    for (int dy = -3; dy <= 3; ++dy) EXPECT_NE(PixelAt(p + QPoint(-9, dy)), color) << "left of the body " << dy;
+    for (int dy = 0; dy <= 3; ++dy) EXPECT_NE(PixelAt(p + QPoint(2, dy)), color) << "the gap " << dy;
+    EXPECT_EQ(PixelAt(p + QPoint(3, 0)), color) << "the lens";
+  }
+}
+
 // A mark by an edge of the plan keeps its caption whole: the caption moves
 // into the view; a mark off the view takes its caption along.
 TEST_F(CameraMoveViewTest, ACaptionStaysWholeBesideAMarkAtTheEdge) {

@@ -81,6 +81,34 @@ TEST_F(PlaceDrawingRulesTest, HostCameraIsRedTowardTheBackgroundOrHighlightedWit
   }
 }
 
+// The body is the rectangle from (P.X - 8, P.Y - 3) to (P.X + 2, P.Y + 3),
+// right and bottom edges excluded: columns P.X - 8 to P.X + 1, rows P.Y - 3
+// to P.Y + 2, and the column P.X + 2 stays bare before the lens, which
+// starts at P.X + 3. The cone rises from P: above P.Y the pixels its sides
+// cross near the body are left out of the check.
+TEST_F(PlaceDrawingRulesTest, HostCameraBodyCoversItsRectangleAndLeavesTheGapBeforeTheLens) {
+  Camera()->Data().Description[0] = 0;
+  const QPoint p = Pixel({0, -60});
+  for (const bool selected : {false, true}) {
+    SCOPED_TRACE(selected);
+    Canvas()->SelectItems(selected ? std::vector<TControlCanvasItem*>{Camera()} : std::vector<TControlCanvasItem*>{});
+    Canvas()->InvalidateStill();
+    Canvas()->Paint();
+    const QColor color = ToQColor(selected ? ColorToRGB(PlaceSelectedColor)
+                                           : MixColors(ColorToRGB(clRed), ColorToRGB(Canvas()->Color()), 30));
+    for (int dy = -3; dy <= 2; ++dy)
+      for (int dx = -8; dx <= 1; ++dx) EXPECT_EQ(At(p + QPoint(dx, dy)), color) << "body " << dx << ", " << dy;
+    for (int dx = -9; dx <= 2; ++dx) EXPECT_NE(At(p + QPoint(dx, 3)), color) << "below the body " << dx;
+    for (int dy = -3; dy <= 3; ++dy) EXPECT_NE(At(p + QPoint(-9, dy)), color) << "left of the body " << dy;
+    for (int dy = 0; dy <= 3; ++dy) EXPECT_NE(At(p + QPoint(2, dy)), color) << "the gap " << dy;
+    for (int dx = -9; dx <= -4; ++dx) EXPECT_NE(At(p + QPoint(dx, -4)), color) << "above the body " << dx;
+    // The lens: its point at P.X + 3 on the centre line, its side at P.X + 7.
+    EXPECT_EQ(At(p + QPoint(3, 0)), color);
+    EXPECT_EQ(At(p + QPoint(7, 0)), color);
+    EXPECT_NE(At(p + QPoint(8, 0)), color);
+  }
+}
+
 TEST_F(PlaceDrawingRulesTest, HostCameraDescriptionIsCentredTwoPixelsBelowTheMark) {
   const QPoint p = Pixel({0, -60});
   const char text[] = "WWWWWWWWWWWW";
@@ -104,11 +132,25 @@ TEST_F(PlaceDrawingRulesTest, HostCameraDescriptionIsCentredTwoPixelsBelowTheMar
       right = std::max(right, x);
     }
   ASSERT_GE(right, 0);
-  // In the camera's colour (smoothed glyphs blend their edges).
-  int inColor = 0;
+  // In the camera's colour: beside the mark, every inked pixel is that colour
+  // or a blend of it with the background (smoothed glyphs blend their edges).
+  const QColor background = Background();
+  const auto between = [](int v, int a, int b) { return v >= std::min(a, b) - 2 && v <= std::max(a, b) + 2; };
+  int inColor = 0, inked = 0, foreign = 0;
   for (int x = left; x <= right; ++x)
-    for (int y = top; y < top + 12; ++y) inColor += At({x, y}) == color;
-  EXPECT_GT(inColor, 5);
+    for (int y = top; y < top + 12; ++y) {
+      if (x >= p.x() - 9 && x <= p.x() + 8) continue;  // the mark itself
+      const QColor c = At({x, y});
+      if (c == background) continue;
+      ++inked;
+      inColor += c == color;
+      foreign += !(between(c.red(), background.red(), color.red()) &&
+                   between(c.green(), background.green(), color.green()) &&
+                   between(c.blue(), background.blue(), color.blue()));
+    }
+  EXPECT_GT(inked, 40);
+  EXPECT_GT(inColor, 0);
+  EXPECT_EQ(foreign, 0);
   EXPECT_GE(top, p.y() + 2);
   EXPECT_LE(top, p.y() + 2 + QFontMetrics(Canvas()->font()).height());
   // Centred under the point, to a pixel or two of the glyphs' side bearings.
