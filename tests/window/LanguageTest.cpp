@@ -108,6 +108,21 @@ TEST_F(LanguageTest, EnglishDialogOfANewActionHasNoRussianText) {
   EXPECT_TRUE(texts.contains("Cancel"));
 }
 
+// The row of the point the camera looks at is named as the host's preview
+// names it ("Camera … → target …"), not as a direction.
+TEST_F(LanguageTest, EnglishDialogNamesTheRowsCameraPositionAndTarget) {
+  LangManager().SetLanguageID(LANG_ENGLISH);
+  QString position, target;
+  OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+    position = d->findChild<QLabel*>("Label11")->text();
+    target = d->findChild<QLabel*>("Label12")->text();
+    d->reject();
+  });
+  form->Action4()->trigger();
+  EXPECT_EQ(position, "Camera position");
+  EXPECT_EQ(target, "Target");
+}
+
 TEST_F(LanguageTest, RussianDialogKeepsItsBuiltInTexts) {
   QStringList texts;
   OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
