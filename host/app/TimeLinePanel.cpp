@@ -1,6 +1,7 @@
 #include "TimeLinePanel.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -20,12 +21,22 @@ namespace skylance::app {
 namespace {
 
 // A click on the track jumps there at once (not a page at a time), and the
-// handle stays under the mouse for a drag.
+// handle stays under the mouse for a drag. Keys with Alt are commands of
+// the window (a plug-in's "previous/next action"), never a step of the
+// time line: while such a command is disabled its key reaches the slider,
+// which would otherwise nudge the time by a step.
 class JumpSlider final : public QSlider {
  public:
   using QSlider::QSlider;
 
  protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->modifiers() & Qt::AltModifier) {
+      event->ignore();
+      return;
+    }
+    QSlider::keyPressEvent(event);
+  }
   void mousePressEvent(QMouseEvent* event) override {
     if (event->button() == Qt::LeftButton) {
       QStyleOptionSlider option;

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSlider>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <cmath>
@@ -176,6 +178,69 @@ TEST(ScenarioStepsInHost, NextAndPreviousActionMoveTheEditorsTimeLine) {
   EXPECT_EQ(slider->value(), 0);
   EXPECT_EQ(list->currentIndex().row(), 0);
   EXPECT_TRUE(list->selectionModel()->isRowSelected(0, {}));
+}
+
+// With no action after the time line (or none before it) the command is
+// disabled, and its key does nothing else either: after a scrub the time
+// slider has the keyboard, and Alt+arrow is not a step of the slider.
+TEST(ScenarioStepsInHost, AltArrowsWithNoActionThatWayLeaveTheTimeLineWhereItIs) {
+  HostHarness h;
+  skylance::app::MainWindow window(h.host(), skylance::LanguageRussian);
+  h.Start();
+  QTemporaryDir dir;
+  QString error;
+  // Two moves, at 1 s and at 3 s.
+  const char* const show = R"({"Count": 2,
+    "ActionCaption0": "A", "ActionTime0": 1000, "ActionDuration0": 1000, "ActionMotion0": 0, "ActionKind0": 0,
+    "ActionPX0": 10, "ActionPY0": 20, "ActionPZ0": 30, "ActionTX0": 1, "ActionTY0": 2, "ActionTZ0": 3,
+    "ActionCaption1": "B", "ActionTime1": 3000, "ActionDuration1": 1000, "ActionMotion1": 0, "ActionKind1": 0,
+    "ActionPX1": -10, "ActionPY1": 0, "ActionPZ1": 50, "ActionTX1": 0, "ActionTY1": 0, "ActionTZ1": 0})";
+  ASSERT_TRUE(h.host().LoadProject(WriteShow(dir.path(), "show.skyshow", show), &error)) << error.toStdString();
+  window.resize(1400, 900);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  QWidget* form = h.pluginForm();
+  ASSERT_NE(form, nullptr);
+  auto* slider = window.findChild<QSlider*>(QStringLiteral("timeSlider"));
+  auto* next = form->findChild<QAction*>(QStringLiteral("Action15"));
+  auto* previous = form->findChild<QAction*>(QStringLiteral("Action14"));
+  ASSERT_TRUE(slider && next && previous);
+  const struct {
+    const char* where;
+    int32_t time;  // where the time line is put, or -1: stepped onto the last action with "next"
+    Qt::Key key;
+    QAction* command;
+  } cases[] = {
+      {"on the last action", -1, Qt::Key_Right, next},
+      {"inside the last action", 3600, Qt::Key_Right, next},
+      {"after the last action", 7000, Qt::Key_Right, next},
+      {"before the first action", 400, Qt::Key_Left, previous},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    int32_t time = c.time;
+    if (time < 0) {
+      h.host().SetCurrentTime(2500);
+      h.host().Idle();
+      next->trigger();
+      time = 3000;
+      ASSERT_EQ(h.host().editor().GetCurrentTime(), time);
+    } else {
+      h.host().SetCurrentTime(time);
+    }
+    h.host().Idle();  // the commands follow the time line at the host's idle event
+    QApplication::processEvents();
+    EXPECT_FALSE(c.command->isEnabled());
+    slider->setFocus();
+    ASSERT_EQ(slider->value(), time);
+    QTest::keyClick(slider, c.key, Qt::AltModifier);
+    EXPECT_EQ(h.host().editor().GetCurrentTime(), time);
+    EXPECT_EQ(slider->value(), time);
+  }
+  // Without Alt the arrows step the slider as ever.
+  QTest::keyClick(slider, Qt::Key_Right);
+  EXPECT_EQ(h.host().editor().GetCurrentTime(), 500);
 }
 
 // A stored show is outside input: a "Count" of two thousand million is capped.
