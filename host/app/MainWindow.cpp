@@ -22,6 +22,8 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "AppTexts.h"
 #include "DockLayout.h"
@@ -201,6 +203,12 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
     undo_->Steps().ShowChanged();
   }));
   subscriptions_.push_back(events.SubscribeHost(evEditorSelectionChanged, refresh));
+  subscriptions_.push_back(events.SubscribeHost(evShowStatusText, [this](const TGUID&, void* data) {
+    if (!data) return;
+    PCBSTR text = nullptr;
+    std::memcpy(&text, static_cast<const char*>(data) + offsetof(TevStatusText, Text), sizeof text);
+    ShowStatus(text ? QString::fromUtf16(text, SysStringLen(text)) : QString());
+  }));
   subscriptions_.push_back(events.SubscribeHost(evSystemSetupLeave, [this](const TGUID&, void*) { ReadAxisColors(); }));
 
   connect(&idleTimer_, &QTimer::timeout, this, [this] {

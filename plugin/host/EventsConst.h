@@ -1,7 +1,10 @@
 #pragma once
 // Identifiers of the host events and messages.
 
+#include <cstddef>
+
 #include "host/ComBase.h"
+#include "host/WideStrings.h"
 
 // System
 constexpr TGUID evSystemInitialized = MakeGuid("{C5F4AD5B-DD38-4DF1-BECE-2DB79618B0D9}");
@@ -54,3 +57,17 @@ constexpr TGUID evMoveQuery = MakeGuid("{40CBA813-F7A3-4844-8620-464184FEF873}")
 // so that a host that does not know it simply ignores it. The host moves the
 // time line as its own player does, raising the time-line event.
 constexpr TGUID evSetEditorTime = MakeGuid("{6F1D3A52-8C47-4B9E-A2D0-3E5B7C914F68}");
+
+// The plug-in says a word in the host's status line (why a drag on its plan
+// did nothing): data is the address of a TevStatusText. A message of its
+// own, so that a host that does not know it simply ignores it; the host
+// copies the text before Send returns.
+constexpr TGUID evShowStatusText = MakeGuid("{9B3E61D4-27A8-4C5F-8E1B-6D0F4A2C7E95}");
+
+#pragma pack(push, 1)
+struct TevStatusText {
+  PCBSTR Text;  // a BSTR (its length before it); null: the empty text
+};
+#pragma pack(pop)
+static_assert(offsetof(TevStatusText, Text) == 0);
+static_assert(sizeof(TevStatusText) == sizeof(void*));

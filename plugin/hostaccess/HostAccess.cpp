@@ -1,6 +1,9 @@
 #include "hostaccess/HostAccess.h"
 
+#include "host/EventsConst.h"
 #include "utils/SystemUtils.h"
+
+#include <memory>
 
 namespace {
 ComPtr<ISystem> gRoot;
@@ -50,6 +53,13 @@ ComPtr<IProject> HostProject() { return gRoot ? Adopt(gRoot->GetProject()) : nul
 
 void SendHostEvent(const TGUID& eventId, void* data) {
   if (ComPtr<IEventManager> events = HostEventManager()) events->Send(eventId, data);
+}
+
+void ShowHostStatus(const QString& text) {
+  // Freed also when an error of the host passes through.
+  const std::unique_ptr<char16_t, void (*)(BSTR)> bstr(SysAllocQString(text), SysFreeString);
+  TevStatusText status{bstr.get()};
+  SendHostEvent(evShowStatusText, &status);
 }
 
 bool IsShellSelected(IShell* shell) {

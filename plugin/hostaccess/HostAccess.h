@@ -32,6 +32,9 @@ ComPtr<IEditor> HostEditor();
 ComPtr<IProject> HostProject();
 
 void SendHostEvent(const TGUID& eventId, void* data);
+// Shows the text in the host's status line (evShowStatusText); a host that
+// has none ignores it.
+void ShowHostStatus(const QString& text);
 
 // Whether the editor selection holds the shell; false for no shell.
 bool IsShellSelected(IShell* shell);

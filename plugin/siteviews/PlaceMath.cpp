@@ -124,7 +124,13 @@ bool PixelSquareTouches(TPoint center, int32_t half, const TRect& region) {
 }
 
 bool MoveGateOpen(bool playing, bool editModeActive, bool refused) {
-  return !playing || (editModeActive && !refused);
+  return MoveRefusal(playing, editModeActive, refused) == mrNone;
+}
+
+TMoveRefusal MoveRefusal(bool playing, bool editModeActive, bool refused) {
+  if (!playing) return mrNone;
+  if (!editModeActive) return mrNeedsEditMode;
+  return refused ? mrRefusedByHost : mrNone;
 }
 
 bool TransformGateOpen(bool playing, bool editModeActive) { return !playing && !editModeActive; }

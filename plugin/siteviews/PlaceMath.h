@@ -93,6 +93,10 @@ bool PixelSquareTouches(TPoint center, int32_t half, const TRect& region);
 // move is always allowed.
 bool MoveGateOpen(bool playing, bool editModeActive, bool refused);
 
+// Why the move gate is shut, for the user: mrNone while it is open.
+enum TMoveRefusal { mrNone, mrNeedsEditMode, mrRefusedByHost };
+TMoveRefusal MoveRefusal(bool playing, bool editModeActive, bool refused);
+
 // Whether a rotate or scale step of the shells canvas is carried out: never
 // while the editor plays, and only when the edit mode is not active.
 bool TransformGateOpen(bool playing, bool editModeActive);

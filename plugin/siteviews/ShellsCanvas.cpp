@@ -5,6 +5,7 @@
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
+#include "utils/LangManager.h"
 #include "utils/VisualStyles.h"
 
 #include <QPainter>
@@ -37,6 +38,15 @@ bool EditModeActive() {
   return mode && mode->IsActive();
 }
 
+QString MoveRefusalText(TMoveRefusal why) {
+  if (why == mrNeedsEditMode)
+    return LangManager().ConstantText(QStringLiteral("MOVE_NEEDS_EDIT_MODE"),
+                                      QStringLiteral("Во время воспроизведения объекты плана "
+                                                     "перемещаются только в режиме редактирования"));
+  return LangManager().ConstantText(QStringLiteral("MOVE_REFUSED_BY_HOST"),
+                                    QStringLiteral("Во время воспроизведения перемещение запрещено настройками"));
+}
+
 }  // namespace
 
 TShellsCanvas::TShellsCanvas(QWidget* owner) : TExtControlCanvas(owner) {}
@@ -57,7 +67,11 @@ void TShellsCanvas::MoveItems() {
   SendHostEvent(evMoveQuery, &refuse);
   const bool playing = EditorPlaying();
   // The edit mode and the host's answer count only while the editor plays.
-  if (!MoveGateOpen(playing, playing && EditModeActive(), refuse)) return;
+  if (const TMoveRefusal why = MoveRefusal(playing, playing && EditModeActive(), refuse); why != mrNone) {
+    // Only once the mouse left the press: a click selects and is no drag.
+    if (!(MouseUpPosF() == MouseDownPosF())) ShowHostStatus(MoveRefusalText(why));
+    return;
+  }
   TExtControlCanvas::MoveItems();
   // A press and release without a move changed nothing: the show is not told so.
   if (LastStepChangedItems()) SendHostEvent(evProjectChanged, nullptr);

@@ -216,14 +216,27 @@ TEST_F(PlanFollowTest, ThePluginsPlaybackMovesThePreviewCamera) {
 }
 
 TEST_F(PlanFollowTest, MovesWhileThePlayingFollowTheEditModeMenuAndTheHostSetting) {
+  // A refused drag says why in the host's status line.
+  const QString needsEditMode =
+      QStringLiteral("Во время воспроизведения объекты плана перемещаются только в режиме редактирования");
+  const QString refusedBySettings = QStringLiteral("Во время воспроизведения перемещение запрещено настройками");
   struct Case {
     bool playing, editMode, refuseSetting;
     bool moves;
+    const QString* why;  // the status line after the drag; null: neither text
   } cases[] = {
-      {false, false, true, true},  {false, true, true, true},  {true, false, true, false},
-      {true, false, false, false}, {true, true, true, false},  {true, true, false, true},
+      {false, false, true, true, nullptr},           {false, true, true, true, nullptr},
+      {true, false, true, false, &needsEditMode},    {true, false, false, false, &needsEditMode},
+      {true, true, true, false, &refusedBySettings}, {true, true, false, true, nullptr},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.playing << c.editMode << c.refuseSetting);
+    // Something else in the status line first, as a plug-in says it.
+    const BSTR other = SysAllocQString(QStringLiteral("-"));
+    TevStatusText status{other};
+    host().events().Send(evShowStatusText, &status);
+    SysFreeString(other);
+    ASSERT_EQ(window_->StatusText(), QStringLiteral("-"));
     shell_->SetX(0);
     shell_->SetY(-60);
     host().ProjectChanged();
@@ -236,6 +249,12 @@ TEST_F(PlanFollowTest, MovesWhileThePlayingFollowTheEditModeMenuAndTheHostSettin
     Drag(Pixel({0, -60}), Pixel({20, -60}), 3);
     host().editor().SetPlaying(false);
     EXPECT_EQ(std::fabs(shell_->X() - 20) < 0.2, c.moves) << c.playing << c.editMode << c.refuseSetting;
+    if (c.why) {
+      EXPECT_EQ(window_->StatusText(), *c.why);
+    } else {
+      EXPECT_NE(window_->StatusText(), needsEditMode);
+      EXPECT_NE(window_->StatusText(), refusedBySettings);
+    }
     Settle();
     EXPECT_EQ(TableText(0, 1), QString::number(shell_->X(), 'f', 1));
   }

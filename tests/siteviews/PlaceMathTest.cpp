@@ -172,16 +172,19 @@ TEST(Gates, MoveAndTransformInAllFourStatesOfPlayingAndEditMode) {
   struct Case {
     bool playing, editMode;
     bool moveWhenAccepted, moveWhenRefused, transform;
+    TMoveRefusal whyWhenAccepted, whyWhenRefused;  // what the user is told of a move
   } cases[] = {
-      {false, false, true, true, true},
-      {false, true, true, true, false},
-      {true, false, false, false, false},
-      {true, true, true, false, false},
+      {false, false, true, true, true, mrNone, mrNone},
+      {false, true, true, true, false, mrNone, mrNone},
+      {true, false, false, false, false, mrNeedsEditMode, mrNeedsEditMode},
+      {true, true, true, false, false, mrNone, mrRefusedByHost},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MoveGateOpen(c.playing, c.editMode, false), c.moveWhenAccepted) << c.playing << c.editMode;
     EXPECT_EQ(MoveGateOpen(c.playing, c.editMode, true), c.moveWhenRefused) << c.playing << c.editMode;
     EXPECT_EQ(TransformGateOpen(c.playing, c.editMode), c.transform) << c.playing << c.editMode;
+    EXPECT_EQ(MoveRefusal(c.playing, c.editMode, false), c.whyWhenAccepted) << c.playing << c.editMode;
+    EXPECT_EQ(MoveRefusal(c.playing, c.editMode, true), c.whyWhenRefused) << c.playing << c.editMode;
   }
 }
 
