@@ -22,11 +22,7 @@ void TControlCanvasItem::Draw(QPainter& canvas, uint8_t stage) {
 
 bool TControlCanvasItem::GetSelected() const { return FSelected; }
 
-void TControlCanvasItem::SetSelected(bool value) {
-  FSelected = value;
-  // A selected item is drawn in other colours.
-  FCanvas->InvalidateStill();
-}
+void TControlCanvasItem::SetSelected(bool value) { Assign(FSelected, value); }
 
 bool TControlCanvasItem::ContainsPoint(TPointF p) {
   UpdateBounds();
@@ -151,8 +147,7 @@ void TControlCanvas::SelectItems(const std::vector<TControlCanvasItem*>& list) {
       item->SetSelected(false);
   }
   for (TControlCanvasItem* item : list)
-    if (!item->GetSelected() && item->Level() == top) item->SetSelected(true);  // Selected items are drawn in other colours.
-  InvalidateStill();
+    if (!item->GetSelected() && item->Level() == top) item->SetSelected(true);
 }
 
 void TControlCanvas::SelectRegion() {

@@ -27,7 +27,8 @@ class TControlCanvasItem : public TItemsCanvasItem {
   // Called for the selection state; the base returns FSelected.
   virtual bool GetSelected() const;
   // Called only for real changes of the selection; the base stores the value
-  // and invalidates the canvas's still image (overrides call it).
+  // and reports the change, since a selected item is drawn in other colours
+  // (overrides call it).
   virtual void SetSelected(bool value);
   // Hit test of a world point: selectable and inside the normalized Bounds
   // (left and top inclusive); the base calls UpdateBounds first.
@@ -51,11 +52,11 @@ class TControlCanvasItem : public TItemsCanvasItem {
 
   bool Selected() const { return GetSelected(); }
   TControlCanvasItemOptions Options() const { return FOptions; }
-  void SetOptions(TControlCanvasItemOptions value) { FOptions = value; }
+  void SetOptions(TControlCanvasItemOptions value) { Assign(FOptions, value); }
   float RotateAngle() const { return FRotateAngle; }
-  void SetRotateAngle(float value) { FRotateAngle = value; }
+  void SetRotateAngle(float value) { Assign(FRotateAngle, value); }
   float RotateAngleOffset() const { return FRotateAngleOffset; }
-  void SetRotateAngleOffset(float value) { FRotateAngleOffset = value; }
+  void SetRotateAngleOffset(float value) { Assign(FRotateAngleOffset, value); }
   TControlCanvas* ControlCanvas() const;
 
  protected:
@@ -152,8 +153,9 @@ class TControlCanvas : public TItemsCanvas {
   // without that paint a click after new limits would see the view move
   // between its press and its release.
   void SetBounds(const TRectF& value) {
+    if (FBounds == value) return;
     FBounds = value;
-    InvalidateStill();
+    NoteChange();
   }
   bool SelectedRegionSimple() const { return FSelectedRegionSimple; }
   bool SelectedRegionFramePainted() const { return FSelectedRegionFramePainted; }

@@ -43,7 +43,11 @@ TExtControlMarkerLine* TExtControlCanvas::AddMarkerLine() { return CreateItem<TE
 
 void TExtControlCanvas::ChangeBitmap() {
   FBitmapChanged = true;
-  InvalidateStill();
+  NoteChange();
+}
+
+uint64_t TExtControlCanvas::StillSettings() const {
+  return TControlCanvas::StillSettings() ^ uint64_t(FBitmap.cacheKey());
 }
 
 bool TExtControlCanvas::UpdateBitmapCache() {

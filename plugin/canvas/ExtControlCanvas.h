@@ -43,20 +43,22 @@ class TExtControlCanvas : public TControlCanvas {
   virtual TExtControlMarkerLine* AddMarkerLine();
   // Called by the owner after it changed Bitmap: the next paint rebuilds the cache.
   virtual void ChangeBitmap();
+  // The base's, and the picture itself (a changed picture has a new cache key).
+  uint64_t StillSettings() const override;
 
   // The picture as supplied by the owner: load or draw into it, then ChangeBitmap.
   QImage& Bitmap() { return FBitmap; }
   const QImage& Bitmap() const { return FBitmap; }
   bool BitmapVisible() const { return FBitmapVisible; }
-  void SetBitmapVisible(bool value) { FBitmapVisible = value; InvalidateStill(); }
+  void SetBitmapVisible(bool value) { SetSetting(FBitmapVisible, value); }
   TPointF BitmapPosition() const { return FBitmapPosition; }
-  void SetBitmapPosition(TPointF value) { FBitmapPosition = value; InvalidateStill(); }
+  void SetBitmapPosition(TPointF value) { SetSetting(FBitmapPosition, value); }
   TPointF BitmapSizes() const { return FBitmapSizes; }
-  void SetBitmapSizes(TPointF value) { FBitmapSizes = value; InvalidateStill(); }
+  void SetBitmapSizes(TPointF value) { SetSetting(FBitmapSizes, value); }
   float BitmapRotate() const { return FBitmapRotate; }
-  void SetBitmapRotate(float value) { FBitmapRotate = value; InvalidateStill(); }
+  void SetBitmapRotate(float value) { SetSetting(FBitmapRotate, value); }
   int32_t BitmapTransparent() const { return FBitmapTransparent; }
-  void SetBitmapTransparent(int32_t value) { FBitmapTransparent = value; InvalidateStill(); }
+  void SetBitmapTransparent(int32_t value) { SetSetting(FBitmapTransparent, value); }
 
   // The cache as last built (null before the first paint with a picture).
   const QImage& PrevBitmap() const { return FPrevBitmap; }
@@ -83,6 +85,13 @@ class TExtControlCanvas : public TControlCanvas {
   int32_t FBitmapTransparent = 0;
 
  private:
+  // Stores a setting of the picture and reports a change of it.
+  template <class T>
+  void SetSetting(T& field, T value) {
+    if (field == value) return;
+    field = value;
+    NoteChange();
+  }
   // Rebuilds the picture's cache when it is stale; false without a picture.
   bool UpdateBitmapCache();
   void RebuildBitmapCache(double rotation, int32_t degrees);

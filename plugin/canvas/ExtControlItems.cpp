@@ -210,4 +210,4 @@ void TExtControlMarkerLine::DoMouseOver() {
   if (TControlCanvas* canvas = ControlCanvas()) canvas->SetCursor(crHSplit);
 }
 
-void TExtControlMarkerLine::SetPosition(float value) { FPosition = value; }
+void TExtControlMarkerLine::SetPosition(float value) { Assign(FPosition, value); }

@@ -27,26 +27,26 @@ class TExtControlGrid : public TExtControlCanvasItem {
   virtual void GetLabelText(uint8_t axis, QString& text, float value);
 
   bool Vertical() const { return FVertical; }
-  void SetVertical(bool value) { FVertical = value; }
+  void SetVertical(bool value) { Assign(FVertical, value); }
   bool Horizontal() const { return FHorizontal; }
-  void SetHorizontal(bool value) { FHorizontal = value; }
+  void SetHorizontal(bool value) { Assign(FHorizontal, value); }
   TColor AxisXColor() const { return FAxisXColor; }
-  void SetAxisXColor(TColor value) { FAxisXColor = value; }
+  void SetAxisXColor(TColor value) { Assign(FAxisXColor, value); }
   TColor AxisYColor() const { return FAxisYColor; }
-  void SetAxisYColor(TColor value) { FAxisYColor = value; }
+  void SetAxisYColor(TColor value) { Assign(FAxisYColor, value); }
   TColor VerticalColor() const { return FVerticalColor; }
-  void SetVerticalColor(TColor value) { FVerticalColor = value; }
+  void SetVerticalColor(TColor value) { Assign(FVerticalColor, value); }
   TColor HorizontalColor() const { return FHorizontalColor; }
-  void SetHorizontalColor(TColor value) { FHorizontalColor = value; }
+  void SetHorizontalColor(TColor value) { Assign(FHorizontalColor, value); }
   float Step() const { return FStep; }
-  void SetStep(float value) { FStep = value; }
+  void SetStep(float value) { Assign(FStep, value); }
   int32_t StepPixels() const { return FStepPixels; }
-  void SetStepPixels(int32_t value) { FStepPixels = value; }
-  QFont& Font() { return FFont; }
-  void SetFont(const QFont& value) { FFont = value; }
+  void SetStepPixels(int32_t value) { Assign(FStepPixels, value); }
+  const QFont& Font() const { return FFont; }
+  void SetFont(const QFont& value) { Assign(FFont, value); }
   // The labels' text colour (part of the font on the platform); the window text colour.
   TColor FontColor() const { return FFontColor; }
-  void SetFontColor(TColor value) { FFontColor = value; }
+  void SetFontColor(TColor value) { Assign(FFontColor, value); }
 
  protected:
   bool FVertical = true;
@@ -97,11 +97,11 @@ class TExtControlMarkerLine : public TExtControlCanvasItem {
   void DoMoving() override;
   // The horizontal-split cursor.
   void DoMouseOver() override;
-  // Called to move the line; the base stores the value (the caller repaints).
+  // Called to move the line; the base stores the value and reports a change (the caller repaints).
   virtual void SetPosition(float value);
 
   TColor Color() const { return FColor; }
-  void SetColor(TColor value) { FColor = value; }
+  void SetColor(TColor value) { Assign(FColor, value); }
   float Position() const { return FPosition; }
 
   // An unrotated or upside-down view, the only one the line works in.

@@ -1,6 +1,7 @@
 #include "canvas/ItemsCanvas.h"
 
 #include "canvas/CanvasMath.h"
+#include "canvas/PixelDrawing.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
 
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <array>
+#include <optional>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -21,6 +23,10 @@ TItemsCanvasItem::TItemsCanvasItem(TItemsCanvas* canvas) : FCanvas(canvas) {}
 TItemsCanvasItem::~TItemsCanvasItem() = default;
 
 void TItemsCanvasItem::Draw(QPainter&, uint8_t) {}
+
+void TItemsCanvasItem::Changed() {
+  if (FCanvas) FCanvas->NoteItemChange(this);
+}
 
 // ---------------------------------------------------------------------------
 // TItemsCanvas
@@ -55,15 +61,15 @@ std::vector<TItemsCanvasItem*> TItemsCanvas::GetItemsByClass(const TItemClassTes
 void TItemsCanvas::DeleteItem(TItemsCanvasItem* item) {
   auto it = std::find_if(FItems.begin(), FItems.end(),
                          [item](const auto& entry) { return entry.get() == item; });
-  if (it != FItems.end()) FItems.erase(it);
-  InvalidateStill();
+  if (it == FItems.end()) return;
+  FItems.erase(it);
+  NoteChange();
 }
 
 void TItemsCanvas::DeleteItems(const std::vector<TItemsCanvasItem*>& list) {
   // One pass instead of a search per entry; entries not on the canvas are ignored.
   const std::unordered_set<const TItemsCanvasItem*> doomed(list.begin(), list.end());
-  std::erase_if(FItems, [&doomed](const auto& entry) { return doomed.contains(entry.get()); });
-  InvalidateStill();
+  if (std::erase_if(FItems, [&doomed](const auto& entry) { return doomed.contains(entry.get()); }) > 0) NoteChange();
 }
 
 TItemsCanvasItem* TItemsCanvas::GetItem(int32_t index) const {
@@ -74,7 +80,7 @@ TItemsCanvasItem* TItemsCanvas::GetItem(int32_t index) const {
 void TItemsCanvas::SetItem(int32_t index, std::unique_ptr<TItemsCanvasItem> item) {
   if (index < 0 || index >= ItemCount()) throw std::out_of_range("List index out of bounds");
   FItems[size_t(index)] = std::move(item);
-  InvalidateStill();
+  NoteChange();
 }
 
 int32_t TItemsCanvas::IndexOfItem(const TItemsCanvasItem* item) const {
@@ -99,6 +105,40 @@ void TItemsCanvas::SetRotate(double value) { FRotate = NormalizeRotation(value);
 
 void TItemsCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>&) {}
 
+uint64_t TItemsCanvas::StillSettings() const { return 0; }
+
+bool TItemsCanvas::StillDrawsFrom(const TItemsCanvasItem*) const { return false; }
+
+void TItemsCanvas::NoteChange() {
+  ++FChanges;
+  ++FStillChanges;
+}
+
+void TItemsCanvas::NoteItemChange(const TItemsCanvasItem* item) {
+  ++FChanges;
+  // A live item is not in the still image; when it leaves the live part the
+  // live items differ from those the image was drawn without.
+  if (!item->FLive || StillDrawsFrom(item)) ++FStillChanges;
+}
+
+TItemsCanvas::TStillKey TItemsCanvas::CurrentStillKey() const {
+  return {Transform(), FColor, FStillChanges, StillSettings(), FLiveItems};
+}
+
+void TItemsCanvas::PaintIfChanged() {
+  if (FFramePainted && FChanges == FFrameChanges && FImage.size() == QSize(std::max(width(), 1), std::max(height(), 1))) {
+    // The live items are named anew: a gesture may have started or ended.
+    std::vector<TItemsCanvasItem*> live;
+    CollectLiveItems(live);
+    std::sort(live.begin(), live.end());
+    live.erase(std::unique(live.begin(), live.end()), live.end());
+    TStillKey key = CurrentStillKey();
+    key.LeftOut = std::move(live);
+    if (key == FFrameKey) return;
+  }
+  Paint();
+}
+
 void TItemsCanvas::Paint() {
   if (FPainting) return;
   FPainting = true;
@@ -117,6 +157,9 @@ void TItemsCanvas::RenderFrame() {
   // The still image copied row for row into the frame (same size and format).
   std::memcpy(FImage.bits(), FStill.constBits(), size_t(FStill.sizeInBytes()));
   PaintLive(FImage);
+  FFrameKey = CurrentStillKey();
+  FFrameChanges = FChanges;
+  FFramePainted = true;
   if (FPaintAfterEvent) FPaintAfterEvent(this);
 }
 
@@ -132,17 +175,13 @@ void TItemsCanvas::MarkLiveItems() {
 }
 
 void TItemsCanvas::UpdateStill() {
-  const TViewTransform view = Transform();
-  if (FStill.size() != FImage.size() || !(view == FStillView) || FColor != FStillColor || FLiveItems != FStillLeftOut)
-    InvalidateStill();
-  if (FStillValid) return;
+  if (FStillDrawn && FStill.size() == FImage.size() && CurrentStillKey() == FStillKey) return;
   if (FStill.size() != FImage.size()) FStill = QImage(FImage.size(), QImage::Format_RGB32);
   PaintStill(FStill);
-  // Read after the paint, which may have moved the centre into its limits.
-  FStillView = Transform();
-  FStillColor = FColor;
-  FStillLeftOut = FLiveItems;
-  FStillValid = true;
+  // Read after the paint, which may have moved the centre into its limits;
+  // a change an item reported while it was drawn is one the image holds.
+  FStillKey = CurrentStillKey();
+  FStillDrawn = true;
   ++FStillPaints;
 }
 
@@ -150,22 +189,32 @@ void TItemsCanvas::PaintStill(QImage& image) {
   FPaintingLive = false;
   QPainter painter(&image);
   PaintCanvas(painter);
+  FStillEndState = {painter.font(), painter.pen(), painter.brush()};
 }
 
 void TItemsCanvas::PaintLive(QImage& image) {
   FPaintingLive = true;
   {
     QPainter painter(&image);
+    painter.setFont(FStillEndState.Font);
+    painter.setPen(FStillEndState.Pen);
+    painter.setBrush(FStillEndState.Brush);
     PaintContent(painter);
   }
   FPaintingLive = false;
 }
 
-QImage TItemsCanvas::RenderWholeImage() {
+QImage TItemsCanvas::RenderWholeImage(TWholePaint how) {
   QImage image(FImage.size().isEmpty() ? QSize(std::max(width(), 1), std::max(height(), 1)) : FImage.size(),
                QImage::Format_RGB32);
-  PaintStill(image);
-  PaintLive(image);
+  std::optional<TPainterOnly> painterOnly;
+  if (how == TWholePaint::PainterOnly) painterOnly.emplace();
+  QPainter painter(&image);
+  FPaintingLive = false;
+  PaintCanvas(painter);
+  FPaintingLive = true;
+  PaintContent(painter);
+  FPaintingLive = false;
   return image;
 }
 
@@ -184,10 +233,7 @@ void TItemsCanvas::paintEvent(QPaintEvent* event) {
   }
 }
 
-void TItemsCanvas::resizeEvent(QResizeEvent* event) {
-  QWidget::resizeEvent(event);
-  InvalidateStill();
-}
+void TItemsCanvas::resizeEvent(QResizeEvent* event) { QWidget::resizeEvent(event); }
 
 void TItemsCanvas::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
@@ -195,7 +241,7 @@ void TItemsCanvas::changeEvent(QEvent* event) {
     case QEvent::StyleChange:
     case QEvent::PaletteChange:
     case QEvent::FontChange:
-      InvalidateStill();
+      NoteChange();
       break;
     default:
       break;

@@ -9,7 +9,10 @@
 #include "utils/Colors.h"
 #include "utils/Geometry.h"
 
+#include <QBrush>
+#include <QFont>
 #include <QImage>
+#include <QPen>
 #include <QRegion>
 #include <QWidget>
 
@@ -41,13 +44,13 @@ class TItemsCanvasItem {
   TItemsCanvas* OwnerCanvas() const { return FCanvas; }
 
   TPointF BoundsOffset() const { return FBoundsOffset; }
-  void SetBoundsOffset(TPointF value) { FBoundsOffset = value; }
+  void SetBoundsOffset(TPointF value) { Assign(FBoundsOffset, value); }
   TRectF PrevBounds() const { return FPrevBounds; }
   void SetPrevBounds(const TRectF& value) { FPrevBounds = value; }
   TRectF Bounds() const { return FBounds; }
-  void SetBounds(const TRectF& value) { FBounds = value; }
+  void SetBounds(const TRectF& value) { Assign(FBounds, value); }
   int32_t Level() const { return FLevel; }
-  void SetLevel(int32_t value) { FLevel = value; }
+  void SetLevel(int32_t value) { Assign(FLevel, value); }
 
   // Bounds moved by the preview offset: what hit tests and painting of a
   // moving item use.
@@ -58,6 +61,18 @@ class TItemsCanvasItem {
   bool IsLive() const { return FLive; }
 
  protected:
+  // Tells the canvas that something this item draws changed: the still
+  // image, when it holds the item, is drawn again at the next paint. Every
+  // setter of what an item draws calls it (through Assign).
+  void Changed();
+  // Stores `value` and calls Changed when it differs from what `field` holds.
+  template <class T, class U>
+  void Assign(T& field, const U& value) {
+    if (field == value) return;
+    field = value;
+    Changed();
+  }
+
   friend class TItemsCanvas;
   TItemsCanvas* FCanvas;
   TPointF FBoundsOffset;
@@ -104,7 +119,7 @@ class TItemsCanvas : public QWidget {
     auto item = std::make_unique<T>(this, std::forward<Args>(args)...);
     T* raw = item.get();
     FItems.push_back(std::move(item));
-    InvalidateStill();
+    NoteChange();
     return raw;
   }
 
@@ -124,7 +139,7 @@ class TItemsCanvas : public QWidget {
 
   // The paint chain. Paint() renders one frame into an off-screen image in
   // two layers. The still image holds every item a gesture leaves alone and
-  // is drawn only after InvalidateStill; the live part (the items
+  // is drawn only when what it shows changed (see StillKey); the live part (the items
   // CollectLiveItems names, and the overlay) is drawn over a copy of it at
   // every paint. The still image runs the whole chain below without the live
   // items and the overlay; the live part runs PaintContent with the live
@@ -174,9 +189,17 @@ class TItemsCanvas : public QWidget {
   virtual void PaintOverlay(QPainter& canvas);
 
   // Called at every paint: appends the items drawn live, over the still
-  // image (the items a gesture moves or turns, and what depends on where they
-  // are). The base names none.
+  // image (the items a gesture moves or turns, what moves often, and what
+  // depends on where they are). The base names none.
   virtual void CollectLiveItems(std::vector<TItemsCanvasItem*>& live);
+  // Called at every paint: a value that changes whenever a setting that the
+  // still image shows and that no setter of the canvas or an item reports
+  // changed (options shared by several canvases). The base gives 0.
+  virtual uint64_t StillSettings() const;
+  // Called when a live item reports a change: whether the still image draws
+  // something of it all the same (say, a text that sums up many items). The
+  // base says no.
+  virtual bool StillDrawsFrom(const TItemsCanvasItem* item) const;
 
   // Called after a press (not a double click) was recorded; the base does nothing.
   virtual void DoMouseDown();
@@ -223,6 +246,8 @@ class TItemsCanvas : public QWidget {
   int32_t IndexOfItem(const TItemsCanvasItem* item) const;
 
   // --- View ---------------------------------------------------------------
+  // The view is part of what the still image is keyed by: its setters need
+  // tell nothing.
   float ZoomX() const { return FZoomX; }
   void SetZoomX(float value) { FZoomX = value; }
   float ZoomY() const { return FZoomY; }
@@ -273,23 +298,23 @@ class TItemsCanvas : public QWidget {
   const QImage& Image() const { return FImage; }
 
   // --- The still image ----------------------------------------------------
-  // Drops the still image: the next paint draws it again. The one way it is
-  // invalidated; the calls are:
-  //   - at every paint, when the view changed (zoom, centre, turn, axes,
-  //     size, colour) or the live items are not those the image was drawn
-  //     without (a gesture started or ended): see RenderFrame;
-  //   - items created or deleted (CreateItem, DeleteItem, DeleteItems, SetItem);
-  //   - a change of style, palette or font (changeEvent);
-  //   - an item selected or unselected (TControlCanvasItem::SetSelected);
-  //   - new limits of the plan, which the centre is checked against while the
-  //     still image is painted (TControlCanvas::SetBounds);
-  //   - a new background picture or its settings (TExtControlCanvas::ChangeBitmap);
-  //   - the owner's refresh outside a gesture, which brings the data anew
-  //     (TPlaceView::Refresh), and an item let go during a drag.
-  //   - other actions playing on the camera path canvas (SetPlayingActions).
-  // Whoever changes an item's data outside a gesture without those calls it.
-  void InvalidateStill() { FStillValid = false; }
-  bool StillValid() const { return FStillValid; }
+  // The still image is valid by construction: it is keyed by everything it
+  // shows (StillKey), and drawn again at the first paint whose key differs.
+  // Items report their own changes (TItemsCanvasItem::Changed), the canvas
+  // its items created or deleted and its own settings (NoteChange).
+  struct TStillKey {
+    TViewTransform View;
+    TColor Color = clWhite;
+    uint64_t Changes = 0;
+    uint64_t Settings = 0;
+    std::vector<TItemsCanvasItem*> LeftOut;  // the live items, sorted
+    bool operator==(const TStillKey&) const = default;
+  };
+  // Changes reported so far to what the still image shows; a change of a
+  // live item alone is not one of them.
+  uint64_t StillChanges() const { return FStillChanges; }
+  // Changes reported so far to anything drawn, live items included.
+  uint64_t Changes() const { return FChanges; }
   // How many times the still image was drawn so far.
   int64_t StillPaints() const { return FStillPaints; }
   // Whether the pass under way draws the live part (false: the still image).
@@ -298,10 +323,16 @@ class TItemsCanvas : public QWidget {
   const std::vector<TItemsCanvasItem*>& LiveItems() const { return FLiveItems; }
   // Whether the pass under way draws `item`: in its own layer.
   bool PaintsItemNow(const TItemsCanvasItem* item) const { return item->FLive == FPaintingLive; }
-  // The frame painted whole onto a new image (still, then live, from
-  // nothing), leaving the shown frame and the still image alone: what the
-  // shown frame must match.
-  QImage RenderWholeImage();
+  // The frame painted whole onto a new image by one painter (still items,
+  // then live ones, then the overlay), leaving the shown frame and the still
+  // image alone: what the shown frame must match. PainterOnly turns the
+  // direct pixel paths off; AsFrame keeps them, for items whose direct
+  // drawing is only close to the painter's.
+  enum class TWholePaint { PainterOnly, AsFrame };
+  QImage RenderWholeImage(TWholePaint how = TWholePaint::AsFrame);
+  // Paints when anything drawn may have changed since the last paint: the
+  // view, the size, the colour, a reported change or the live items.
+  void PaintIfChanged();
   bool IsPainting() const { return FPainting; }
 
  protected:
@@ -336,13 +367,22 @@ class TItemsCanvas : public QWidget {
   TNotifyEvent FPaintAfterEvent;
   bool FPainting = false;
 
+  // Reports a change of the canvas's own content or settings that the still
+  // image shows (items created or deleted, a selection, limits, a picture).
+  void NoteChange();
+
  private:
+  friend class TItemsCanvasItem;
+  // A change reported by `item`: one of the still image's unless it is live.
+  void NoteItemChange(const TItemsCanvasItem* item);
+  TStillKey CurrentStillKey() const;
   void RenderFrame();
   // The live items of this paint marked on them and in FLiveItems.
   void MarkLiveItems();
-  // The still image drawn when it was invalidated or is out of date.
+  // The still image drawn when its key changed.
   void UpdateStill();
-  // The still layer and then the live part, onto `image` (of the frame's size).
+  // The still layer onto `image` (of the frame's size), keeping the state
+  // its painter ends with; the live part with a painter in that state.
   void PaintStill(QImage& image);
   void PaintLive(QImage& image);
   void PressAt(QMouseEvent* event, bool doubleClick);
@@ -350,12 +390,23 @@ class TItemsCanvas : public QWidget {
   TColor FColor = clWhite;
   QImage FImage;
   QImage FStill;
-  bool FStillValid = false;
+  bool FStillDrawn = false;
   int64_t FStillPaints = 0;
-  // What the still image was drawn for: the view and the live items left out.
-  TViewTransform FStillView;
-  TColor FStillColor = clWhite;
-  std::vector<TItemsCanvasItem*> FStillLeftOut;
+  uint64_t FStillChanges = 0;
+  uint64_t FChanges = 0;
+  // What the still image was drawn for.
+  TStillKey FStillKey;
+  // What the last frame was painted for, and the changes it saw.
+  TStillKey FFrameKey;
+  uint64_t FFrameChanges = 0;
+  bool FFramePainted = false;
+  // The state the still image's painter ended with, which the live part's
+  // painter starts from: one painter would have carried it on.
+  struct TPainterState {
+    QFont Font;
+    QPen Pen;
+    QBrush Brush;
+  } FStillEndState;
   std::vector<TItemsCanvasItem*> FLiveItems;
   bool FPaintingLive = false;
   TNotifyEvent FOnPaint;

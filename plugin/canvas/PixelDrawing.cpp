@@ -141,7 +141,19 @@ std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height) {
   return ends;
 }
 
+namespace {
+
+// Painter-only scopes alive on this thread.
+thread_local int PainterOnlyScopes = 0;
+
+}  // namespace
+
+TPainterOnly::TPainterOnly() { ++PainterOnlyScopes; }
+
+TPainterOnly::~TPainterOnly() { --PainterOnlyScopes; }
+
 bool CanDrawPixelsDirectly(const QPainter& painter) {
+  if (PainterOnlyScopes > 0) return false;
   QPaintDevice* device = painter.device();
   if (!device || device->devType() != QInternal::Image) return false;
   const auto* image = static_cast<const QImage*>(device);

@@ -63,6 +63,16 @@ TPixelSprite MakePixelSprite(const QImage& image);
 // its drawing, and draws through the painter otherwise.
 bool CanDrawPixelsDirectly(const QPainter& painter);
 
+// While one lives, every drawing below goes through the painter: a frame
+// painted so is the reference the direct paths must match.
+class TPainterOnly {
+ public:
+  TPainterOnly();
+  ~TPainterOnly();
+  TPainterOnly(const TPainterOnly&) = delete;
+  TPainterOnly& operator=(const TPainterOnly&) = delete;
+};
+
 // The ends of a one-pixel line clipped to an image of that size, or nothing
 // when none of it shows.
 std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height);

@@ -17,6 +17,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <typeinfo>
 
 namespace {
@@ -42,7 +43,22 @@ TCameraMove::TCameraMove(TItemsCanvas* canvas) : TExtControlCanvasItem(canvas) {
   FMoveLook = dynamic_cast<TCameraMoveLook*>(canvas);
 }
 
+TCameraMove::TBoundAction TCameraMove::BoundFieldsOf(const TCameraAction& action) {
+  return {action.Caption, action.StartPos, action.Time, action.Duration, action.Motion, action.ActionKind,
+          action.Params};
+}
+
+bool TCameraMove::SameBoundFields(const TBoundAction& a, const TBoundAction& b) {
+  // Poses by their bits: the plan draws what the bits say.
+  return a.Caption == b.Caption && std::memcmp(&a.StartPos, &b.StartPos, sizeof(TCameraPos)) == 0 &&
+         a.Time == b.Time && a.Duration == b.Duration && a.Motion == b.Motion && a.ActionKind == b.ActionKind &&
+         std::memcmp(&a.Params, &b.Params, sizeof(TCameraActionParam)) == 0;
+}
+
 void TCameraMove::Bind(TCameraAction* action, int32_t index) {
+  TBoundAction bound = action ? BoundFieldsOf(*action) : TBoundAction{};
+  if (action != FData || index != FIndex || FLevel != 4 || !SameBoundFields(bound, FBound)) Changed();
+  FBound = std::move(bound);
   FData = action;
   FIndex = index;
   FLevel = 4;

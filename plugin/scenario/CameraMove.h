@@ -51,7 +51,9 @@ class TCameraMove : public TExtControlCanvasItem {
   void DoRotating() override;
 
   // Shows `action` as the `index`-th of the scenario: position, ground
-  // distance and direction from its end pose.
+  // distance and direction from its end pose. Reports a change when the
+  // action, the index or anything of the action the item draws differs from
+  // what the last call bound.
   void Bind(TCameraAction* action, int32_t index);
 
   TCameraAction* Data() const { return FData; }
@@ -90,6 +92,19 @@ class TCameraMove : public TExtControlCanvasItem {
   TCameraAnchor FAnchor;
 
  private:
+  // The action's fields as the last Bind found them, all but its identity.
+  struct TBoundAction {
+    QString Caption;
+    TCameraPos StartPos{};
+    int32_t Time = 0;
+    int32_t Duration = 0;
+    TCameraMotion Motion = cmLinear;
+    TCameraActionKind ActionKind = akSetPos;
+    TCameraActionParam Params{};
+  };
+  static TBoundAction BoundFieldsOf(const TCameraAction& action);
+  static bool SameBoundFields(const TBoundAction& a, const TBoundAction& b);
+  TBoundAction FBound;
   // Writes `pose` into the action and tells the project, only when the
   // plan's part of the end pose really changed.
   void WriteEndPose(const TCameraPos& pose);

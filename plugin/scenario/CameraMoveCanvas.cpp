@@ -57,25 +57,24 @@ void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
 }
 
 void TCameraMoveCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>& live) {
-  const size_t moved = live.size();
+  const size_t before = live.size();
   TPlaceCanvas::CollectLiveItems(live);
-  if (live.size() == moved) return;
   // Each action starts where the one before it ends (the scenario chains
   // them in list order): the path after a moved mark moves with it.
   std::vector<int32_t> next;
-  for (size_t i = moved; i < live.size(); ++i)
+  for (size_t i = before; i < live.size(); ++i)
     if (const TCameraMove* move = AsCameraMove(live[i])) next.push_back(move->Index() + 1);
-  if (next.empty()) return;
   std::sort(next.begin(), next.end());
   for (const auto& entry : Items())
     if (TCameraMove* move = AsCameraMove(entry.get()))
-      if (std::binary_search(next.begin(), next.end(), move->Index())) live.push_back(move);
+      if (move->Index() == 0 || (move->Data() && IsPlayingAction(move->Data())) ||
+          std::binary_search(next.begin(), next.end(), move->Index()))
+        live.push_back(move);
 }
 
 bool TCameraMoveCanvas::SetPlayingActions(const std::vector<const TCameraAction*>& actions) {
   if (actions == FPlaying) return false;
   FPlaying = actions;
-  InvalidateStill();
   return true;
 }
 

@@ -23,7 +23,9 @@ class TCameraMoveCanvas : public TPlaceCanvas, public TCameraMoveLook {
 
   // Resolves the colours of the camera path for this paint, then the base.
   void PaintBeforeItems(QPainter& canvas) override;
-  // The base's, and the paths that start where a moved mark stands: the
+  // The base's, the marks of the actions playing (their rings follow the
+  // time line), the path of the first action, which starts where the host's
+  // camera stands, and the paths that start where a moved mark stands: the
   // path of the action after it.
   void CollectLiveItems(std::vector<TItemsCanvasItem*>& live) override;
 
@@ -33,9 +35,8 @@ class TCameraMoveCanvas : public TPlaceCanvas, public TCameraMoveLook {
   // under the same point: a new action starts exactly on the camera.
   TControlCanvasItem* GetItemAt(TPointF p) override;
 
-  // The actions playing at the editor's time: their marks are ringed. Only
-  // compared, never followed. True when they changed (the still image is
-  // then dropped; the caller paints).
+  // The actions playing at the editor's time: their marks are ringed, live.
+  // Only compared, never followed. True when they changed (the caller paints).
   bool SetPlayingActions(const std::vector<const TCameraAction*>& actions);
   bool IsPlayingAction(const TCameraAction* action) const override {
     return !FPlaying.empty() && std::find(FPlaying.begin(), FPlaying.end(), action) != FPlaying.end();

@@ -40,7 +40,6 @@ void TCameraMoveView::ReleaseVanishedActions() {
       if (move->Data() && !std::binary_search(present.begin(), present.end(), move->Data(),
                                               std::less<const TCameraAction*>())) {
         move->Bind(nullptr, move->Index());
-        CameraMoveCanvas()->InvalidateStill();
       }
 }
 

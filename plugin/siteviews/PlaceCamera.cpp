@@ -15,6 +15,7 @@
 #include <QPainter>
 
 #include <bit>
+#include <cstring>
 #include <cstdint>
 #include <optional>
 
@@ -36,6 +37,8 @@ TPlaceCamera::TPlaceCamera(TItemsCanvas* canvas) : TExtControlCanvasItem(canvas)
 }
 
 void TPlaceCamera::SetPose(const TCamera& pose) {
+  // The description is drawn too: the whole record is compared.
+  if (std::memcmp(&FData, &pose, sizeof(TCamera)) != 0) Changed();
   FData = pose;
   FPosition = {FData.Position.x, FData.Position.z};
   const TCameraGround ground = CameraGround(FPosition, {FData.Target.x, FData.Target.z});

@@ -36,18 +36,17 @@ class TPlaceCamera : public TExtControlCanvasItem {
   // distance and direction to the target.
   void SetPose(const TCamera& pose);
 
-  TCamera& Data() { return FData; }
   const TCamera& Data() const { return FData; }
   TPointF Position() const { return FPosition; }
-  void SetPosition(TPointF value) { FPosition = value; }
+  void SetPosition(TPointF value) { Assign(FPosition, value); }
   float Length() const { return FLength; }
-  void SetLength(float value) { FLength = value; }
+  void SetLength(float value) { Assign(FLength, value); }
   float Rotate() const { return FRotate; }
-  void SetRotate(float value) { FRotate = value; }
+  void SetRotate(float value) { Assign(FRotate, value); }
   int32_t Index() const { return FIndex; }
-  void SetIndex(int32_t value) { FIndex = value; }
+  void SetIndex(int32_t value) { Assign(FIndex, value); }
   bool Current() const { return FCurrent; }
-  void SetCurrent(bool value) { FCurrent = value; }
+  void SetCurrent(bool value) { Assign(FCurrent, value); }
 
   // The colour of the whole drawing: the highlight colour when selected,
   // otherwise red moved 30 % towards the canvas colour.

@@ -16,6 +16,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <typeinfo>
 #include <vector>
 
 void TPlaceGrid::GetLabelText(uint8_t, QString& text, float value) { text = QString::number(RoundToInt(value)); }
@@ -44,6 +45,43 @@ void TPlaceCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>& live) {
   // moves, the captions are drawn live.
   FCaptionsLive = false;
   for (size_t i = before; i < live.size() && !FCaptionsLive; ++i) FCaptionsLive = AsPlaceItem(live[i]) != nullptr;
+  // The cameras among thousands of products: a product is known by its type alone.
+  std::vector<TPoint> marks;
+  for (const auto& entry : FItems)
+    if (typeid(*entry) != typeid(TPlaceItem))
+      if (auto* camera = dynamic_cast<TPlaceCamera*>(entry.get())) {
+        live.push_back(camera);
+        const TPointF at = camera->Position() + camera->BoundsOffset();
+        if (IsFinitePoint(at)) marks.push_back(PointToPixel(at));
+      }
+  if (marks.empty()) return;
+  // Products lie above the camera: those that may reach its mark are drawn
+  // live too, after it, in their level.
+  const TViewTransform view = Transform();
+  for (const auto& entry : FItems)
+    if (TPlaceItem* item = AsPlaceItem(entry.get())) {
+      const TPointF at = item->Position() + item->BoundsOffset();
+      if (!IsFinitePoint(at)) continue;
+      const TPoint p = view.PointToPixel(at);
+      for (const TPoint mark : marks)
+        if (WithinCameraReach(p, mark)) {
+          live.push_back(item);
+          break;
+        }
+    }
+}
+
+bool TPlaceCanvas::StillDrawsFrom(const TItemsCanvasItem* item) const {
+  return !FCaptionsLive && AsPlaceItem(const_cast<TItemsCanvasItem*>(item)) != nullptr;
+}
+
+uint64_t TPlaceCanvas::StillSettings() const {
+  // Whether the captions are drawn live belongs here too: a product may be
+  // live (near the camera) with and without a drag.
+  const uint64_t options = (PlaceShowShells ? 1u : 0u) | (PlaceAnglesAlways ? 2u : 0u) |
+                           (PlaceAnglesSelected ? 4u : 0u) | (PlaceCaptionsAlways ? 8u : 0u) |
+                           (FCaptionsLive ? 16u : 0u);
+  return TShellsCanvas::StillSettings() ^ (options << 56);
 }
 
 bool TPlaceCanvas::PaintsCaptionsNow() const { return FCaptionsLive == PaintingLive(); }
@@ -87,6 +125,8 @@ void TPlaceCanvas::CollectShellCaptions() {
   for (const auto& entry : FItems) {
     TPlaceItem* item = AsPlaceItem(entry.get());
     if (!item || !(PlaceCaptionsAlways || item->GetSelected())) continue;
+    // A live product is not drawn in this pass, which brings the others' bounds up to date.
+    if (item->IsLive() != PaintingLive()) item->UpdateBounds();
     const TRectF b = item->BoundsResult();
     if (!IsFiniteRect(b)) continue;
     // A product's bounds are a point: one conversion serves both corners.
@@ -190,8 +230,10 @@ TPlaceCamera* TPlaceCanvas::AddPlaceCamera() { return CreateItem<TPlaceCamera>()
 
 void TPlaceCanvas::DoMouseDblClick() {
   TShellsCanvas::DoMouseDblClick();
-  if (auto* camera = dynamic_cast<TPlaceCamera*>(GetItemAt(FMouseDownPosF)))
-    SendHostEvent(evSetCamera, &camera->Data());
+  if (auto* camera = dynamic_cast<TPlaceCamera*>(GetItemAt(FMouseDownPosF))) {
+    TCamera pose = camera->Data();
+    SendHostEvent(evSetCamera, &pose);
+  }
 }
 
 void TPlaceCanvas::SelectItems(const std::vector<TControlCanvasItem*>& list) {

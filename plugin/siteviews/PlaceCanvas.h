@@ -38,8 +38,14 @@ class TPlaceCanvas : public TShellsCanvas {
   // Frees the caption groups of the last paint and resolves the paint's
   // colours, then the base.
   void PaintBeforeItems(QPainter& canvas) override;
-  // The base's, and whether the captions are drawn live: while a product moves.
+  // The base's, the host's camera (it follows the 3D view at idle and while
+  // the show plays), and whether the captions are drawn live: while a
+  // product moves.
   void CollectLiveItems(std::vector<TItemsCanvasItem*>& live) override;
+  // The base's, and the plan's display options shared by every plan.
+  uint64_t StillSettings() const override;
+  // A product, while the captions are in the still image: they count it.
+  bool StillDrawsFrom(const TItemsCanvasItem* item) const override;
   // Stage 0 of the items, then the caption groups are collected.
   void PaintItemsUnder(QPainter& canvas) override;
   // The captions are drawn, then the items' stages 1 to 3 over them.

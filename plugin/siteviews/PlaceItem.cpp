@@ -50,9 +50,24 @@ TPlaceItem::~TPlaceItem() {
 }
 
 void TPlaceItem::SetData(IShell* shell) {
+  if (FData.Get() == shell) return;
   if (FShells) FShells->UnbindShell(FData.Get(), this);
   FData = ComPtr<IShell>(shell);
   if (FShells) FShells->BindShell(shell, this);
+  Changed();
+}
+
+void TPlaceItem::TakeShellLook() {
+  const void* record = FData ? FData->GetData() : nullptr;
+  const double tilt = record ? ShellRecord::ReadDouble(record, ShellRecord::OffsetTilt) : 0.0;
+  const uint64_t tiltBits = std::bit_cast<uint64_t>(tilt);
+  const TColor color = ModelColor();
+  const std::string_view name = ModelName();
+  if (FShellLook.TiltBits == tiltBits && FShellLook.ModelColor == color && FShellLook.ModelName == name) return;
+  FShellLook.TiltBits = tiltBits;
+  FShellLook.ModelColor = color;
+  FShellLook.ModelName.assign(name);
+  Changed();
 }
 
 std::string_view TPlaceItem::ModelName() const {

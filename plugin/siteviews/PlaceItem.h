@@ -8,6 +8,8 @@
 #include "host/ComBase.h"
 #include "siteviews/PlaceMath.h"
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 
 #include <typeinfo>
@@ -44,9 +46,13 @@ class TPlaceItem : public TExtControlCanvasItem {
   IShell* Data() const { return FData.Get(); }
   void SetData(IShell* shell);
   TPointF Position() const { return FPosition; }
-  void SetPosition(TPointF value) { FPosition = value; }
+  void SetPosition(TPointF value) { Assign(FPosition, value); }
   float Rotate() const { return FRotate; }
-  void SetRotate(float value) { FRotate = value; }
+  void SetRotate(float value) { Assign(FRotate, value); }
+  // Takes what the item reads from its shell as it draws (the tilt, the
+  // model's name and colour) and reports a change when any of it differs
+  // from what it took last time.
+  void TakeShellLook();
 
   // The model record's name bytes (valid until the next host call) and colour.
   std::string_view ModelName() const;
@@ -56,6 +62,13 @@ class TPlaceItem : public TExtControlCanvasItem {
   ComPtr<IShell> FData;
   TPointF FPosition;
   float FRotate = 0;
+  // What the shell gave at the last TakeShellLook.
+  struct TShellLook {
+    uint64_t TiltBits = 0;
+    TColor ModelColor = 0;
+    std::string ModelName;
+    bool operator==(const TShellLook&) const = default;
+  } FShellLook;
 
  private:
   void DrawArrow(QPainter& canvas);

@@ -1,5 +1,7 @@
 #include "siteviews/PlaceMath.h"
 
+#include <cstdlib>
+
 #include "canvas/CanvasMath.h"
 #include "utils/SystemUtils.h"
 
@@ -175,4 +177,21 @@ std::optional<TPointF> DraggedCameraTarget(const TCameraAnchor& anchor, TPointF 
   }
   if (!x || !y) return std::nullopt;
   return TPointF{*x, *y};
+}
+
+namespace {
+
+int64_t ReachCellOf(int32_t pixel) {
+  const int64_t p = pixel;
+  return p >= 0 ? p / PlaceCameraReachCell : -((-p + PlaceCameraReachCell - 1) / PlaceCameraReachCell);
+}
+
+}  // namespace
+
+bool WithinCameraReach(TPoint product, TPoint camera) {
+  // A square reaches past the camera's mark (7 pixels) and a product's
+  // longest arrow and half its mark (64 + 5 pixels) on every side.
+  static_assert(PlaceCameraReachCell >= PlaceAngleMaxLength + PlaceShellHalf + PlaceCameraHitRadius + 1);
+  return std::abs(ReachCellOf(product.X) - ReachCellOf(camera.X)) <= 1 &&
+         std::abs(ReachCellOf(product.Y) - ReachCellOf(camera.Y)) <= 1;
 }

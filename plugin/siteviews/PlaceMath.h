@@ -19,6 +19,8 @@ constexpr int32_t PlaceAngleMinLength = 32;
 constexpr int32_t PlaceAngleMaxLength = 64;
 // Radius in pixels within which a click hits the camera mark.
 constexpr int32_t PlaceCameraHitRadius = 7;
+// The plan in squares of this many pixels, for what lies near the camera.
+constexpr int32_t PlaceCameraReachCell = 128;
 
 // Channel by channel: a + round((b - a) / 100 * percent), halves to even,
 // limited to 0..255. A and B are plain RGB colours (red in the low byte); the
@@ -127,3 +129,10 @@ TCameraAnchor CameraAnchor(TPointF position, TPointF target);
 // after a turn it lies `length` along `angle` from the position. Nothing when
 // the result is not a finite float.
 std::optional<TPointF> DraggedCameraTarget(const TCameraAnchor& anchor, TPointF position, float length, double angle);
+
+// Whether a product at pixel `product` may draw over the camera's mark at
+// pixel `camera` (its mark or its longest arrow): whether it stands in the
+// square of PlaceCameraReachCell pixels holding the camera or one of the
+// eight around it. Whole squares keep the answer the same while the camera
+// moves within one.
+bool WithinCameraReach(TPoint product, TPoint camera);

@@ -22,7 +22,9 @@ TExtControlCanvasClass TPlaceView::GetCanvasClass() { return TExtControlCanvas::
 void TPlaceView::InitializePlan() {
   TPlaceCanvas* canvas = PlaceCanvas();
   FGrid = canvas->AddPlaceGrid();
-  FGrid->Font().setPointSize(7);
+  QFont labels = FGrid->Font();
+  labels.setPointSize(7);
+  FGrid->SetFont(labels);
   FGrid->SetStep(5.0f);
   FGrid->SetStepPixels(40);
   canvas->SetVector({1, -1});
@@ -40,14 +42,13 @@ void TPlaceView::InitializePlan() {
 
 void TPlaceView::Refresh() {
   RefreshPicture();
-  if (!PlaceCanvas()->IsMovingItems()) {
-    RefreshCamera();
-    RefreshProducts();
-    // The data came anew from the host (products, models, the camera, the
-    // options): the still image is drawn from it again. A drag step keeps it.
-    PlaceCanvas()->InvalidateStill();
-  }
-  PlaceCanvas()->Paint();
+  // A drag step: the live part follows the mouse.
+  if (PlaceCanvas()->IsMovingItems()) return PlaceCanvas()->Paint();
+  // The items take the host's data through their setters, which report only
+  // what differs from what they hold: nothing changed, nothing is painted.
+  RefreshCamera();
+  RefreshProducts();
+  PlaceCanvas()->PaintIfChanged();
 }
 
 void TPlaceView::RefreshPicture() {
@@ -95,7 +96,8 @@ bool TPlaceView::FollowHostCamera() {
   };
   if (same(pose.Position, known.Position) && same(pose.Target, known.Target)) return false;
   camera->SetPose(pose);
-  PlaceCanvas()->Paint();
+  // The camera is drawn live: the still image stays as it is.
+  PlaceCanvas()->PaintIfChanged();
   return true;
 }
 
@@ -155,5 +157,7 @@ void TPlaceView::RefreshProducts() {
                          PlanFloat(ShellRecord::ReadDouble(record, ShellRecord::OffsetY))});
       item->SetRotate(PlanFloat(ShellRecord::ReadDouble(record, ShellRecord::OffsetRotation)));
     }
+    // What the item reads from the host as it draws: compared, and a change reported.
+    item->TakeShellLook();
   }
 }

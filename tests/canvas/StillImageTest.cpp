@@ -26,7 +26,9 @@ class StillImageTest : public testing::Test, public CanvasFixture {
     canvas->SetZoomY(3);
     canvas->SetOnPaintCanvasAfter([this](TItemsCanvas*) {
       ++paints;
-      const QImage whole = canvas->RenderWholeImage();
+      // The demo's shapes are copied from pictures made at whole pixels, a
+      // little apart from the painter's own: the reference draws them so too.
+      const QImage whole = canvas->RenderWholeImage(TItemsCanvas::TWholePaint::AsFrame);
       if (whole != canvas->Image() && wrong.empty()) wrong = step;
     });
     canvas->Paint();
@@ -62,7 +64,6 @@ TEST_F(StillImageTest, EveryFrameIsTheFramePaintedWhole) {
   Drag(CentreOf(selected), CentreOf(selected) + QPoint(-8, 20), Qt::LeftButton, Qt::NoModifier, 4);
   step = "an item turned outside a gesture";
   items[30]->SetRotateAngle(2.0f);
-  canvas->InvalidateStill();
   canvas->Paint();
   step = "an item deleted";
   canvas->DeleteItem(items[31]);
@@ -98,21 +99,26 @@ TEST_F(StillImageTest, TheStillImageIsDrawnOnlyWhenSomethingInvalidatesIt) {
               canvas->Paint();
             }),
             3);
-  // The explicit call, for a change the canvas cannot see.
+  // An item's setter outside a gesture reports the change itself; a value
+  // set again changes nothing.
   EXPECT_EQ(StillPaintsOf([&] {
-              canvas->InvalidateStill();
+              items[3]->SetRotateAngle(items[3]->RotateAngle() + 0.5f);
+              canvas->Paint();
+              items[3]->SetRotateAngle(items[3]->RotateAngle());
               canvas->Paint();
             }),
             1);
   EXPECT_EQ(wrong, "");
 }
 
-TEST_F(StillImageTest, AStaleStillImageShowsAndIsCaught) {
-  // The check itself: data changed without the call leaves the old picture.
+TEST_F(StillImageTest, AChangeOutsideAGestureShowsAtTheNextPaint) {
+  // Nobody tells the canvas: the item's setter does.
+  const QImage before = canvas->Image();
   items[5]->SetRotateAngle(1.3f);
-  step = "changed without invalidating";
+  step = "turned by its setter";
   canvas->Paint();
-  EXPECT_EQ(wrong, "changed without invalidating");
+  EXPECT_NE(canvas->Image(), before);
+  EXPECT_EQ(wrong, "");
 }
 
 }  // namespace

@@ -510,8 +510,12 @@ TEST_F(CameraMoveViewTest, FramesOfStillAndLivePartsAreTheFramesPaintedWhole) {
   for (int i = 2; i <= 6; ++i) QTest::mouseMove(Widget(), from + QPoint(7 * i, -5 * i));
   EXPECT_EQ(Canvas()->StillPaints(), atFirstStep) << "a drag step drew the still image";
   const std::vector<TItemsCanvasItem*>& live = Canvas()->LiveItems();
-  EXPECT_EQ(live.size(), 2u) << "the dragged mark and the path after it";
-  EXPECT_TRUE(std::find(live.begin(), live.end(), Moves()[21]) != live.end());
+  // The dragged mark and the path after it, besides what is always live:
+  // the host's camera and the first path, which starts where it stands.
+  for (TItemsCanvasItem* item : {static_cast<TItemsCanvasItem*>(dragged), static_cast<TItemsCanvasItem*>(Moves()[21]),
+                                 static_cast<TItemsCanvasItem*>(Moves()[0])})
+    EXPECT_TRUE(std::find(live.begin(), live.end(), item) != live.end());
+  EXPECT_EQ(live.size(), 4u);
   QTest::mouseRelease(Widget(), Qt::LeftButton, Qt::NoModifier, from + QPoint(42, -30));
   step = "a mark turned";
   dragged->SetRotateAngleOffset(0.7f);

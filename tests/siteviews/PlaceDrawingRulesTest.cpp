@@ -112,11 +112,10 @@ TEST_F(PlaceDrawingRulesTest, HostCameraBodyCoversItsRectangleAndLeavesTheGapBef
 TEST_F(PlaceDrawingRulesTest, HostCameraDescriptionIsCentredTwoPixelsBelowTheMark) {
   const QPoint p = Pixel({0, -60});
   const char text[] = "WWWWWWWWWWWW";
-  TCamera& data = Camera()->Data();
+  TCamera data = Camera()->Data();
   data.Description[0] = uint8_t(std::strlen(text));
   std::memcpy(data.Description + 1, text, std::strlen(text));
-  // The camera's data changed outside a refresh: the still image is drawn anew.
-  Canvas()->InvalidateStill();
+  Camera()->SetPose(data);
   Canvas()->Paint();
   const QColor color = ToQColor(MixColors(ColorToRGB(clRed), ColorToRGB(Canvas()->Color()), 30));
   // The text is wider than the mark: its ink beside the mark, left and right,

@@ -69,7 +69,9 @@ struct PlaceStillImageTest : ::testing::Test, SiteHostFixture {
   // Every paint: the frame shown against the frame painted whole.
   void CheckFrame() {
     ++paints;
-    const QImage whole = Canvas()->RenderWholeImage();
+    // One painter from nothing; the arrows keep their own pixel walk, which
+    // differs from the painter's by a pixel on some slopes.
+    const QImage whole = Canvas()->RenderWholeImage(TItemsCanvas::TWholePaint::AsFrame);
     const int64_t wrong = DifferentPixels(Canvas()->Image(), whole);
     if (wrong != 0 && firstWrong.empty()) firstWrong = step + ": " + std::to_string(wrong) + " pixels";
   }
@@ -158,7 +160,7 @@ TEST_F(PlaceStillImageTest, EveryFrameOfASessionIsTheFramePaintedWhole) {
   EXPECT_EQ(firstWrong, "") << "after " << paints << " paints";
 }
 
-TEST_F(PlaceStillImageTest, DragStepsKeepTheStillImageAndARefreshDrawsItAgain) {
+TEST_F(PlaceStillImageTest, DragStepsKeepTheStillImageAndARefreshOfNothingPaintsNothing) {
   TPlaceItem* item = Canvas()->GetPlaceItemByData(shells[12]);
   const QPoint from = Pixel(item->Position());
   Step("a drag");
@@ -168,9 +170,16 @@ TEST_F(PlaceStillImageTest, DragStepsKeepTheStillImageAndARefreshDrawsItAgain) {
   for (int i = 2; i <= 12; ++i) MoveTo(from + QPoint(2 * i, i));
   EXPECT_EQ(Canvas()->StillPaints(), atFirstStep) << "a drag step drew the still image";
   Release(from + QPoint(24, 12));
-  EXPECT_GT(Canvas()->StillPaints(), atFirstStep) << "the end of a drag must bring the product back into it";
-  Step("a refresh");
+  // Once: the release and the refresh that the project's change brings.
+  EXPECT_EQ(Canvas()->StillPaints(), atFirstStep + 1) << "the end of a drag brings the product back into it";
+  Step("a refresh with nothing changed");
   const int64_t before = Canvas()->StillPaints();
+  const int paintsBefore = paints;
+  view->Refresh();
+  EXPECT_EQ(Canvas()->StillPaints(), before);
+  EXPECT_EQ(paints, paintsBefore) << "nothing changed, nothing is painted";
+  Step("a refresh after a change on the host");
+  shells[20]->SetX(shells[20]->X() + 3);
   view->Refresh();
   EXPECT_EQ(Canvas()->StillPaints(), before + 1);
   EXPECT_EQ(firstWrong, "");

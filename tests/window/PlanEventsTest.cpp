@@ -211,8 +211,11 @@ TEST_F(PlanEventsTest, DraggingAMarkRefreshesTheWindowOncePerStep) {
   EXPECT_EQ(Canvas()->StillPaints(), stillPaints);
   Canvas()->MouseUp(mbLeft, {}, at.X + 20, at.Y);
   QApplication::processEvents();
-  // After the drop every refresh is immediate again.
+  // After the drop every refresh is immediate again, and paints only what changed.
   paints = 0;
+  host->ProjectChanged();
+  EXPECT_EQ(paints, 0) << "nothing changed";
+  PluginForm->Actions()[0].Caption = QStringLiteral("renamed");
   host->ProjectChanged();
   EXPECT_EQ(paints, 1);
   EXPECT_EQ(PluginForm->Actions()[0].Params.asSetPos.pxyz.y, 7.0f);
