@@ -87,12 +87,13 @@ TEST_F(PlaceDrawingRulesTest, HostCameraIsRedTowardTheBackgroundOrHighlightedWit
 // starts at P.X + 3. The cone rises from P: above P.Y the pixels its sides
 // cross near the body are left out of the check.
 TEST_F(PlaceDrawingRulesTest, HostCameraBodyCoversItsRectangleAndLeavesTheGapBeforeTheLens) {
-  Camera()->Data().Description[0] = 0;
+  TCamera pose = Camera()->Data();
+  pose.Description[0] = 0;
+  Camera()->SetPose(pose);
   const QPoint p = Pixel({0, -60});
   for (const bool selected : {false, true}) {
     SCOPED_TRACE(selected);
     Canvas()->SelectItems(selected ? std::vector<TControlCanvasItem*>{Camera()} : std::vector<TControlCanvasItem*>{});
-    Canvas()->InvalidateStill();
     Canvas()->Paint();
     const QColor color = ToQColor(selected ? ColorToRGB(PlaceSelectedColor)
                                            : MixColors(ColorToRGB(clRed), ColorToRGB(Canvas()->Color()), 30));
