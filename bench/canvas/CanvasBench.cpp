@@ -14,7 +14,9 @@
 #include <QGraphicsView>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -37,17 +39,38 @@ void SelectEvery(TControlCanvas* canvas, const std::vector<TDemoItem*>& items, s
   canvas->SelectItems(list);
 }
 
+// The whole frame at every iteration: an item turned by its setter before
+// each paint, so the still image is drawn again, as the peer draws its scene.
 void BM_CanvasPaint5000(benchmark::State& state) {
   std::vector<TDemoItem*> items;
   auto canvas = MakeCanvas(items);
   SelectEvery(canvas.get(), items, 5);  // 1 000 selected
   canvas->Paint();                      // fonts and glyph caches warm, as for the peer
+  const int64_t stillBefore = canvas->StillPaints();
+  float turn = 0;
+  for (auto _ : state) {
+    turn = turn == 0 ? 0.5f : 0;
+    items[1]->SetRotateAngle(turn);
+    canvas->Paint();
+    benchmark::DoNotOptimize(canvas->Image().constBits());
+  }
+  state.counters["still_paints_per_paint"] =
+      double(canvas->StillPaints() - stillBefore) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_CanvasPaint5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A paint with nothing changed: the still image copied to the frame.
+void BM_CanvasPaint5000Cached(benchmark::State& state) {
+  std::vector<TDemoItem*> items;
+  auto canvas = MakeCanvas(items);
+  SelectEvery(canvas.get(), items, 5);
+  canvas->Paint();
   for (auto _ : state) {
     canvas->Paint();
     benchmark::DoNotOptimize(canvas->Image().constBits());
   }
 }
-BENCHMARK(BM_CanvasPaint5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CanvasPaint5000Cached)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The peer's item: the same drawing in item coordinates.
 class PeerItem : public QGraphicsItem {

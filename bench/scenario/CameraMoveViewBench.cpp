@@ -8,7 +8,9 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 
 #include "BenchShow.h"
@@ -85,6 +87,33 @@ void BM_PlanWheelZoomStep(benchmark::State& state) {
   state.counters["items"] = plan.view->CameraMoveCanvas()->ItemCount();
 }
 BENCHMARK(BM_PlanWheelZoomStep)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A step of the time line while the show plays: the host's camera moved
+// along, the plug-in's idle event lets the mark follow, and the action that
+// plays keeps its ring (the same one at every step).
+void BM_PlanPlayStep(benchmark::State& state) {
+  PathPlan plan(int(state.range(0)), 1000);
+  TCameraMoveCanvas* canvas = plan.view->CameraMoveCanvas();
+  const std::vector<const TCameraAction*> playing{plan.actions.Items(40)};
+  canvas->SetPlayingActions(playing);
+  canvas->Paint();
+  const int64_t stillBefore = canvas->StillPaints();
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    // Half a metre a step along a circle about the middle of the site.
+    const double a = 0.01 * double(step % 600);
+    skylance::CameraPose pose;
+    pose.Position = {float(40 * std::cos(a)), 12, float(40 * std::sin(a))};
+    pose.Target = {0, 2, 0};
+    plan.host->SetCamera(pose);
+    canvas->SetPlayingActions(playing);
+    plan.view->FollowHostCamera();
+  }
+  state.counters["still_paints_per_step"] =
+      double(canvas->StillPaints() - stillBefore) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_PlanPlayStep)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -60,12 +60,35 @@ struct Plan {
   TPlaceView* view = nullptr;
 };
 
+// A refresh after a shell's tilt changed on the host: the data compared,
+// the still image drawn again (the caption groups, which no product left or
+// joined, kept), the frame painted.
 void BM_PlaceViewRefreshPaint(benchmark::State& state) {
   Plan plan(int(state.range(0)));
-  for (auto _ : state) plan.view->Refresh();
+  skylance::Shell* shell = plan.host->project().ShellAt(0);
+  const int64_t stillBefore = plan.Canvas()->StillPaints();
+  double tilt = 0.3;
+  for (auto _ : state) {
+    shell->SetTilt(tilt);
+    tilt = -tilt;
+    plan.view->Refresh();
+  }
   state.counters["items"] = plan.Canvas()->ItemCount();
+  state.counters["still_paints_per_refresh"] =
+      double(plan.Canvas()->StillPaints() - stillBefore) / double(std::max<int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_PlaceViewRefreshPaint)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The project changed on the host, but nothing that the plan shows: the
+// data compared with the items, nothing painted.
+void BM_PlaceViewRefreshUnchanged(benchmark::State& state) {
+  Plan plan(int(state.range(0)));
+  const int64_t stillBefore = plan.Canvas()->StillPaints();
+  for (auto _ : state) plan.host->ProjectChanged();
+  state.counters["still_paints_per_refresh"] =
+      double(plan.Canvas()->StillPaints() - stillBefore) / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_PlaceViewRefreshUnchanged)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The frame painted whole from nothing (the still image and the live part
 // onto a new image): what every paint would cost without the still image.
