@@ -259,6 +259,16 @@ DataFile::Entry& DataFile::Place(std::u16string_view section, std::u16string_vie
   return e;
 }
 
+DataFile::Entry& DataFile::Written(std::u16string_view section, std::u16string_view ident) {
+  Entry& e = Place(section, ident);
+  if (rewrite_ != 0) {
+    e.rewrite = rewrite_;
+    if (sectionRewrite_.size() < sectionNames_.size()) sectionRewrite_.resize(sectionNames_.size(), 0);
+    sectionRewrite_[e.section] = rewrite_;
+  }
+  return e;
+}
+
 // Typed access
 
 std::optional<double> DataFile::FloatOf(const Entry* e) {
@@ -285,7 +295,7 @@ int32_t DataFile::ReadInteger(PCBSTR section, PCBSTR ident, int32_t defaultValue
 }
 
 void DataFile::WriteInteger(PCBSTR section, PCBSTR ident, int32_t value) {
-  Place(View(section), View(ident)).SetInteger(value);
+  Written(View(section), View(ident)).SetInteger(value);
 }
 
 long double DataFile::ReadFloat(PCBSTR section, PCBSTR ident, long double defaultValue) {
@@ -295,7 +305,7 @@ long double DataFile::ReadFloat(PCBSTR section, PCBSTR ident, long double defaul
 
 void DataFile::WriteFloat(PCBSTR section, PCBSTR ident, long double value) {
   // The file keeps doubles: a value beyond the double range becomes an infinity.
-  Place(View(section), View(ident)).SetFloat(static_cast<double>(value));
+  Written(View(section), View(ident)).SetFloat(static_cast<double>(value));
 }
 
 BSTR DataFile::ReadString(PCBSTR section, PCBSTR ident, PCBSTR defaultValue) {
@@ -307,7 +317,7 @@ BSTR DataFile::ReadString(PCBSTR section, PCBSTR ident, PCBSTR defaultValue) {
 }
 
 void DataFile::WriteString(PCBSTR section, PCBSTR ident, PCBSTR value) {
-  Place(View(section), View(ident)).SetText(View(value));
+  Written(View(section), View(ident)).SetText(View(value));
 }
 
 int32_t DataFile::Integer(const QString& section, const QString& ident, int32_t defaultValue) const {
@@ -317,7 +327,7 @@ int32_t DataFile::Integer(const QString& section, const QString& ident, int32_t 
 }
 
 void DataFile::SetInteger(const QString& section, const QString& ident, int32_t value) {
-  Place(View(section), View(ident)).SetInteger(value);
+  Written(View(section), View(ident)).SetInteger(value);
 }
 
 double DataFile::Float(const QString& section, const QString& ident, double defaultValue) const {
@@ -325,7 +335,7 @@ double DataFile::Float(const QString& section, const QString& ident, double defa
 }
 
 void DataFile::SetFloat(const QString& section, const QString& ident, double value) {
-  Place(View(section), View(ident)).SetFloat(value);
+  Written(View(section), View(ident)).SetFloat(value);
 }
 
 QString DataFile::String(const QString& section, const QString& ident, const QString& defaultValue) const {
@@ -335,7 +345,7 @@ QString DataFile::String(const QString& section, const QString& ident, const QSt
 }
 
 void DataFile::SetString(const QString& section, const QString& ident, const QString& value) {
-  Place(View(section), View(ident)).SetText(View(value));
+  Written(View(section), View(ident)).SetText(View(value));
 }
 
 bool DataFile::Contains(const QString& section, const QString& ident) const {
@@ -443,6 +453,30 @@ bool DataFile::SetJson(const json& content, QString* error) {
   return true;
 }
 
+void DataFile::BeginRewrite() {
+  if (rewrite_ == 0) rewrite_ = ++lastRewrite_;
+}
+
+void DataFile::EndRewrite() {
+  const uint32_t round = rewrite_;
+  rewrite_ = 0;
+  if (round == 0) return;
+  const auto rewritten = [&](uint32_t section) {
+    return section < sectionRewrite_.size() && sectionRewrite_[section] == round;
+  };
+  bool stale = false;
+  for (size_t n = 0; n < count_ && !stale; ++n) stale = rewritten(At(n).section) && At(n).rewrite != round;
+  if (!stale) return;
+  DataFile fresh;
+  for (const auto& name : sectionNames_) fresh.AddSection(name);
+  for (size_t n = 0; n < count_; ++n) {
+    const Entry& from = At(n);
+    if (rewritten(from.section) && from.rewrite != round) continue;
+    CopyEntry(from, fresh.Place(sectionNames_[from.section], from.Name()));
+  }
+  Swap(fresh);
+}
+
 void DataFile::Swap(DataFile& other) noexcept {
   sectionNames_.swap(other.sectionNames_);
   sectionIndex_.swap(other.sectionIndex_);
@@ -456,6 +490,8 @@ void DataFile::Swap(DataFile& other) noexcept {
   std::swap(nameNext_, other.nameNext_);
   std::swap(nameFree_, other.nameFree_);
   slots_.swap(other.slots_);
+  // A rewrite under way goes on over the new content, which nobody wrote in it yet.
+  sectionRewrite_.swap(other.sectionRewrite_);
 }
 
 void DataFile::Clear() {

@@ -71,6 +71,13 @@ class DataFile final : public ComObject<IDataFile> {
   static bool IsValidContent(const nlohmann::ordered_json& json, QString* error = nullptr);
   void Clear();
 
+  // A rewrite: the plug-ins write their sections anew (the saving event). A
+  // section written between the two calls holds afterwards only the keys
+  // written in between, in their old order, new ones last; a section nobody
+  // wrote stays as it was. A rewrite started twice is one rewrite.
+  void BeginRewrite();
+  void EndRewrite();
+
   // Replaces the content with a copy of other's (the scratch file that a look
   // at the show is saved into starts as the project's own).
   void CopyFrom(const DataFile& other);
@@ -109,6 +116,7 @@ class DataFile final : public ComObject<IDataFile> {
     uint32_t nameLength = 0;
     uint32_t section = 0;
     uint32_t hash = 0;
+    uint32_t rewrite = 0;  // the rewrite that last wrote it
     Kind kind = Kind::Integer;
     union {
       int64_t integer = 0;
@@ -138,12 +146,15 @@ class DataFile final : public ComObject<IDataFile> {
   int64_t SectionIndex(std::u16string_view section) const;
   uint32_t AddSection(std::u16string_view section);
   static std::optional<double> FloatOf(const Entry* e);
+  static void CopyEntry(const Entry& from, Entry& to);
   static uint32_t Hash(uint32_t section, std::u16string_view ident);
   Entry& At(size_t n) const { return entries_[n / kEntriesPerBlock][n % kEntriesPerBlock]; }
   // The key after the last one found, when it is the one asked for.
   const Entry* Predicted(uint32_t section, std::u16string_view ident) const;
   const Entry* Find(std::u16string_view section, std::u16string_view ident) const;
   Entry& Place(std::u16string_view section, std::u16string_view ident);
+  // Place for a write: the key and its section count as written in a rewrite.
+  Entry& Written(std::u16string_view section, std::u16string_view ident);
   const char16_t* StoreName(std::u16string_view name);
   void Grow();
   void Swap(DataFile& other) noexcept;
@@ -162,6 +173,10 @@ class DataFile final : public ComObject<IDataFile> {
   char16_t* nameNext_ = nullptr;  // the free part of the last name block
   size_t nameFree_ = 0;
   std::vector<Slot> slots_;  // a power of two in size, at most half full
+  // The rewrite under way (0: none) and, per section, the last rewrite that wrote in it.
+  uint32_t rewrite_ = 0;
+  uint32_t lastRewrite_ = 0;
+  std::vector<uint32_t> sectionRewrite_;
 };
 
 }  // namespace skylance

@@ -66,19 +66,22 @@ class Reader {
 
 }  // namespace
 
+void DataFile::CopyEntry(const Entry& from, Entry& to) {
+  switch (from.kind) {
+    case Kind::Integer: to.SetInteger(from.integer); break;
+    case Kind::Float: to.SetFloat(from.real); break;
+    case Kind::Text: to.SetText({from.text, SysStringLen(from.text)}); break;
+    case Kind::Json: to.SetJson(*from.json); break;
+  }
+}
+
 void DataFile::CopyFrom(const DataFile& other) {
   if (&other == this) return;
   DataFile fresh;
   for (const auto& name : other.sectionNames_) fresh.AddSection(name);
   for (size_t n = 0; n < other.count_; ++n) {
     const Entry& from = other.At(n);
-    Entry& to = fresh.Place(other.sectionNames_[from.section], from.Name());
-    switch (from.kind) {
-      case Kind::Integer: to.SetInteger(from.integer); break;
-      case Kind::Float: to.SetFloat(from.real); break;
-      case Kind::Text: to.SetText({from.text, SysStringLen(from.text)}); break;
-      case Kind::Json: to.SetJson(*from.json); break;
-    }
+    CopyEntry(from, fresh.Place(other.sectionNames_[from.section], from.Name()));
   }
   Swap(fresh);
 }

@@ -94,8 +94,7 @@ bool Host::LoadProject(const QString& fileName, QString* error, QStringList* war
 }
 
 bool Host::SaveProject(const QString& fileName, QString* error) {
-  TevProjectSaving saving{project_.Get(), project_->Data()};
-  events_->Send(evProjectSaving, &saving);
+  GatherPluginSections(*project_, *project_->Data(), *events_);
   ShowDocument doc = CaptureShow(*project_, *editor_);
   if (!WriteShowFile(fileName, doc, error, languageId_)) return false;
   projectFileName_ = QFileInfo(fileName).absoluteFilePath();

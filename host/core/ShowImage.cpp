@@ -129,11 +129,17 @@ ShowImage TakeShowImage(const Project& project, const DataFile& dataFile, const 
   return image;
 }
 
+void GatherPluginSections(Project& project, DataFile& dataFile, EventManager& events) {
+  TevProjectSaving saving{&project, &dataFile};
+  dataFile.BeginRewrite();
+  events.Send(evProjectSaving, &saving);
+  dataFile.EndRewrite();
+}
+
 ComPtr<DataFile> SaveIntoScratch(Project& project, EventManager& events) {
   auto scratch = MakeCom<DataFile>();
   scratch->CopyFrom(*project.Data());
-  TevProjectSaving saving{&project, scratch.Get()};
-  events.Send(evProjectSaving, &saving);
+  GatherPluginSections(project, *scratch, events);
   return scratch;
 }
 

@@ -59,6 +59,11 @@ size_t PartBytes(const DataFile::SectionBytes& part);
 // previous (may be null) are shared with it.
 ShowImage TakeShowImage(const Project& project, const DataFile& dataFile, const ShowImage* previous);
 
+// Sends the saving event with dataFile: each plug-in writes its sections, and a
+// section written then holds only what was written in it (keys left out are
+// gone); sections nobody writes, those of a plug-in missing here, stay as they were.
+void GatherPluginSections(Project& project, DataFile& dataFile, EventManager& events);
+
 // The project's data file as a save would leave it, without changing the
 // project: a copy of it with every plug-in's sections written through the
 // saving event.

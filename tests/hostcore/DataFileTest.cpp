@@ -292,3 +292,84 @@ TEST_F(DataFileTest, EveryFloatReadsBackFromItsShortTextToTheBit) {
 }
 
 }  // namespace
+
+namespace {
+
+// A rewrite (the saving event): a section written in it holds only what was
+// written, in the file's order with new keys last; any other section, with
+// whatever a typed read cannot take, comes through as it was.
+TEST(DataFileRewriteTest, ASectionWrittenHoldsWhatWasWrittenAndTheOthersStay) {
+  const std::string text =
+      R"({"Scenario":{"Count":6,"ActionTime4":4000,"ActionCaption4":"gone","ActionTime5":5000,"Keep":"k"},)"
+      R"("Absent":{"big":18446744073709551615,"flag":true,"x":1.5,"t":"Салют"},"Empty":{}})";
+  struct Write {
+    const char* section;
+    const char* key;
+    int32_t value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Write> writes;
+    std::string after;
+  };
+  const std::string absent = R"("Absent":{"big":18446744073709551615,"flag":true,"x":1.5,"t":"Салют"})";
+  const Case cases[] = {
+      {"nothing written: nothing changes", {}, text},
+      {"fewer keys than before",
+       {{"Scenario", "Count", 4}, {"Scenario", "Keep", 1}},
+       R"({"Scenario":{"Count":4,"Keep":1},)" + absent + R"(,"Empty":{}})"},
+      {"a new key comes last, the old ones keep their order",
+       {{"Scenario", "New", 9}, {"Scenario", "ActionTime5", 5}, {"Scenario", "Count", 1}},
+       R"({"Scenario":{"Count":1,"ActionTime5":5,"New":9},)" + absent + R"(,"Empty":{}})"},
+      {"a new section comes last",
+       {{"Scenario", "Count", 0}, {"Fresh", "a", 1}},
+       R"({"Scenario":{"Count":0},)" + absent + R"(,"Empty":{},"Fresh":{"a":1}})"},
+      {"a written section in another letter case is another section",
+       {{"scenario", "Count", 0}},
+       text.substr(0, text.size() - 1) + R"(,"scenario":{"Count":0}})"},
+  };
+  for (const Case& c : cases) {
+    auto data = MakeCom<DataFile>();
+    ASSERT_TRUE(data->SetJson(nlohmann::ordered_json::parse(text)));
+    data->BeginRewrite();
+    for (const Write& w : c.writes) data->WriteInteger(WideString(w.section).Bstr(), WideString(w.key).Bstr(), w.value);
+    data->EndRewrite();
+    EXPECT_EQ(data->Json().dump(), c.after) << c.what;
+  }
+}
+
+TEST(DataFileRewriteTest, OnlyWritesInsideARewriteCountAndEachRewriteStandsAlone) {
+  auto data = MakeCom<DataFile>();
+  const WideString S("S");
+  for (const char* k : {"a", "b", "c"}) data->WriteInteger(S.Bstr(), WideString(k).Bstr(), 1);
+  // Reads and writes outside a rewrite drop nothing.
+  data->ReadInteger(S.Bstr(), WideString("a").Bstr(), 0);
+  EXPECT_EQ(data->Json().dump(), R"({"S":{"a":1,"b":1,"c":1}})");
+
+  data->BeginRewrite();
+  data->BeginRewrite();  // one rewrite still
+  data->WriteInteger(S.Bstr(), WideString("a").Bstr(), 2);
+  data->WriteFloat(S.Bstr(), WideString("b").Bstr(), 2.5L);
+  EXPECT_EQ(data->Json().dump(), R"({"S":{"a":2,"b":2.5,"c":1}})") << "nothing goes before the end";
+  data->EndRewrite();
+  EXPECT_EQ(data->Json().dump(), R"({"S":{"a":2,"b":2.5}})");
+
+  // The next rewrite does not count the keys the last one wrote.
+  data->BeginRewrite();
+  data->WriteString(S.Bstr(), WideString("b").Bstr(), WideString("t").Bstr());
+  data->EndRewrite();
+  EXPECT_EQ(data->Json().dump(), R"({"S":{"b":"t"}})");
+  data->EndRewrite();  // no rewrite under way: nothing happens
+  EXPECT_EQ(data->Json().dump(), R"({"S":{"b":"t"}})");
+
+  // Host-side writes count like a plug-in's.
+  data->WriteInteger(S.Bstr(), WideString("z").Bstr(), 1);
+  data->BeginRewrite();
+  data->SetString("S", "z", "host");
+  data->EndRewrite();
+  EXPECT_EQ(data->Json().dump(), R"({"S":{"z":"host"}})");
+  EXPECT_EQ(data->String("S", "z", "?"), "host") << "the index finds what is left";
+  EXPECT_FALSE(data->Contains("S", "b"));
+}
+
+}  // namespace

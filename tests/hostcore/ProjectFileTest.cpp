@@ -246,6 +246,49 @@ TEST_F(ProjectFileTest, LoadingRaisesClearThenLoadingWithTheDataFileThenLoaded) 
   EXPECT_EQ(nlohmann::json::parse(ReadText(Path("b.skyshow")).toStdString())["data"]["S"]["k"], 6);
 }
 
+// A saved section holds what its owner wrote in that save: the keys of
+// actions deleted since the load are gone; the section of a plug-in that is
+// not loaded here comes out as it went in, down to the byte.
+TEST_F(ProjectFileTest, ASavedSectionHoldsWhatItsOwnerWroteAndAMissingPlugInsSectionStays) {
+  const std::string missing =
+      R"("Missing":{"big":18446744073709551615,"flag":true,"none":null,"x":-9.04,"t":"Салют \"q\""})";
+  std::string show = R"({"data":{"Scenario":{"Count":3,"T0":0,"T1":1,"T2":2,"C2":"deleted"},)";
+  show.append(missing).append("}}");
+  ASSERT_TRUE(WriteText(Path("a.skyshow"), QByteArray::fromStdString(show)));
+  int32_t count = 0;
+  host->events().SubscribeHost(evProjectLoading, [&](const TGUID&, void* data) {
+    auto* rec = static_cast<TevProjectLoading*>(data);
+    count = rec->DataFile->ReadInteger(WideString("Scenario").Bstr(), WideString("Count").Bstr(), 0);
+  });
+  host->events().SubscribeHost(evProjectSaving, [&](const TGUID&, void* data) {
+    auto* rec = static_cast<TevProjectSaving*>(data);
+    const WideString section("Scenario");
+    rec->DataFile->WriteInteger(section.Bstr(), WideString("Count").Bstr(), count);
+    for (int32_t i = 0; i < count; ++i)
+      rec->DataFile->WriteInteger(section.Bstr(), WideString(QStringLiteral("T%1").arg(i)).Bstr(), i);
+  });
+  QString error;
+  ASSERT_TRUE(host->LoadProject(Path("a.skyshow"), &error)) << error.toStdString();
+  ASSERT_EQ(count, 3);
+  host->MarkUnmodified();
+  count = 1;  // two actions deleted
+  EXPECT_TRUE(host->IsModified());
+  ASSERT_TRUE(host->CommitStep());
+  ASSERT_TRUE(host->SaveProject(Path("b.skyshow"), &error)) << error.toStdString();
+  const auto data = nlohmann::ordered_json::parse(ReadText(Path("b.skyshow")).toStdString())["data"];
+  EXPECT_EQ(data["Scenario"].dump(), R"({"Count":1,"T0":0})");
+  const std::string missingSection = nlohmann::ordered_json::parse("{" + missing + "}")["Missing"].dump();
+  EXPECT_EQ(data["Missing"].dump(), missingSection);
+
+  // Undo puts the three actions back; the image it came from followed the same rule.
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(count, 3);
+  ASSERT_TRUE(host->SaveProject(Path("c.skyshow"), &error)) << error.toStdString();
+  const std::string again = ReadText(Path("c.skyshow")).toStdString();
+  EXPECT_EQ(nlohmann::ordered_json::parse(again)["data"]["Scenario"].dump(), R"({"Count":3,"T0":0,"T1":1,"T2":2})");
+  EXPECT_EQ(nlohmann::ordered_json::parse(again)["data"]["Missing"].dump(), missingSection);
+}
+
 TEST_F(ProjectFileTest, BadFilesGiveAnErrorAndChangeNothing) {
   ASSERT_TRUE(WriteText(Path("good.skyshow"),
                         R"({"models": [{"name": "M", "color": 255}], "shells": [{"model": 0, "x": 1, "y": 2}],
