@@ -1,6 +1,6 @@
 // The host settings file, read and written: after any value is set in any
-// file, the next read gives that value (line breaks as blanks, blanks around
-// it dropped), and every other entry reads as before. A name that the file
+// file, the next read gives that value (line breaks as blanks), and every
+// other entry reads as before. A name that the file
 // cannot hold is refused and the file stays as it was.
 //
 // Input: a section name, a key and a value, one a line, then the file.
@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QString expected = value;
   expected.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
   const std::optional<QString> read = skylance::IniReadValue(file, section, key);
-  FUZZ_CHECK(read && *read == expected.trimmed(),
+  FUZZ_CHECK(read && *read == expected,
              QStringLiteral("[%1] %2 set to \"%3\" reads as \"%4\"").arg(section, key, value, read.value_or("(none)")));
 
   auto now = Readable(IniTextOf(FileBytes(file)));

@@ -2,15 +2,20 @@
 // INI text as the host and its plug-ins read it: the descriptor files, the host
 // settings file and the language files. The rules are those of the platform's
 // own INI reader, so that a file reads the same on every side:
-//   - UTF-8 (a leading byte-order mark is skipped; invalid bytes read as U+FFFD);
+//   - UTF-16 (little or big end first) when it starts with that byte-order
+//     mark, else UTF-8 (a leading mark is skipped; invalid bytes read as U+FFFD);
 //   - a line ends at LF, CR LF or a lone CR and may be of any length;
 //   - blanks around a line, a key and a value are dropped;
 //   - a line is a comment only when it starts with ";" (";" inside a value is text);
 //   - "[name]" starts a section (the name ends at the first "]");
 //   - "key=value" is an entry (the key ends at the first "="); any other line is ignored;
+//   - a value wholly inside a matching pair of double or single quotes loses them;
 //   - section and key names match without regard to letter case;
-//   - a key repeated in a section, or in a repeated section, reads as its first value.
+//   - of sections of one name only the first is read; a key repeated in it
+//     reads as its first value.
+// A writer keeps the file's encoding and byte-order mark.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QFile>
 #include <QSaveFile>
@@ -39,17 +44,62 @@ inline TIniLine ClassifyIniLine(QStringView line) {
     const QStringView name = close < 0 ? t.mid(1) : t.mid(1, close - 1);
     return {TIniLineKind::Section, name.trimmed(), {}};
   }
+  // "=value" is an entry with an empty key: no writer makes one, but the
+  // platform finds it.
   const qsizetype eq = t.indexOf(u'=');
-  if (eq <= 0) return {TIniLineKind::Other, {}, {}};
-  const QStringView key = t.left(eq).trimmed();
-  if (key.isEmpty()) return {TIniLineKind::Other, {}, {}};
-  return {TIniLineKind::Entry, key, t.mid(eq + 1).trimmed()};
+  if (eq < 0) return {TIniLineKind::Other, {}, {}};
+  return {TIniLineKind::Entry, t.left(eq).trimmed(), t.mid(eq + 1).trimmed()};
 }
 
-// The decoded text of an INI file's bytes.
+// A value as a read gives it: without a matching pair of quotes around it all.
+inline QStringView UnquotedIniValue(QStringView value) {
+  if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+    return value.sliced(1, value.size() - 2);
+  return value;
+}
+
+// How an INI file's bytes are written: a writer keeps it.
+enum class TIniEncoding { Utf8, Utf8WithMark, Utf16Le, Utf16Be };
+
+inline TIniEncoding IniEncodingOf(QByteArrayView bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return TIniEncoding::Utf8WithMark;
+  if (bytes.startsWith("\xFF\xFE")) return TIniEncoding::Utf16Le;
+  if (bytes.startsWith("\xFE\xFF")) return TIniEncoding::Utf16Be;
+  return TIniEncoding::Utf8;
+}
+
+// The decoded text of an INI file's bytes. An odd last byte of UTF-16 is no
+// character and is dropped.
 inline QString IniTextOf(QByteArrayView bytes) {
-  if (bytes.startsWith("\xEF\xBB\xBF")) bytes = bytes.sliced(3);
-  return QString::fromUtf8(bytes);
+  const TIniEncoding encoding = IniEncodingOf(bytes);
+  if (encoding == TIniEncoding::Utf8) return QString::fromUtf8(bytes);
+  if (encoding == TIniEncoding::Utf8WithMark) return QString::fromUtf8(bytes.sliced(3));
+  const QByteArrayView units = bytes.sliced(2, (bytes.size() - 2) & ~qsizetype(1));
+  QString text(units.size() / 2, Qt::Uninitialized);
+  const bool bigEnd = encoding == TIniEncoding::Utf16Be;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const auto first = uchar(units[2 * i]), second = uchar(units[2 * i + 1]);
+    text[i] = QChar(bigEnd ? char16_t(first << 8 | second) : char16_t(second << 8 | first));
+  }
+  return text;
+}
+
+// text as the bytes of a file in that encoding.
+inline QByteArray IniBytesOf(const QString& text, TIniEncoding encoding) {
+  switch (encoding) {
+    case TIniEncoding::Utf8: return text.toUtf8();
+    case TIniEncoding::Utf8WithMark: return "\xEF\xBB\xBF" + text.toUtf8();
+    case TIniEncoding::Utf16Le:
+    case TIniEncoding::Utf16Be: break;
+  }
+  const bool bigEnd = encoding == TIniEncoding::Utf16Be;
+  QByteArray bytes = bigEnd ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+  bytes.reserve(2 + text.size() * 2);
+  for (const QChar c : text) {
+    const auto high = char(c.unicode() >> 8), low = char(c.unicode() & 0xFF);
+    bytes.append(bigEnd ? high : low).append(bigEnd ? low : high);
+  }
+  return bytes;
 }
 
 // The lines of a text, without their line ends.
@@ -66,17 +116,24 @@ inline std::vector<QStringView> SplitIniLines(QStringView text) {
   return lines;
 }
 
-// Calls visit(section, key, value) for every entry in file order until it
-// returns false.
+// Calls visit(section, key, value) for every entry a read sees, in file order,
+// until it returns false: the entries of the first section of each name (a
+// later section of the same name is passed over), their values unquoted.
 template <class Visit>
 void ForEachIniEntry(QStringView text, Visit&& visit) {
   QStringView section;
+  bool skipped = false;
+  QSet<QString> seen;
   for (const QStringView line : SplitIniLines(text)) {
     const TIniLine l = ClassifyIniLine(line);
-    if (l.Kind == TIniLineKind::Section)
+    if (l.Kind == TIniLineKind::Section) {
       section = l.Name;
-    else if (l.Kind == TIniLineKind::Entry && !visit(section, l.Name, l.Value))
+      const QString folded = l.Name.toString().toCaseFolded();
+      skipped = seen.contains(folded);
+      seen.insert(folded);
+    } else if (l.Kind == TIniLineKind::Entry && !skipped && !visit(section, l.Name, UnquotedIniValue(l.Value))) {
       return;
+    }
   }
 }
 
@@ -101,12 +158,13 @@ inline bool IniSectionExists(QStringView text, QStringView section) {
   return false;
 }
 
-// The entries of a section in file order, each key once with its first value.
+// The entries of a section in file order, each key once with its first value
+// (an entry without a key is no key of the section).
 inline std::vector<std::pair<QString, QString>> IniSectionValues(QStringView text, QStringView section) {
   std::vector<std::pair<QString, QString>> values;
   QSet<QString> seen;
   ForEachIniEntry(text, [&](QStringView s, QStringView k, QStringView v) {
-    if (!SameIniName(s, section)) return true;
+    if (!SameIniName(s, section) || k.isEmpty()) return true;
     const QString key = k.toString();
     const QString folded = key.toCaseFolded();
     if (seen.contains(folded)) return true;
@@ -135,7 +193,8 @@ inline bool IsStorableIniName(const QString& name, bool isKey) {
 
 // `text` with section/key set to value (the entry a read finds: the first key
 // of the first section of that name), every other line kept; the section or
-// the key added when missing. Line breaks in the value become blanks. Nothing
+// the key added when missing. Line breaks in the value become blanks; any other
+// value reads back as itself. Nothing
 // for a name that would not read back as itself.
 inline std::optional<QString> IniTextWithValue(QStringView text, const QString& section, const QString& key,
                                                const QString& value) {
@@ -144,6 +203,9 @@ inline std::optional<QString> IniTextWithValue(QStringView text, const QString& 
   for (const QStringView line : SplitIniLines(text)) lines << line.toString();
   QString clean = value;
   clean.replace(u'\r', u' ').replace(u'\n', u' ');
+  // A value a read would change (blanks around it, quotes around it all) goes
+  // inside a pair of quotes, which the read takes off again.
+  if (clean != clean.trimmed() || UnquotedIniValue(clean).size() != clean.size()) clean = u'"' + clean + u'"';
   const QString entry = key + u'=' + clean;
   const auto isSection = [](QStringView line, const QString& name) {
     const TIniLine l = ClassifyIniLine(line);
@@ -176,10 +238,11 @@ inline std::optional<QString> IniTextWithValue(QStringView text, const QString& 
 
 // Sets keys of one section in the file (created when missing), each as
 // IniTextWithValue does, in one read and one replacement (a temporary file,
-// then a rename). The reason when it cannot; then the file is left as it was.
+// then a rename); the file keeps its encoding and byte-order mark. The reason when it cannot; then the file is left as it was.
 inline bool WriteIniFileValues(const QString& fileName, const QString& section,
                                const std::vector<std::pair<QString, QString>>& entries, QString* error = nullptr) {
   QString text;
+  TIniEncoding encoding = TIniEncoding::Utf8;
   {
     QFile file(fileName);
     if (file.exists()) {
@@ -187,7 +250,9 @@ inline bool WriteIniFileValues(const QString& fileName, const QString& section,
         if (error) *error = QStringLiteral("cannot read %1: %2").arg(fileName, file.errorString());
         return false;
       }
-      text = IniTextOf(file.readAll());
+      const QByteArray bytes = file.readAll();
+      encoding = IniEncodingOf(bytes);
+      text = IniTextOf(bytes);
     }
   }
   for (const auto& [key, value] : entries) {
@@ -203,7 +268,7 @@ inline bool WriteIniFileValues(const QString& fileName, const QString& section,
     if (error) *error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
     return false;
   }
-  out.write(text.toUtf8());
+  out.write(IniBytesOf(text, encoding));
   if (!out.commit()) {
     if (error) *error = QStringLiteral("cannot write %1: %2").arg(fileName, out.errorString());
     return false;

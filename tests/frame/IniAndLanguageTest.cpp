@@ -39,12 +39,13 @@ TEST(LibraryBaseName, DropsTheExtension) {
 TEST(IniFile, ReadsTheFileAtEveryAccessWithoutRegardToCase) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/plugin.ini";
-  WriteFile(path, "[Plugin]\nLibrary=lumivex.so\nCount=12\nHex=$1F\nBad=x1\n");
+  WriteFile(path, "[Plugin]\nLibrary=lumivex.so\nCount=12\nHex=$1F\nBad=1x\nQuoted=\"0x0409\"\n");
   TIniFile ini(path);
   EXPECT_EQ(ini.ReadString("plugin", "library", "none"), "lumivex.so");
   EXPECT_EQ(ini.ReadInteger("PLUGIN", "count", 0), 12);
   EXPECT_EQ(ini.ReadInteger("plugin", "hex", 0), 31);
   EXPECT_EQ(ini.ReadInteger("plugin", "bad", -7), -7);
+  EXPECT_EQ(ini.ReadInteger("plugin", "quoted", -7), 1033) << "the quotes go before the number is read";
   EXPECT_EQ(ini.ReadString("plugin", "absent", "def"), "def");
 
   WriteFile(path, "[plugin]\nlibrary=other.so\n");
@@ -68,15 +69,53 @@ TEST(IniFile, ReadsEveryCaseOfTheSharedTable) {
   }
 }
 
+TEST(IniFile, IntegersReadAsTheRunTimeReadsThem) {
+  for (const ini_cases::IntegerCase& c : ini_cases::IntegerCases())
+    EXPECT_EQ(IniInteger(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
+// Written values read back as themselves, also where a read takes quotes and
+// blanks off; the file keeps the byte-order mark and encoding it had.
+TEST(IniFile, WritesReadBackAndKeepTheFilesEncoding) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/w.ini";
+  const char* values[] = {"\"quoted\"", "'single'", "  blanks  ", "\"", "plain", "a \"b\" c", ""};
+  TIniFile ini(path);
+  for (const char* v : values) {
+    ASSERT_TRUE(ini.WriteString("s", "k", QString::fromUtf8(v)));
+    EXPECT_EQ(ini.ReadString("s", "k", "?").toStdString(), v);
+  }
+  const struct {
+    const char* what;
+    QByteArray before;
+    QByteArray after;
+  } files[] = {
+      {"UTF-8 without a mark", "[s]\nk=1\n", "[s]\nk=Я\n"},
+      {"UTF-8 with a mark", "\xEF\xBB\xBF[s]\nk=1\n", "\xEF\xBB\xBF[s]\nk=Я\n"},
+      {"UTF-16 LE", ini_cases::Utf16File(u"[s]\r\nk=1\r\n"), ini_cases::Utf16File(u"[s]\nk=Я\n")},
+      {"UTF-16 BE", ini_cases::Utf16File(u"[s]\r\nk=1\r\n", true), ini_cases::Utf16File(u"[s]\nk=Я\n", true)},
+  };
+  for (const auto& f : files) {
+    WriteFile(path, f.before);
+    ASSERT_TRUE(ini.WriteString("s", "k", QString::fromUtf8("Я"))) << f.what;
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toHex(' ').toStdString(), f.after.toHex(' ').toStdString()) << f.what;
+  }
+}
+
 TEST(IniFile, SectionKeysInFileOrderEachOnce) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/keys.ini";
-  WriteFile(path, "[s]\nb=1\n  a = 2\n;c=3\nB=4\n[t]\nd=5\n[S]\ne=6\n");
+  WriteFile(path, "[s]\nb=1\n  a = \"2\"\n;c=3\n=7\nB=4\n[t]\nd=5\n[S]\ne=6\n");
   const TIniFile ini(path);
-  EXPECT_EQ(ini.ReadSection("s"), (QStringList{"b", "a", "e"}));
+  // As the platform lists them: the first section of the name only, without
+  // comments; a key repeated in another case once (the platform names it twice).
+  EXPECT_EQ(ini.ReadSection("s"), (QStringList{"b", "a"}));
   const auto values = ini.ReadSectionValues("s");
-  ASSERT_EQ(values.size(), 3u);
+  ASSERT_EQ(values.size(), 2u);
   EXPECT_EQ(values[0].second, "1");
+  EXPECT_EQ(values[1].second, "2");
   EXPECT_TRUE(ini.SectionExists("T"));
   EXPECT_FALSE(ini.SectionExists("c"));
 }
@@ -148,6 +187,35 @@ TEST_F(LanguageManagerTest, OfTwoFilesOfOneLanguageTheFirstByNameCounts) {
   EXPECT_EQ(LangManager().ScanForLangFiles(dir.path(), "lumivex*.lng", false), 1);
   LangManager().SetLanguageID(LANG_ENGLISH);
   EXPECT_EQ(LangManager().ConstantValue("WINDOW_CAPTION"), "A");
+}
+
+// Language files as people save them: in UTF-16 from Notepad, with quoted
+// values, a hexadecimal language number, and a section repeated by hand (of
+// which the first counts).
+TEST_F(LanguageManagerTest, FilesAsPeopleSaveThemAreRead) {
+  const struct {
+    const char* what;
+    QByteArray text;
+    int32_t language;
+    const char* caption;
+  } files[] = {
+      {"UTF-16 LE", ini_cases::Utf16File(u"[Info]\r\nLangID=1031\r\n[Constants]\r\nWINDOW_CAPTION=Kamerasteuerung\r\n"),
+       1031, "Kamerasteuerung"},
+      {"UTF-16 BE", ini_cases::Utf16File(u"[Info]\r\nLangID=1036\r\n[Constants]\r\nWINDOW_CAPTION=Caméra\r\n", true),
+       1036, "Caméra"},
+      {"quoted", "[Info]\nLangID=\"1040\"\n[Constants]\nWINDOW_CAPTION=\"  Telecamera  \"\n", 1040, "  Telecamera  "},
+      {"hexadecimal", "[Info]\nLangID=0x0413\n[Constants]\nWINDOW_CAPTION=Camera NL\n", 0x0413, "Camera NL"},
+      {"repeated section", "[Info]\nLangID=1045\n[Constants]\nWINDOW_CAPTION=Kamera\n[Constants]\nWINDOW_CAPTION=Later\n",
+       1045, "Kamera"},
+  };
+  for (size_t i = 0; i < std::size(files); ++i)
+    WriteFile(dir.path() + QStringLiteral("/lumivex.f%1.lng").arg(i), files[i].text);
+  EXPECT_EQ(LangManager().ScanForLangFiles(dir.path(), "lumivex*.lng", false), 1 + int(std::size(files)));
+  for (const auto& f : files) {
+    LangManager().SetLanguageID(f.language);
+    EXPECT_EQ(LangManager().LanguageID(), f.language) << f.what;
+    EXPECT_EQ(LangManager().ConstantValue("WINDOW_CAPTION"), QString::fromUtf8(f.caption)) << f.what;
+  }
 }
 
 // A language file with every fault a hand-edited or damaged file may have

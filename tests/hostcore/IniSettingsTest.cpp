@@ -49,6 +49,27 @@ TEST(IniSettings, WriteReplacesTheEntryThatIsRead) {
             "; settings\n[Skylance]\nStyle=dark.qss\nStyle=b.qss\n[Other]\nk=1\n[skylance]\nstyle=c.qss\n");
 }
 
+// A settings file saved by Notepad keeps its byte-order mark and encoding,
+// so that it still reads the same on every side.
+TEST(IniSettings, WriteKeepsTheFilesByteOrderMark) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/skylance.ini";
+  const struct {
+    const char* what;
+    QByteArray before;
+    QByteArray after;
+  } cases[] = {
+      {"UTF-8 with a mark", "\xEF\xBB\xBF[Skylance]\r\nStyle=a.qss\r\n", "\xEF\xBB\xBF[Skylance]\nStyle=\"  b.qss\"\n"},
+      {"UTF-16 LE", ini_cases::Utf16File(u"[Skylance]\r\nStyle=a.qss\r\n"), ini_cases::Utf16File(u"[Skylance]\nStyle=\"  b.qss\"\n")},
+  };
+  for (const auto& c : cases) {
+    WriteFile(path, c.before);
+    ASSERT_TRUE(IniWriteValue(path, "Skylance", "Style", "  b.qss")) << c.what;
+    EXPECT_EQ(ReadFile(path).toHex(' ').toStdString(), c.after.toHex(' ').toStdString()) << c.what;
+    EXPECT_EQ(IniReadValue(path, "Skylance", "Style").value_or(QString()), "  b.qss") << c.what;
+  }
+}
+
 TEST(IniSettings, WriteAddsKeySectionAndFile) {
   QTemporaryDir dir;
   const QString path = dir.path() + "/new.ini";

@@ -408,9 +408,12 @@ TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
       {"ListShare", "4e2", false},  {"ListShare", "950", true},    {"ListShare", "-1", false},
   };
   for (const Case& c : cases) {
-    QFile::remove(file);
-    TIniFile ini(file);
-    ASSERT_TRUE(ini.WriteString("Lumivex", c.key, c.text));
+    // As a person edits the file: " 1" stands in it with its blank.
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(QByteArray("[Lumivex]\n") + c.key + "=" + c.text + "\n");
+    out.close();
+    const TIniFile ini(file);
     const TPlanViewSettings read = ReadPlanViewSettings(ini);
     SCOPED_TRACE(testing::Message() << c.key << "=" << c.text);
     EXPECT_EQ(read != defaults, c.read);
