@@ -187,9 +187,12 @@ int RunApplication(const AppOptions& options, const QString& rootFolder) {
   if (!options.NoWindow) window = std::make_unique<MainWindow>(host, hostOptions.LanguageId);
   if (window && options.WindowSize.isValid()) window->resize(options.WindowSize);
 
-  // Each plug-in that did not load is named once, with the reason; the host goes on without it.
+  // Each plug-in that did not load is named once, with the reason. The editor
+  // goes on without it; a batch run would do less than it was asked, and
+  // stops before it writes anything.
   const QStringList pluginProblems = host.LoadPlugins();
   for (const QString& problem : pluginProblems) PrintMessage(problem);
+  if (options.IsBatch() && !pluginProblems.isEmpty()) return ExitFailure;
 
   QString startError;
   if (!options.ProjectFile.isEmpty()) {

@@ -1,7 +1,8 @@
 // The host started from an installation that lacks a piece of the plug-in:
 // its library missing or not a library, its descriptor garbage, its language
-// files gone. The host starts, names the plug-in that did not load and why
-// once, and works without it; the show's data of that plug-in is kept as it
+// files gone. A batch run names the plug-in that did not load and why once
+// and stops with status 1 before it writes anything; the editor names it in
+// a dialog and works without it, the show's data of that plug-in kept as it
 // is and saved back unchanged.
 
 #include <QDir>
@@ -127,34 +128,38 @@ class StartWithoutPiecesTest : public ::testing::TestWithParam<MissingPiece> {
   QString show_;
 };
 
-TEST_P(StartWithoutPiecesTest, TheHostSaysOnceWhyAndSavesThePluginsDataUnchanged) {
+TEST_P(StartWithoutPiecesTest, ABatchRunSaysOnceWhyAndStopsBeforeWritingAnything) {
   const QString saved = dir_.filePath("saved.skyshow");
-  const ProgramRun run = StartProgram(root_, dir_.filePath("config"),
-                               {"--no-window", "--lang", "1033", "--save", saved, show_});
-  ASSERT_TRUE(run.finished) << run.err.toStdString();
-  EXPECT_EQ(run.status, 0) << run.err.toStdString();
-  if (PluginLoads()) {
-    EXPECT_TRUE(run.err.isEmpty()) << run.err.toStdString();
-  } else {
-    EXPECT_EQ(run.err.count(QStringLiteral("plugins/lumivex/lumivex.ini")), 1) << run.err.toStdString();
-    EXPECT_TRUE(run.err.contains(QLatin1String(GetParam().reason))) << run.err.toStdString();
+  const QString track = dir_.filePath("track.csv");
+  const QString shot = dir_.filePath("batch.png");
+  const QStringList runs[] = {
+      {"--no-window", "--lang", "1033", "--save", saved, show_},
+      {"--no-window", "--lang", "1033", "--play", "0:2000:500", "--camera-track", track, show_},
+      {"--lang", "1033", "--size", "800x600", "--screenshot", shot, show_},
+  };
+  for (const QStringList& args : runs) {
+    const ProgramRun run = StartProgram(root_, dir_.filePath("config"), args);
+    const std::string what = args.join(' ').toStdString();
+    ASSERT_TRUE(run.finished) << what << run.err.toStdString();
+    EXPECT_EQ(run.status, PluginLoads() ? 0 : 1) << what << run.err.toStdString();
+    if (PluginLoads()) {
+      EXPECT_FALSE(run.err.contains(QStringLiteral("plugins/lumivex"))) << what << run.err.toStdString();
+    } else {
+      EXPECT_EQ(run.err.count(QStringLiteral("plugins/lumivex/lumivex.ini")), 1) << what << run.err.toStdString();
+      EXPECT_TRUE(run.err.contains(QLatin1String(GetParam().reason))) << what << run.err.toStdString();
+    }
   }
-  const nlohmann::json scenario = Section(show_, "CameraActions");
-  ASSERT_TRUE(scenario.is_object());
-  EXPECT_EQ(Section(saved, "CameraActions"), scenario);
+  for (const QString& file : {saved, track, shot}) EXPECT_EQ(QFile::exists(file), PluginLoads()) << file.toStdString();
+  if (PluginLoads()) {
+    const nlohmann::json scenario = Section(show_, "CameraActions");
+    ASSERT_TRUE(scenario.is_object());
+    EXPECT_EQ(Section(saved, "CameraActions"), scenario);
+  }
 }
 
 TEST_P(StartWithoutPiecesTest, TheEditorOpensWithoutThePluginAndNamesIt) {
-  const QString shot = dir_.filePath("shot.png");
-  const ProgramRun run = StartProgram(root_, dir_.filePath("config"),
-                               {"--lang", "1033", "--size", "1000x700", "--screenshot", shot, show_});
-  ASSERT_TRUE(run.finished) << run.err.toStdString();
-  EXPECT_EQ(run.status, 0) << run.err.toStdString();
-  EXPECT_EQ(QImage(shot).size(), QSize(1000, 700));
-  EXPECT_EQ(run.err.count(QStringLiteral("plugins/lumivex/lumivex.ini")), PluginLoads() ? 0 : 1) << run.err.toStdString();
-
-  // In-process, the window itself: the status line and the dialog name the
-  // plug-in, its dock is not there, and the show's other data is at hand.
+  // The window itself: the status line and the dialog name the plug-in, its
+  // dock is not there, and the show's other data is at hand.
   HostOptions options;
   options.LanguageId = LanguageEnglish;
   options.RootFolder = root_;
