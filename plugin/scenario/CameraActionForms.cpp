@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 
+#include "canvas/ExtCanvasMath.h"
 #include "hostaccess/HostAccess.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
@@ -89,6 +90,16 @@ bool IsPoseField(int number) { return number >= kFirstPoseField && number < kFir
 // A coordinate text as a float; only called for texts that are taken.
 float TypedCoordinate(const QString& text) { return FiniteFloat(ReadFloatText(text).value_or(0)).value_or(0.0f); }
 
+// A coordinate as the dialog shows it: with the user's decimal sign, as the
+// plan's grid shows numbers (either sign is read back).
+QString ShownCoordinateText(double value) {
+  QString text = CoordinateText(value);
+  return text.replace(u'.', UserDecimalSeparator());
+}
+
+// A typed time or duration: a comma is a decimal sign wherever a point is.
+std::optional<int32_t> ReadTypedTime(QString text) { return ReadTime(text.replace(u',', u'.')); }
+
 // A label's text as a field's name: without its colon.
 QString NameOfLabel(const QLabel* label) {
   QString text = label->text().trimmed();
@@ -98,10 +109,14 @@ QString NameOfLabel(const QLabel* label) {
 
 }  // namespace
 
-TFieldProblem TimeFieldProblem(const QString& text) { return ReadTime(text) ? tfpNone : tfpUnreadableTime; }
+TFieldProblem TimeFieldProblem(const QString& text) {
+  const std::optional<int32_t> ms = ReadTypedTime(text);
+  if (!ms) return tfpUnreadableTime;
+  return *ms >= 0 ? tfpNone : tfpBeforeShow;
+}
 
 TFieldProblem DurationFieldProblem(const QString& text) {
-  const std::optional<int32_t> ms = ReadTime(text);
+  const std::optional<int32_t> ms = ReadTypedTime(text);
   if (!ms) return tfpUnreadableTime;
   return *ms > 0 ? tfpNone : tfpNotPositive;
 }
@@ -233,7 +248,7 @@ void TCameraActionForm::ShowPose(const TCameraPos& pose) {
   for (int number = kFirstPoseField; number < kFirstPoseField + kPoseFields; ++number) {
     const float value = PoseValue(shown, number);
     FShownPose[number - kFirstPoseField] = value;
-    FShownText[number] = CoordinateText(value);
+    FShownText[number] = ShownCoordinateText(value);
     FEdit[number]->setText(FShownText[number]);
     MarkField(number, false);
   }
@@ -260,8 +275,8 @@ bool TCameraActionForm::Edited(int number) const { return FEdit[number]->text() 
 
 void TCameraActionForm::ReadFields(TCameraAction& Data) const {
   if (Edited(1)) Data.Caption = FEdit[1]->text();
-  if (Edited(2)) Data.Time = ReadTime(FEdit[2]->text()).value_or(Data.Time);
-  if (Edited(3)) Data.Duration = ReadTime(FEdit[3]->text()).value_or(Data.Duration);
+  if (Edited(2)) Data.Time = ReadTypedTime(FEdit[2]->text()).value_or(Data.Time);
+  if (Edited(3)) Data.Duration = ReadTypedTime(FEdit[3]->text()).value_or(Data.Duration);
   // A stored motion the list does not offer stays as it was unless one is chosen.
   const int motion = FComboBox1->currentIndex();
   if (motion >= 0 && motion != FShownMotion) Data.Motion = static_cast<TCameraMotion>(motion);
@@ -316,7 +331,12 @@ QString TCameraActionForm::ProblemMessage(int number, TFieldProblem problem) con
   QString text;
   switch (problem) {
     case tfpUnreadableTime:
-      text = lang.ConstantText(QStringLiteral("FIELD_NOT_A_TIME"), Ru("Поле «%1»: текст «%2» не читается как время."));
+      text = lang.ConstantText(QStringLiteral("FIELD_NOT_A_TIME"),
+                               Ru("Поле «%1»: текст «%2» не читается как время; время пишется так: «%3»."));
+      break;
+    case tfpBeforeShow:
+      text = lang.ConstantText(QStringLiteral("FIELD_START_BEFORE_SHOW"),
+                               Ru("Поле «%1»: начало не может быть раньше начала шоу."));
       break;
     case tfpUnreadableNumber:
       text = lang.ConstantText(QStringLiteral("FIELD_NOT_A_NUMBER"), Ru("Поле «%1»: текст «%2» не читается как число."));
@@ -335,6 +355,8 @@ QString TCameraActionForm::ProblemMessage(int number, TFieldProblem problem) con
   // A long text is shown by its start only.
   QString typed = FEdit[number]->text();
   if (typed.size() > 40) typed = typed.left(40) + QStringLiteral("…");
+  // The example is a time as the editor shows it now.
+  text.replace(QStringLiteral("%3"), TimeToText(12500));
   text.replace(QStringLiteral("%1"), FieldName(number));
   text.replace(QStringLiteral("%2"), typed);
   return text;

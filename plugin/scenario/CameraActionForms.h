@@ -4,10 +4,12 @@
 // at. "Текущее положение" takes the host's 3D camera over into the six
 // coordinate fields. Nothing is written into the action before OK, and OK
 // writes only what was changed: a field whose text is still the one it showed
-// keeps the value behind it to the bit (the texts are rounded). A changed time,
-// duration or coordinate that cannot be read, a duration of zero or less and a
-// coordinate beyond +-1 000 000 m are refused: the field is marked and OK
-// stays in the dialog with a message naming the field.
+// keeps the value behind it to the bit (the texts are rounded). Times and
+// coordinates take a comma as the decimal sign as well as a point. A changed
+// time, duration or coordinate that cannot be read, a start before the show, a
+// duration of zero or less and a coordinate beyond +-1 000 000 m are refused:
+// the field is marked and OK stays in the dialog with a message naming the
+// field (and, for a time, an example of the form it is written in).
 //
 // The second field of each coordinate row ("Y, м:") is the second ground axis
 // z, the third ("Z, м:") the height y, as everywhere the user sees coordinates.
@@ -23,16 +25,17 @@ class QLineEdit;
 class QPushButton;
 class TLanguageController;
 
-// A coordinate as the dialog shows it: rounded to five significant digits, then
-// two decimals with "." (-90 -> "-90.00", 1234.567 -> "1234.60"); a value with
-// more than five digits before the point in exponent form ("1.2346E+05").
+// A coordinate rounded to five significant digits, then two decimals with "."
+// (-90 -> "-90.00", 1234.567 -> "1234.60"); a value with more than five digits
+// before the point in exponent form ("1.2346E+05"). The dialog shows it with
+// the user's decimal sign.
 QString CoordinateText(double value);
 
 // The largest distance from the origin a typed coordinate may have, metres.
 constexpr double MaxTypedCoordinate = 1000000.0;
 
 // Why a typed text is refused; tfpNone when it is taken.
-enum TFieldProblem { tfpNone, tfpUnreadableTime, tfpUnreadableNumber, tfpNotPositive, tfpOutOfRange };
+enum TFieldProblem { tfpNone, tfpUnreadableTime, tfpUnreadableNumber, tfpNotPositive, tfpOutOfRange, tfpBeforeShow };
 // A typed start time (in the editor's time format), a duration, a coordinate.
 TFieldProblem TimeFieldProblem(const QString& text);
 TFieldProblem DurationFieldProblem(const QString& text);

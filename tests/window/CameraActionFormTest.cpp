@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -308,7 +309,13 @@ TEST_F(DialogTest, TypedTextsAreConvertedTolerantly) {
       {"whole seconds, 12.5", 0, kDuration, "12.5", 12000},
       {"frames", 4, kTime, "0:00:12:12", 12500},
       {"shortest duration in hundredths", 2, kDuration, "0.01", 10},
-      {"negative start time as seconds", 2, kTime, "-3", -3000},
+      {"comma in a time", 2, kTime, "1:30,5", 90500},
+      {"comma in seconds", 2, kTime, "12,25", 12250},
+      {"comma in a duration", 2, kDuration, "0,01", 10},
+      {"comma in tenths", 1, kDuration, "2,5", 2500},
+      {"comma in milliseconds", 3, kTime, "0:00:01,234", 1234},
+      {"comma in whole seconds", 0, kDuration, "7,6", 8000},
+      {"minus zero is the show's start", 2, kTime, "-0", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -337,11 +344,46 @@ TEST_F(DialogTest, TypedTextsAreConvertedTolerantly) {
   }
 }
 
+// Coordinates are shown with the user's decimal sign, as the plan's grid
+// shows numbers, and read with either sign; untouched they keep their bits.
+TEST_F(DialogTest, CoordinatesShowTheUsersDecimalSignAndReadEither) {
+  const QLocale before;
+  const struct {
+    QLocale locale;
+    const char* shownX;
+    const char* shownZ;
+  } cases[] = {
+      {QLocale(QLocale::Russian, QLocale::Russia), "1,00", "-50,00"},
+      {QLocale(QLocale::English, QLocale::UnitedStates), "1.00", "-50.00"},
+  };
+  for (const auto& c : cases) {
+    QLocale::setDefault(c.locale);
+    TCameraAction action = *MakeAction("A", 1000, 1.005f);
+    const TCameraAction stored = action;
+    std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+    OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+      EXPECT_EQ(Edit(d, 4)->text(), QString::fromUtf8(c.shownX));
+      EXPECT_EQ(Edit(d, 5)->text(), QString::fromUtf8(c.shownZ));
+      Type(Edit(d, 6), "3,25");
+      Type(Edit(d, 9), "-0.5");
+      QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+    });
+    ASSERT_TRUE(dialog->Execute(action));
+    const TCameraPos& p = action.Params.asSetPos;
+    EXPECT_EQ(p.pxyz.y, 3.25f);
+    EXPECT_EQ(p.txyz.y, -0.5f);
+    EXPECT_EQ(p.pxyz.x, stored.Params.asSetPos.pxyz.x) << "shown rounded, kept to the bit";
+    EXPECT_EQ(p.pxyz.z, stored.Params.asSetPos.pxyz.z);
+  }
+  QLocale::setDefault(before);
+}
+
 // A changed field that cannot be taken keeps the dialog open: the field is
 // marked in the error colour, a message names it, and nothing is stored.
 TEST_F(DialogTest, RefusedTextsMarkTheirFieldAndNameItInAMessage) {
   enum Field { kTime = 2, kDuration = 3, kPX = 4, kPZ = 5, kPY = 6, kTX = 7, kTZ = 8, kTY = 9 };
-  const char* const notATime = "Поле «%1»: текст «%2» не читается как время.";
+  const char* const notATime = "Поле «%1»: текст «%2» не читается как время; время пишется так: «0:00:12.50».";
+  const char* const beforeShow = "Поле «%1»: начало не может быть раньше начала шоу.";
   const char* const notANumber = "Поле «%1»: текст «%2» не читается как число.";
   const char* const notPositive = "Поле «%1»: действие должно длиться дольше нуля.";
   const char* const tooFar = "Поле «%1»: координата должна лежать в пределах ±1 000 000 м.";
@@ -362,6 +404,9 @@ TEST_F(DialogTest, RefusedTextsMarkTheirFieldAndNameItInAMessage) {
       {"letters in the fraction", kTime, "12.5x", notATime, "Время"},
       {"seconds beyond 32 bits of ms", kTime, "99999999999", notATime, "Время"},
       {"seconds just beyond 32 bits of ms", kTime, "2147484", notATime, "Время"},
+      {"two commas", kTime, "1,5,5", notATime, "Время"},
+      {"a start before the show", kTime, "-1", beforeShow, "Время"},
+      {"a start just before the show", kTime, "-0,01", beforeShow, "Время"},
       {"letters as a coordinate", kPX, "abc", notANumber, "Положение камеры: X, м"},
       {"empty coordinate", kPZ, "", notANumber, "Положение камеры: Y, м"},
       {"nan", kPY, "nan", notANumber, "Положение камеры: Z, м"},
@@ -576,13 +621,15 @@ TEST_F(DialogTest, OddTextsInEveryFieldAreStoredAsTheyConvertOrRefused) {
         }
       });
       const bool stored = dialog->Execute(action);
-      const bool readable = ReadTime(text) && *ReadTime(text) > 0 && ReadFloatText(text) &&
+      // The editor's own reading of the time, a comma taken as its point.
+      const QString pointed = QString(text).replace(u',', u'.');
+      const bool readable = ReadTime(pointed) && *ReadTime(pointed) > 0 && ReadFloatText(text) &&
                             std::fabs(*ReadFloatText(text)) <= MaxTypedCoordinate;
       EXPECT_EQ(stored, readable);
       EXPECT_EQ(refused, !readable);
       if (stored) {
-        EXPECT_EQ(action.Time, TextToTime(text));
-        EXPECT_EQ(action.Duration, TextToTime(text));
+        EXPECT_EQ(action.Time, TextToTime(pointed));
+        EXPECT_EQ(action.Duration, TextToTime(pointed));
         EXPECT_EQ(action.Params.asSetPos.pxyz.x, float(StrToFloatZero(text)));
       } else {
         EXPECT_EQ(action.Time, before.Time);
