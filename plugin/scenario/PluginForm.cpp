@@ -846,17 +846,29 @@ void TPluginForm::ActionsReplaced() {
 }
 
 void TPluginForm::ExecuteDeleteAction() {
-  TCameraAction* action = SelectedAction();
-  if (!action) return;
+  const TCameraAction* selected = SelectedAction();
+  if (!selected) return;
+  // The question is modal: a host event meanwhile may clear or load the
+  // scenario. The answer goes to the same action, found by its identity (a new
+  // one may have taken the old one's address), or deletes nothing.
+  const uint64_t identity = selected->Identity;
+  selected = nullptr;
   TLangManager& lang = LangManager();
   QMessageBox box(QMessageBox::NoIcon,
                   lang.ConstantText(QStringLiteral("DELETE_ACTION_CAPTION"), Ru("Подтверждение")),
                   lang.ConstantText(QStringLiteral("DELETE_ACTION_QUESTION"), Ru("Действительно удалить выбранное действие?")),
                   QMessageBox::Yes | QMessageBox::No, this);
-  box.button(QMessageBox::Yes)->setText(lang.ConstantText(QStringLiteral("ANSWER_YES"), Ru("Да")));
-  box.button(QMessageBox::No)->setText(lang.ConstantText(QStringLiteral("ANSWER_NO"), Ru("Нет")));
+  // The letters take the answers, as in the platform's own boxes; Enter keeps the action.
+  box.button(QMessageBox::Yes)->setText(lang.ConstantText(QStringLiteral("ANSWER_YES"), Ru("&Да")));
+  box.button(QMessageBox::No)->setText(lang.ConstantText(QStringLiteral("ANSWER_NO"), Ru("&Нет")));
+  box.setDefaultButton(QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
   if (box.exec() != QMessageBox::Yes) return;
-  FActions.Remove(action);
+  if (TCameraAction* action = FActions.FindByIdentity(identity))
+    FActions.Remove(action);
+  else
+    ShowStatusMessage(lang.ConstantText(QStringLiteral("ACTION_DELETE_DROPPED"),
+                                        Ru("Действие уже удалено, пока был открыт вопрос: ничего не удалено")));
   RefreshImage();
   RefreshData();
   RefreshPlaceView();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -14,6 +15,8 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "MainWindow.h"
 #include "TestSupport.h"
@@ -234,6 +237,59 @@ TEST_F(EditorSessionTest, DiscardDropsTheChangeAndAnUnchangedShowClosesWithoutAQ
     EXPECT_TRUE(window_->close());
     EXPECT_FALSE(none.asked);
   }
+}
+
+// Deleted actions leave nothing behind in the saved file: the scenario's
+// section holds the keys of the actions that are left, and only those.
+TEST_F(EditorSessionTest, ASavedShowHoldsOnlyTheActionsLeft) {
+  const int before = ActionCount();
+  ASSERT_GE(before, 2);
+  const auto keysOf = [](const QString& file) {
+    ShowDocument doc;
+    QString error;
+    EXPECT_TRUE(ReadShowFile(file, doc, &error)) << error.toStdString();
+    const nlohmann::json section = doc.Data.value("CameraActions", nlohmann::json::object());
+    std::set<std::string> keys;
+    for (const auto& [key, value] : section.items()) keys.insert(key);
+    return keys;
+  };
+  const std::set<std::string> full = keysOf(show_);
+  DeleteFirstAction();
+  DeleteFirstAction();
+  const QString saved = dir_.filePath(QStringLiteral("saved.skyshow"));
+  QString error;
+  ASSERT_TRUE(window_->SaveProject(saved, &error)) << error.toStdString();
+  EXPECT_EQ(StoredCount(saved), before - 2);
+  // The keys of the actions left are those the first actions had before.
+  std::set<std::string> expected;
+  for (const std::string& key : full) {
+    const size_t digits = key.find_last_not_of("0123456789") + 1;
+    if (digits == key.size() || std::stoi(key.substr(digits)) < before - 2) expected.insert(key);
+  }
+  EXPECT_EQ(keysOf(saved), expected);
+}
+
+// The question's buttons take their letters: "н" answers "Не сохранять".
+TEST_F(EditorSessionTest, TheLetterOfAnAnswerTakesIt) {
+  DeleteFirstAction();
+  bool asked = false;
+  QTimer poll;
+  poll.setInterval(10);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    poll.stop();
+    asked = true;
+    EXPECT_EQ(box->button(QMessageBox::Save)->text(), QStringLiteral("&Сохранить"));
+    EXPECT_EQ(box->button(QMessageBox::Discard)->text(), QStringLiteral("&Не сохранять"));
+    EXPECT_EQ(box->button(QMessageBox::Cancel)->text(), QStringLiteral("&Отмена"));
+    QKeyEvent press(QEvent::KeyPress, 0x041D, Qt::NoModifier, QStringLiteral("н"));
+    QApplication::sendEvent(box, &press);
+  });
+  poll.start();
+  window_->CommandNew();
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(host_->ProjectFileName().isEmpty()) << "the show was dropped without saving";
 }
 
 TEST_F(EditorSessionTest, ADamagedFileIsRefusedAndTheOpenShowStays) {

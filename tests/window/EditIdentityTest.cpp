@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -122,6 +123,40 @@ TEST_F(EditIdentityTest, TheSameActionIsFoundWhereverTheListMovedIt) {
   EXPECT_EQ(form->Actions()[1].Caption, "renamed");
   EXPECT_EQ(form->Actions()[1].Time, 5000);
   EXPECT_TRUE(tips.texts.isEmpty());
+}
+
+// The delete command's question is modal too: a "yes" deletes the action it
+// asked about, found by identity, and never another that took its address.
+TEST_F(EditIdentityTest, ADeleteAnsweredAfterALoadDeletesNothingElse) {
+  form->Actions().Add(MakeAction("A", 1000));
+  form->Actions().Add(MakeAction("B", 3000));
+  form->RefreshData();
+  TCameraAction* address = &form->Actions()[0];
+  SelectRow(0);
+  bool asked = false;
+  OnNextModal<QMessageBox>([&](QMessageBox* box) {
+    asked = true;
+    std::unique_ptr<TCameraAction> slot = form->Actions().Extract(address);
+    *slot = *MakeAction("loaded", 7000);
+    form->Actions().Add(std::move(slot));
+    box->button(QMessageBox::Yes)->click();
+  });
+  form->Action9()->trigger();
+  ASSERT_TRUE(asked);
+  ASSERT_EQ(form->Actions().Count(), 2);
+  QStringList captions;
+  for (int i = 0; i < form->Actions().Count(); ++i) captions << form->Actions()[i].Caption;
+  captions.sort();
+  EXPECT_EQ(captions, (QStringList{"B", "loaded"}));
+  EXPECT_EQ(tips.texts, QStringList{Ru("Действие уже удалено, пока был открыт вопрос: ничего не удалено")});
+
+  // Answered with the action still there, it goes.
+  SelectRow(0);
+  const QString first = form->Actions()[0].Caption;
+  OnNextModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
+  form->Action9()->trigger();
+  ASSERT_EQ(form->Actions().Count(), 1);
+  EXPECT_NE(form->Actions()[0].Caption, first);
 }
 
 }  // namespace

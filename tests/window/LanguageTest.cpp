@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,7 @@
 #include <QTreeView>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 #include "HostedFormTest.h"
@@ -152,8 +154,8 @@ TEST_F(LanguageTest, DeleteQuestionInEachLanguage) {
     const char* yes;
     const char* no;
   } cases[] = {
-      {LANG_ENGLISH, "Confirmation", "Do you really want to delete the selected action?", "Yes", "No"},
-      {LANG_RUSSIAN, "Подтверждение", "Действительно удалить выбранное действие?", "Да", "Нет"},
+      {LANG_ENGLISH, "Confirmation", "Do you really want to delete the selected action?", "&Yes", "&No"},
+      {LANG_RUSSIAN, "Подтверждение", "Действительно удалить выбранное действие?", "&Да", "&Нет"},
   };
   for (const auto& c : cases) {
     LangManager().SetLanguageID(c.language);
@@ -168,11 +170,45 @@ TEST_F(LanguageTest, DeleteQuestionInEachLanguage) {
       EXPECT_EQ(box->button(QMessageBox::Yes)->text(), QString::fromUtf8(c.yes));
       EXPECT_EQ(box->button(QMessageBox::No)->text(), QString::fromUtf8(c.no));
       EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+      EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No)) << "Enter keeps the action";
       box->button(QMessageBox::No)->click();
     });
     form->Action9()->trigger();
     EXPECT_TRUE(asked);
     EXPECT_EQ(form->Actions().Count(), 1);
+  }
+}
+
+// The letter of an answer takes it, as in the platform's own boxes, in
+// either language; Enter takes the safe one.
+TEST_F(LanguageTest, TheLetterOfAnAnswerTakesItAndEnterKeepsTheAction) {
+  const struct {
+    int32_t language;
+    int key;
+    const char* text;
+    int left;  // actions after the answer
+  } cases[] = {
+      {LANG_ENGLISH, Qt::Key_N, "n", 1}, {LANG_ENGLISH, Qt::Key_Return, "\r", 1}, {LANG_ENGLISH, Qt::Key_Y, "y", 0},
+      {LANG_RUSSIAN, 0x041D, "н", 1},    {LANG_RUSSIAN, Qt::Key_Return, "\r", 1}, {LANG_RUSSIAN, 0x0414, "д", 0},
+  };
+  for (const auto& c : cases) {
+    form->Actions().Clear();
+    form->Actions().Add(std::make_unique<TCameraAction>());
+    LangManager().SetLanguageID(c.language);
+    form->RefreshData();
+    form->List()->setCurrentIndex(form->ListModel()->index(0, 0));
+    form->DoIdle();
+    bool asked = false;
+    OnNextModal<QMessageBox>([&](QMessageBox* box) {
+      asked = true;
+      QKeyEvent press(QEvent::KeyPress, c.key, Qt::NoModifier, QString::fromUtf8(c.text));
+      QApplication::sendEvent(box, &press);
+      // A letter clicks its button a moment later; close what is left open.
+      QTimer::singleShot(1000, box, [box] { box->done(QMessageBox::Cancel); });
+    });
+    form->Action9()->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(form->Actions().Count(), c.left) << c.language << " " << c.text;
   }
 }
 
