@@ -100,7 +100,7 @@ std::unique_ptr<TCameraAction> NewCameraAction(const TCamera& queried, int32_t c
   action->Caption = DefaultActionCaption();
   action->Time = currentTime;
   action->Duration = DefaultActionDuration;
-  action->Motion = cmAccelerateDecelerate;
+  action->Motion = cmSmooth;
   action->ActionKind = akSetPos;
   action->Params.asSetPos = CameraPose(queried);
   return action;

@@ -174,8 +174,9 @@ class TCameraActionList {
   Storage items_;
 };
 
-// The defaults of "Добавить действие": ends at the queried host pose and starts
-// at the current time. StartPos stays zero until the next chaining.
+// The defaults of "Добавить действие": a smooth move that ends at the queried
+// host pose and starts at the current time. StartPos stays zero until the
+// next chaining.
 std::unique_ptr<TCameraAction> NewCameraAction(const TCamera& queried, int32_t currentTime);
 
 // Asks the host for its 3D camera with evGetCamera.

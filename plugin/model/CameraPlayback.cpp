@@ -54,6 +54,20 @@ bool IsFinite(const TD3DVectorCamera& v) { return std::isfinite(v.x) && std::isf
 
 }  // namespace
 
+bool OlderMotionRunsBack(TCameraMotion motion, int32_t duration) {
+  // The law starts (or ends) with the speed delta (1/T - 1/4) per second.
+  constexpr int32_t restsAt = 4000;
+  switch (motion) {
+    case cmAccelerate:
+    case cmDecelerate:
+      return duration > restsAt;
+    case cmAccelerateDecelerate:
+      return RoundToInt(duration / 2.0) > restsAt;
+    default:
+      return false;
+  }
+}
+
 std::optional<TCameraPos> OlderMotionPose(TCameraMotion motion, const TCameraPos& from, const TCameraPos& to,
                                           int32_t elapsed, int32_t duration) {
   TCameraPos pose;

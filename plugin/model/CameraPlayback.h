@@ -24,6 +24,11 @@ TD3DVectorCamera CalcMoveVector(const TD3DVectorCamera& start, const TD3DVectorC
 // (Duration <= 0) is never active.
 bool IsActionActive(const TCameraAction& action, int32_t now);
 
+// Whether an older law moves against its direction on a move of `duration` ms:
+// accelerate runs back first and decelerate overshoots when the move lasts
+// longer than 4 s; accelerate/decelerate does both when each half does.
+bool OlderMotionRunsBack(TCameraMotion motion, int32_t duration);
+
 // The pose of an older motion (linear, accelerate, decelerate,
 // accelerate/decelerate) from `from` to `to` at `elapsed` ms of `duration`
 // (0 <= elapsed < duration); nullopt for another motion or a pose that is not

@@ -13,6 +13,7 @@
 
 #include "canvas/ExtCanvasMath.h"
 #include "hostaccess/HostAccess.h"
+#include "model/CameraPlayback.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
@@ -72,7 +73,7 @@ struct ButtonPlace {
 };
 constexpr ButtonPlace kButtons[] = {{"Button3", 424, 150, 129}, {"Button1", 397, 232, 75}, {"Button2", 478, 232, 75}};
 
-const char* const kMotionItems[] = {"равномерный", "ускорение", "замедление", "ускорение/замедление"};
+const char* const kMotionItems[] = {"равномерный", "ускорение", "замедление", "ускорение/замедление", "плавно"};
 
 constexpr int kFirstPoseField = 4;  // Edit4..Edit9: position x, z, y, then target x, z, y
 constexpr int kPoseFields = 6;
@@ -181,6 +182,14 @@ void TCameraActionForm::CreateControls() {
   FComboBox1->setObjectName(QStringLiteral("ComboBox1"));
   FComboBox1->setGeometry(124, 89, 429, kEditHeight);
   for (const char* item : kMotionItems) FComboBox1->addItem(Ru(item));
+  // Under the motion list: a word when the chosen older law runs back or
+  // overshoots on a move of the typed length.
+  FMotionWarning = new QLabel(this);
+  FMotionWarning->setObjectName(QStringLiteral("MotionWarning"));
+  FMotionWarning->setGeometry(124, 111, 429, 20);
+  FMotionWarning->hide();
+  connect(FComboBox1, &QComboBox::currentIndexChanged, this, [this] { ShowMotionWarning(); });
+  connect(FEdit[3], &QLineEdit::textChanged, this, [this] { ShowMotionWarning(); });
 
   FButton3 = new QPushButton(Ru("Текущее положение"), this);
   FButton3->setObjectName(QStringLiteral("Button3"));
@@ -265,10 +274,21 @@ bool TCameraActionForm::Execute(TCameraAction& Data) {
   FEdit[1]->setCursorPosition(0);
   FShownMotion = Data.Motion < FComboBox1->count() ? int(Data.Motion) : -1;
   FComboBox1->setCurrentIndex(FShownMotion);
+  ShowMotionWarning();
   ShowPose(Data.Params.asSetPos);
   if (exec() != QDialog::Accepted) return false;
   ReadFields(Data);
   return true;
+}
+
+void TCameraActionForm::ShowMotionWarning() {
+  const int motion = FComboBox1->currentIndex();
+  const std::optional<int32_t> duration = ReadTime(FEdit[3]->text());
+  const bool warn = motion >= 0 && duration && OlderMotionRunsBack(static_cast<TCameraMotion>(motion), *duration);
+  if (warn)
+    FMotionWarning->setText(LangManager().ConstantText(
+        QStringLiteral("MOTION_RUNS_BACK"), Ru("На таком долгом ходе режим отходит назад или проскакивает")));
+  FMotionWarning->setVisible(warn);
 }
 
 bool TCameraActionForm::Edited(int number) const { return FEdit[number]->text() != FShownText[number]; }

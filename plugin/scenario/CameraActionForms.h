@@ -85,6 +85,8 @@ class TCameraActionForm : public QDialog {
   QLineEdit* FEdit[10] = {};  // Edit1..Edit9 at their numbers
   QLabel* FLabel[13] = {};    // Label1..Label12 at their numbers
   QComboBox* FComboBox1 = nullptr;
+  QLabel* FMotionWarning = nullptr;  // shown while the chosen law runs back
+  void ShowMotionWarning();
   // What Execute (or "Текущее положение") put into the fields, and the values
   // behind the six coordinate texts (Edit4..Edit9 at 0..5): an unedited field
   // writes these back, not its rounded text.

@@ -200,7 +200,7 @@ TEST_P(ActionDialogInHost, AddedAndEditedActionsAreSavedAndLoadedExactly) {
   EXPECT_EQ(saved.value("ActionCaption0").toString(), "Finale");
   EXPECT_EQ(saved.value("ActionTime0").toInt(), 1500);
   EXPECT_EQ(saved.value("ActionDuration0").toInt(), 1000);
-  EXPECT_EQ(saved.value("ActionMotion0").toInt(), 3);
+  EXPECT_EQ(saved.value("ActionMotion0").toInt(), 4);  // smooth, the default of a new action
   EXPECT_EQ(saved.value("ActionPX0").toDouble(), 12.25);
   EXPECT_EQ(saved.value("ActionPY0").toDouble(), 3.5);
   EXPECT_EQ(saved.value("ActionPZ0").toDouble(), -40.75);
@@ -210,7 +210,7 @@ TEST_P(ActionDialogInHost, AddedAndEditedActionsAreSavedAndLoadedExactly) {
   EXPECT_EQ(saved.value("ActionCaption1").toString(), Ru("Подлёт к центру"));
   EXPECT_EQ(saved.value("ActionTime1").toInt(), 4560);
   EXPECT_EQ(saved.value("ActionDuration1").toInt(), 2500);
-  EXPECT_EQ(saved.value("ActionMotion1").toInt(), 3);
+  EXPECT_EQ(saved.value("ActionMotion1").toInt(), 4);
   EXPECT_EQ(saved.value("ActionKind1").toInt(), 0);
   EXPECT_EQ(saved.value("ActionPX1").toDouble(), 12.25);
   EXPECT_EQ(saved.value("ActionPY1").toDouble(), 7.125);

@@ -54,6 +54,7 @@ TEST(CameraActionTest, EnumerationsHoldEveryStoredByte) {
     EXPECT_EQ(static_cast<int>(a.ActionKind), v);
   }
   EXPECT_EQ(int(cmAccelerateDecelerate), 3);
+  EXPECT_EQ(int(cmSmooth), 4);  // stored as "ActionMotion" 4
   EXPECT_EQ(int(akShift), 3);
 }
 
@@ -201,7 +202,7 @@ TEST(CameraMessagesTest, NewActionDefaults) {
   EXPECT_EQ(a->Caption, QString::fromUtf8("Без названия"));
   EXPECT_EQ(a->Time, -1234);
   EXPECT_EQ(a->Duration, 5000);
-  EXPECT_EQ(a->Motion, cmAccelerateDecelerate);
+  EXPECT_EQ(a->Motion, cmSmooth);
   EXPECT_EQ(a->ActionKind, akSetPos);
   const TCameraPos expected = Pose(1.25f, 2.0f, -90.5f, 4.0f, 0.0f, 8.5f);
   EXPECT_TRUE(SameBytes(a->Params.asSetPos, &expected));

@@ -145,7 +145,7 @@ TEST_F(DialogTest, LayoutSizesAndTabOrder) {
   EXPECT_GT(Button(dialog.get(), 3)->geometry().left(), Edit(dialog.get(), 6)->geometry().right());
   EXPECT_EQ(Button(dialog.get(), 1)->text(), Ru("ОК"));
   EXPECT_TRUE(Button(dialog.get(), 1)->isDefault());
-  EXPECT_EQ(Motion(dialog.get())->count(), 4);
+  EXPECT_EQ(Motion(dialog.get())->count(), 5);
   EXPECT_EQ(Motion(dialog.get())->itemText(3), Ru("ускорение/замедление"));
   // Labels end before their fields, also when a text needs more room, and
   // stay so once shown.
@@ -183,7 +183,7 @@ TEST_F(DialogTest, NewActionShowsItsDefaultsAndCancelAddsNothing) {
     EXPECT_EQ(Edit(d, 1)->text(), Ru("Без названия"));
     EXPECT_EQ(Edit(d, 2)->text(), "0:00:12.34");
     EXPECT_EQ(Edit(d, 3)->text(), "0:00:05.00");
-    EXPECT_EQ(Motion(d)->currentText(), Ru("ускорение/замедление"));
+    EXPECT_EQ(Motion(d)->currentText(), Ru("плавно"));
     // Position x, z (second ground axis), y (height); then the target.
     EXPECT_EQ(Edit(d, 4)->text(), "10.50");
     EXPECT_EQ(Edit(d, 5)->text(), "-45.25");
@@ -215,7 +215,7 @@ TEST_F(DialogTest, AddWithOkAppendsSortsAndSelectsTheNewAction) {
   EXPECT_EQ(form->Actions()[0].Caption, "Early");
   EXPECT_EQ(form->Actions()[0].Time, 3000);
   EXPECT_EQ(form->Actions()[0].Duration, 5000);
-  EXPECT_EQ(form->Actions()[0].Motion, cmAccelerateDecelerate);
+  EXPECT_EQ(form->Actions()[0].Motion, cmSmooth);
   EXPECT_EQ(form->Actions()[0].ActionKind, akSetPos);
   EXPECT_EQ(form->Actions()[0].Params.asSetPos.pxyz.z, 12.0f);
   EXPECT_EQ(form->Actions()[0].Params.asSetPos.pxyz.y, 2.0f);
@@ -666,14 +666,14 @@ TEST_F(DialogTest, EnterInAFieldIsOkAndTheMotionIsTheChosenItem) {
     QTest::keyClick(Edit(d, 1), Qt::Key_Return);
   });
   EXPECT_TRUE(dialog->Execute(action));
-  EXPECT_EQ(action.Motion, cmAccelerateDecelerate);
+  EXPECT_EQ(action.Motion, cmSmooth);
 }
 
-// Choosing any of the four motions while editing an action of any of them
+// Choosing any of the five motions while editing an action of any of them
 // stores the chosen one, the first item ("равномерный") included.
 TEST_F(DialogTest, EveryMotionCanBeChosenFromEveryOther) {
-  for (int from = 0; from < 4; ++from)
-    for (int to = 0; to < 4; ++to) {
+  for (int from = 0; from < 5; ++from)
+    for (int to = 0; to < 5; ++to) {
       SCOPED_TRACE(testing::Message() << "from " << from << " to " << to);
       TCameraAction action = *MakeAction("A", 1000, 1);
       action.Motion = static_cast<TCameraMotion>(from);
@@ -686,6 +686,39 @@ TEST_F(DialogTest, EveryMotionCanBeChosenFromEveryOther) {
       ASSERT_TRUE(dialog->Execute(action));
       EXPECT_EQ(int(action.Motion), to);
     }
+}
+
+// Beside the motion list the dialog says when the chosen older law runs
+// back or overshoots on a move of the typed length, and only then.
+TEST_F(DialogTest, SaysWhenAnOlderLawRunsBackOnALongMove) {
+  const struct {
+    int motion;
+    const char* duration;
+    bool warns;
+  } cases[] = {
+      {0, "0:00:20", false}, {1, "0:00:04", false}, {1, "0:00:04.01", true}, {2, "0:00:10", true},
+      {3, "0:00:08", false}, {3, "0:00:08.02", true}, {3, "0:00:20", true},  {4, "0:00:20", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.motion << " " << c.duration);
+    TCameraAction action = *MakeAction("A", 1000, 1);
+    std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+    OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+      auto* warning = d->findChild<QLabel*>(QStringLiteral("MotionWarning"));
+      ASSERT_TRUE(warning);
+      Motion(d)->setCurrentIndex(c.motion);
+      Edit(d, 3)->selectAll();
+      QTest::keyClicks(Edit(d, 3), QString::fromLatin1(c.duration));
+      EXPECT_EQ(warning->isVisible(), c.warns);
+      if (c.warns) {
+        EXPECT_EQ(warning->text(), Ru("На таком долгом ходе режим отходит назад или проскакивает"));
+        // Nothing of the label is cut at the dialog's edge.
+        EXPECT_LE(warning->fontMetrics().horizontalAdvance(warning->text()), warning->width());
+      }
+      QTest::mouseClick(Button(d, 2), Qt::LeftButton);
+    });
+    dialog->Execute(action);
+  }
 }
 
 TEST_F(DialogTest, AStoredMotionOutsideTheListIsKeptUnlessOneIsChosen) {
