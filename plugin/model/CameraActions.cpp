@@ -65,6 +65,7 @@ void TCameraActionList::Clear() {
   // that still holds it.
   Storage old;
   old.swap(items_);
+  StartPose.reset();
 }
 
 void TCameraActionList::SortByTime() {

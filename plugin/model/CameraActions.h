@@ -155,6 +155,7 @@ class TCameraActionList {
   int Remove(const TCameraAction* action);
   // Removes without freeing and hands the action back; null when not in the list.
   std::unique_ptr<TCameraAction> Extract(const TCameraAction* action);
+  // Frees every action and forgets the start pose: an empty scenario.
   void Clear();
   int IndexOf(const TCameraAction* action) const;
   // The action of that identity, or null when the list holds none.

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "host/DataFileInterfaces.h"
 #include "host/WideStrings.h"
@@ -55,6 +56,33 @@ void WriteSingle(IDataFile& file, PCBSTR section, int index, const char* name, f
   file.WriteFloat(section, Key(name, index).Bstr(), static_cast<long double>(value));
 }
 
+// The scenario's start pose: six keys of their own beside the actions.
+const char* const StartPoseKeys[6] = {"StartPosePX", "StartPosePY", "StartPosePZ",
+                                      "StartPoseTX", "StartPoseTY", "StartPoseTZ"};
+
+float* StartPoseValues(TCameraPos& pose, int k) {
+  float* const values[6] = {&pose.pxyz.x, &pose.pxyz.y, &pose.pxyz.z, &pose.txyz.x, &pose.txyz.y, &pose.txyz.z};
+  return values[k];
+}
+
+// A start pose only when all six keys hold finite floats: absent keys read
+// as NaN.
+std::optional<TCameraPos> ReadStartPose(IDataFile& file, PCBSTR section) {
+  TCameraPos pose{};
+  for (int k = 0; k < 6; ++k) {
+    const std::optional<float> value = FiniteFloat(
+        file.ReadFloat(section, WideString(StartPoseKeys[k]).Bstr(), std::numeric_limits<long double>::quiet_NaN()));
+    if (!value) return std::nullopt;
+    *StartPoseValues(pose, k) = *value;
+  }
+  return pose;
+}
+
+void WriteStartPose(IDataFile& file, PCBSTR section, TCameraPos pose) {
+  for (int k = 0; k < 6; ++k)
+    file.WriteFloat(section, WideString(StartPoseKeys[k]).Bstr(), static_cast<long double>(*StartPoseValues(pose, k)));
+}
+
 }  // namespace
 
 void LoadScenario(TCameraActionList& actions, IDataFile* dataFile) {
@@ -84,6 +112,8 @@ void LoadScenario(TCameraActionList& actions, IDataFile* dataFile) {
     pose.txyz.y = ReadSingle(file, section.Bstr(), i, "ActionTY", d.txyz.y);
     pose.txyz.z = ReadSingle(file, section.Bstr(), i, "ActionTZ", d.txyz.z);
   }
+  // After the actions, as they are written.
+  actions.StartPose = ReadStartPose(file, section.Bstr());
 }
 
 void SaveScenario(const TCameraActionList& actions, IDataFile* dataFile) {
@@ -109,4 +139,6 @@ void SaveScenario(const TCameraActionList& actions, IDataFile* dataFile) {
     }
     ++i;
   }
+  // Only when set: without it the file is what older readers know.
+  if (actions.StartPose) WriteStartPose(file, section.Bstr(), *actions.StartPose);
 }

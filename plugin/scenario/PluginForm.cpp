@@ -133,6 +133,8 @@ void TPluginForm::CreateActions() {
   FAction13 = MakeAction(this, "Action13", "Север вверху", false, false);
   FAction14 = MakeAction(this, "Action14", "Предыдущее действие", false, false);
   FAction15 = MakeAction(this, "Action15", "Следующее действие", false, false);
+  FAction16 = MakeAction(this, "Action16", "Начальное положение", false, false);
+  FAction17 = MakeAction(this, "Action17", "Убрать начальное положение", false, false);
   FAction14->setIcon(ToolIcon(5));
   FAction15->setIcon(ToolIcon(6));
   // Anywhere in the window the plug-in is docked in (after a scrub the time
@@ -167,6 +169,8 @@ void TPluginForm::CreateActions() {
   connect(FAction13, &QAction::triggered, this, [this] { ExecuteNorthUp(); });
   connect(FAction14, &QAction::triggered, this, [this] { ExecutePreviousAction(); });
   connect(FAction15, &QAction::triggered, this, [this] { ExecuteNextAction(); });
+  connect(FAction16, &QAction::triggered, this, [this] { ExecuteSetStartPose(); });
+  connect(FAction17, &QAction::triggered, this, [this] { ExecuteClearStartPose(); });
 }
 
 void TPluginForm::CreateLayout() {
@@ -266,6 +270,9 @@ void TPluginForm::CreateLayout() {
   FPopupMenu3->addAction(FAction14);
   FPopupMenu3->addAction(FAction15);
   FPopupMenu3->addSeparator();
+  FPopupMenu3->addAction(FAction16);
+  FPopupMenu3->addAction(FAction17);
+  FPopupMenu3->addSeparator();
   FPopupMenu3->addAction(FAction9);
   connect(FList, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& pos) { FPopupMenu3->popup(FList->viewport()->mapToGlobal(pos)); });
@@ -314,9 +321,13 @@ void TPluginForm::RefreshData() {
   }
   if (!windowless && !unchanged) FListModel->BeginChange();
   FActions.SortByTime();
-  // The windowless host has a camera too, so its scenario also starts from it.
+  // The first action starts from the scenario's start pose when it has one,
+  // otherwise from the host camera of the moment (the windowless host has a
+  // camera too).
   if (!FActions.IsEmpty()) {
-    if (ComPtr<IEventManager> events = HostEventManager())
+    if (FActions.StartPose)
+      FActions.ChainStartPoses(*FActions.StartPose);
+    else if (ComPtr<IEventManager> events = HostEventManager())
       FActions.ChainStartPoses(QueryHostCamera(*events));
   }
   if (windowless) return;
@@ -681,6 +692,8 @@ void TPluginForm::UpdateCommands() {
   FAction9->setEnabled(!playing && selected && editable);
   FAction10->setEnabled(!playing && selected && editable);
   FAction11->setEnabled(!playing && selected);
+  FAction16->setEnabled(!playing && editable);
+  FAction17->setEnabled(!playing && editable && FActions.StartPose.has_value());
   // Not while playing: the player would carry the time line on from where it was.
   FAction14->setEnabled(!playing && editor && StepTarget(false) >= 0);
   FAction15->setEnabled(!playing && editor && StepTarget(true) >= 0);
@@ -869,6 +882,24 @@ void TPluginForm::ExecuteDeleteAction() {
   else
     ShowStatusMessage(lang.ConstantText(QStringLiteral("ACTION_DELETE_DROPPED"),
                                         Ru("Действие уже удалено, пока был открыт вопрос: ничего не удалено")));
+  RefreshImage();
+  RefreshData();
+  RefreshPlaceView();
+}
+
+void TPluginForm::ExecuteSetStartPose() {
+  ComPtr<IEventManager> events = HostEventManager();
+  if (!events) return;
+  FActions.StartPose = QueryHostCamera(*events);
+  events = nullptr;
+  RefreshImage();
+  RefreshData();
+  RefreshPlaceView();
+}
+
+void TPluginForm::ExecuteClearStartPose() {
+  if (!FActions.StartPose) return;
+  FActions.StartPose.reset();
   RefreshImage();
   RefreshData();
   RefreshPlaceView();

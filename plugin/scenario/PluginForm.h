@@ -98,12 +98,18 @@ class TPluginForm : public QWidget {
   // list, Alt+Left and Alt+Right in the window).
   QAction* Action14() const { return FAction14; }
   QAction* Action15() const { return FAction15; }
+  QAction* Action16() const { return FAction16; }
+  QAction* Action17() const { return FAction17; }
 
   // Command bodies, reachable for the tool bar, the menus and tests.
   void ExecuteAddAction();
   void ExecuteEditAction();
   void ExecuteDeleteAction();
   void ExecuteRunAction();
+  // "Начальное положение": the preview's camera becomes the scenario's start
+  // pose; and the command that clears it.
+  void ExecuteSetStartPose();
+  void ExecuteClearStartPose();
   // The view menu below Button1, then the keyboard to the zoom bar.
   void ExecuteViewMenu();
   // Frames the site, every camera mark and every product shown on the plan.
@@ -226,4 +232,6 @@ class TPluginForm : public QWidget {
   QAction* FAction13 = nullptr;
   QAction* FAction14 = nullptr;
   QAction* FAction15 = nullptr;
+  QAction* FAction16 = nullptr;  // start pose: set
+  QAction* FAction17 = nullptr;  // start pose: clear
 };

@@ -170,6 +170,48 @@ TEST(ScenarioRoundTripTest, EveryFieldComesBackExactly) {
   }
 }
 
+// The start pose: six keys of its own after the actions, written only when
+// set, read back bit for bit; a file without them (or with a part of them, or
+// an unreadable one) has none, and a load replaces the one held before.
+TEST(ScenarioStartPoseTest, StoredOnlyWhenSetAndReadBackExactly) {
+  const std::vector<QString> keys = {"StartPosePX", "StartPosePY", "StartPosePZ",
+                                     "StartPoseTX", "StartPoseTY", "StartPoseTZ"};
+  TCameraActionList list;
+  AddSetPos(list, "a", 1000, 2000, cmSmooth, TCameraPos{{1, 2, 3}, {4, 5, 6}});
+  {
+    FakeDataFile file;
+    SaveScenario(list, &file);
+    for (const QString& key : WrittenKeys(file)) EXPECT_FALSE(key.startsWith("StartPose")) << key.toStdString();
+    TCameraActionList back;
+    back.StartPose = TCameraPos{{9, 9, 9}, {9, 9, 9}};
+    LoadScenario(back, &file);
+    EXPECT_FALSE(back.StartPose);
+  }
+  list.StartPose = TCameraPos{{-0.0f, 0.1f, -90.0f}, {FLT_MAX, FLT_MIN, 2.0f}};
+  FakeDataFile file;
+  SaveScenario(list, &file);
+  const std::vector<QString> written = WrittenKeys(file);
+  ASSERT_GE(written.size(), keys.size());
+  EXPECT_EQ(std::vector<QString>(written.end() - 6, written.end()), keys);
+  EXPECT_EQ(file.Writes.back().Stored, Value(static_cast<long double>(2.0f)));
+  TCameraActionList back;
+  LoadScenario(back, &file);
+  ASSERT_TRUE(back.StartPose);
+  EXPECT_TRUE(SameBytes(&*back.StartPose, &*list.StartPose, sizeof(TCameraPos)));
+  EXPECT_EQ(back.Count(), 1);
+
+  // Five of six keys, or one that is no finite float: no start pose.
+  for (const Value& broken : {Value(std::numeric_limits<long double>::infinity()), Value(QStringLiteral("x"))}) {
+    FakeDataFile partial = file;
+    partial.Put("StartPoseTY", broken);
+    TCameraActionList none;
+    LoadScenario(none, &partial);
+    EXPECT_FALSE(none.StartPose);
+  }
+  list.Clear();
+  EXPECT_FALSE(list.StartPose);
+}
+
 TEST(ScenarioRoundTripTest, OtherKindsComeBackWithZeroParams) {
   TCameraActionList list;
   TCameraAction* a = AddSetPos(list, "r", 0, 1000, cmLinear, TCameraPos{{1, 2, 3}, {4, 5, 6}});
@@ -270,7 +312,8 @@ TEST(LoadScenarioTest, ReadsOnlyTheKeysItNeeds) {
   EXPECT_THAT(reads, testing::ElementsAre("Count", "ActionCaption0", "ActionTime0", "ActionDuration0",
                                           "ActionMotion0", "ActionKind0", "ActionCaption1", "ActionTime1",
                                           "ActionDuration1", "ActionMotion1", "ActionKind1", "ActionPX1",
-                                          "ActionPY1", "ActionPZ1", "ActionTX1", "ActionTY1", "ActionTZ1"));
+                                          "ActionPY1", "ActionPZ1", "ActionTX1", "ActionTY1", "ActionTZ1",
+                                          "StartPosePX"));  // no start pose: its first key tells
 }
 
 TEST(LoadScenarioTest, KindAndMotionKeepTheirLowByte) {
@@ -357,7 +400,7 @@ TEST(LoadScenarioTest, AbsurdCountStopsAtTheCap) {
   EXPECT_EQ(MaxStoredActions, 100000);
   EXPECT_EQ(list[MaxStoredActions - 1].Time, 42);
   EXPECT_EQ(list[0].Caption, Untitled);
-  EXPECT_EQ(reads, 1 + MaxStoredActions * 11);
+  EXPECT_EQ(reads, 1 + MaxStoredActions * 11 + 1);
 }
 
 TEST(LoadScenarioTest, DataFileErrorKeepsWhatWasAppended) {

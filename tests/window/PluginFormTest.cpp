@@ -118,6 +118,46 @@ TEST_F(PluginFormTest, RunActionSendsTheEndPoseOnce) {
   EXPECT_EQ(sent[0].z, -50.0f);
 }
 
+// "Начальное положение" takes the preview's camera as the scenario's start:
+// the first action starts there whatever the camera does later, the time line
+// before it shows it; the clear command gives the first action back to the
+// camera of the moment.
+TEST_F(PluginFormTest, StartPoseIsSetFromThePreviewAndCleared) {
+  host->project().SetEditable(true);
+  form->Actions().Add(MakeAction("A", 1000, 7));
+  form->RefreshData();
+  form->DoIdle();
+  EXPECT_TRUE(form->Action16()->isEnabled());
+  EXPECT_FALSE(form->Action17()->isEnabled());
+  skylance::CameraPose start;
+  start.Position = {-3, 4, -60};
+  start.Target = {1, 1, 1};
+  host->SetCamera(start);
+  form->Action16()->trigger();
+  ASSERT_TRUE(form->Actions().StartPose);
+  EXPECT_EQ(form->Actions().StartPose->pxyz.x, -3.0f);
+  form->DoIdle();
+  EXPECT_TRUE(form->Action17()->isEnabled());
+
+  skylance::CameraPose elsewhere;
+  elsewhere.Position = {50, 50, 50};
+  host->SetCamera(elsewhere);
+  form->RefreshData();  // as when the player starts
+  EXPECT_EQ(form->Actions()[0].StartPos.pxyz.x, -3.0f);
+  host->SetCurrentTime(500);  // before the first action: the start pose
+  form->CheckActions();       // as the plug-in object does at the time-line event
+  ASSERT_FALSE(sent.empty());
+  EXPECT_EQ(sent.back().x, -3.0f);
+  EXPECT_EQ(sent.back().z, -60.0f);
+
+  host->SetCamera(elsewhere);  // the user moves the preview on
+  form->Action17()->trigger();
+  EXPECT_FALSE(form->Actions().StartPose);
+  EXPECT_EQ(form->Actions()[0].StartPos.pxyz.x, 50.0f);
+  form->DoIdle();
+  EXPECT_FALSE(form->Action17()->isEnabled());
+}
+
 // Answers the confirmation box that the delete command opens.
 void AnswerNextMessageBox(QMessageBox::StandardButton answer) {
   QTimer::singleShot(0, [answer] {
