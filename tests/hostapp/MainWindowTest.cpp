@@ -17,6 +17,9 @@
 #include <QFile>
 #include <QDir>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <nlohmann/json.hpp>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -427,6 +430,48 @@ TEST_F(MainWindowTest, SaveAsIsCtrlShiftSAndTheMenuShowsIt) {
   closer.start();
   QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(asked, QStringLiteral("Сохранить как"));
+}
+
+// "Save as" is no copy: the show is written under the new name, and the
+// editor goes on with that file (its title, the next Ctrl+S); the file it
+// came from stays as it was.
+TEST_F(MainWindowTest, SaveAsWritesTheNewFileAndGoesOnWithIt) {
+  const QString first = dir_.filePath(QStringLiteral("first.skyshow"));
+  const QString second = dir_.filePath(QStringLiteral("second.skyshow"));
+  AddShell(0x0000FF, 1, 2);
+  QString error;
+  ASSERT_TRUE(window_->SaveProject(first, &error)) << error.toStdString();
+  QFile firstFile(first);
+  ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+  const QByteArray firstBytes = firstFile.readAll();
+  firstFile.close();
+  ShowWindow();
+  QTimer answerer;
+  answerer.setInterval(10);
+  QObject::connect(&answerer, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    dialog->selectFile(second);
+    static_cast<QDialog*>(dialog)->accept();  // as the dialog's own button does
+  });
+  answerer.start();
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+  answerer.stop();
+  ASSERT_TRUE(QFileInfo::exists(second));
+  EXPECT_EQ(host_->ProjectFileName(), QFileInfo(second).absoluteFilePath());
+  EXPECT_TRUE(window_->windowTitle().startsWith(QStringLiteral("second.skyshow"))) << window_->windowTitle().toStdString();
+  // A change and Ctrl+S go to the new file.
+  host_->project().ShellAt(0)->SetX(5);
+  host_->ProjectChanged();
+  // The offscreen platform gives the activation back to no window after a dialog.
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+  QFile secondFile(second);
+  ASSERT_TRUE(secondFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(nlohmann::json::parse(secondFile.readAll().toStdString())["shells"][0]["x"], 5.0);
+  ASSERT_TRUE(firstFile.open(QIODevice::ReadOnly));
+  EXPECT_EQ(firstFile.readAll(), firstBytes);
 }
 
 // A site picture that cannot be read is said once, in a dialog naming the file
