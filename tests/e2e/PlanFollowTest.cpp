@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QTemporaryDir>
@@ -379,6 +380,47 @@ TEST_F(PluginWindowPlanTest, AProductDraggedWithTheMouseMovesInTheTableAndThePre
   EXPECT_EQ(TableText(0, 2), QString::number(FirstShell()->Y(), 'f', 1));
   EXPECT_FALSE(window_->IsShellTableRefreshPending());
   EXPECT_NE(window_->Preview()->grab().toImage(), before);
+}
+
+// Two shows of the same site placement but different pictures: opening the
+// second shows its picture on the plan at once, without a camera move or a
+// resize of the window.
+TEST_F(PluginWindowPlanTest, AnotherPictureOfTheSamePlacementShowsOnThePlanAtOnce) {
+  const struct {
+    const char* name;
+    QColor color;
+  } pictures[] = {{"red", QColor(230, 20, 20)}, {"blue", QColor(20, 20, 230)}, {"red", QColor(230, 20, 20)}};
+  for (const auto& picture : pictures) {
+    SCOPED_TRACE(picture.name);
+    const QString folder = dir_.filePath(QString::fromLatin1(picture.name));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QImage image(64, 64, QImage::Format_RGB32);
+    image.fill(picture.color);
+    ASSERT_TRUE(image.save(folder + "/site.png"));
+    QFile show(folder + "/show.skyshow");
+    ASSERT_TRUE(show.open(QIODevice::WriteOnly));
+    show.write(R"({"site": {"size": 200, "picture": "site.png", "pictureX": 0, "pictureY": 0,
+                            "pictureRotation": 0, "pictureWidth": 200, "pictureHeight": 200}})");
+    show.close();
+    QString error;
+    ASSERT_TRUE(window_->OpenProject(show.fileName(), &error)) << error.toStdString();
+    Settle();
+    // A patch of the picture away from the host camera's cone and the axes.
+    const QImage plan = canvas_->grab().toImage();
+    const QPoint middle(plan.width() / 2, plan.height() / 2);
+    int red = 0, blue = 0;
+    for (int dy = -40; dy < -20; ++dy)
+      for (int dx = -50; dx < -30; ++dx) {
+        const QColor c = plan.pixelColor(middle + QPoint(dx, dy));
+        red += c.red() > c.blue() + 40;
+        blue += c.blue() > c.red() + 40;
+      }
+    if (picture.color.red() > picture.color.blue()) {
+      EXPECT_GT(red, 300) << red << " red, " << blue << " blue";
+    } else {
+      EXPECT_GT(blue, 300) << red << " red, " << blue << " blue";
+    }
+  }
 }
 
 TEST_F(PluginWindowPlanTest, TheCameraDraggedWithTheMouseMovesThePreviewCamera) {
