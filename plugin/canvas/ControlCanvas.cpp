@@ -298,6 +298,7 @@ void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   painted.clear();
   if (PaintingLive()) {
     painted = LiveItems();
+    painted.insert(painted.end(), ItemsOverLive().begin(), ItemsOverLive().end());
   } else {
     for (const auto& entry : FItems)
       if (!entry->IsLive()) painted.push_back(entry.get());

@@ -7,6 +7,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstring>
@@ -34,6 +35,10 @@ void TItemsCanvasItem::Changed() {
 TItemsCanvas::TItemsCanvas(QWidget* owner) : QWidget(owner) {
   setAttribute(Qt::WA_OpaquePaintEvent);
   setMouseTracking(true);
+  FQuickRest = new QTimer(this);
+  FQuickRest->setSingleShot(true);
+  FQuickRest->setInterval(QuickFrameRestMs);
+  connect(FQuickRest, &QTimer::timeout, this, [this] { FinishQuickFrame(); });
 }
 
 TItemsCanvas::~TItemsCanvas() { FItems.clear(); }
@@ -105,6 +110,8 @@ void TItemsCanvas::SetRotate(double value) { FRotate = NormalizeRotation(value);
 
 void TItemsCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>&) {}
 
+void TItemsCanvas::CollectItemsOverLive(std::vector<TItemsCanvasItem*>&) {}
+
 uint64_t TItemsCanvas::StillSettings() const { return 0; }
 
 bool TItemsCanvas::StillDrawsFrom(const TItemsCanvasItem*) const { return false; }
@@ -142,9 +149,45 @@ void TItemsCanvas::PaintIfChanged() {
 void TItemsCanvas::Paint() {
   if (FPainting) return;
   FPainting = true;
+  FQuickPending = false;
+  FQuickRest->stop();
   RenderFrame();
   if (isVisible()) repaint();
   FPainting = false;
+}
+
+void TItemsCanvas::PaintQuick() {
+  const TViewTransform now = Transform();
+  const TViewTransform& drawn = FStillKey.View;
+  // Only a zoom and a move of the centre keep the still image's picture
+  // upright and unmirrored: anything else is painted whole.
+  if (FPainting || !FStillDrawn || FStill.size() != FImage.size() || now.Width != drawn.Width ||
+      now.Height != drawn.Height || now.Rotate != drawn.Rotate || !(now.Vector == drawn.Vector)) {
+    Paint();
+    return;
+  }
+  FPainting = true;
+  if (FOnPaint) FOnPaint(this);
+  if (FPaintBeforeEvent) FPaintBeforeEvent(this);
+  // Where the still image's corners lie in the view as it is now.
+  const TPointF a = now.PointToPixelF(drawn.PixelToPointF({0, 0}));
+  const TPointF b = now.PointToPixelF(drawn.PixelToPointF({float(drawn.Width), float(drawn.Height)}));
+  {
+    QPainter painter(&FImage);
+    painter.fillRect(FImage.rect(), ToQColor(FColor));
+    painter.drawImage(QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).normalized(), FStill);
+  }
+  MarkLiveItems();
+  PaintLive(FImage);
+  if (FPaintAfterEvent) FPaintAfterEvent(this);
+  FQuickPending = true;
+  FQuickRest->start();
+  if (isVisible()) repaint();
+  FPainting = false;
+}
+
+void TItemsCanvas::FinishQuickFrame() {
+  if (FQuickPending) Paint();
 }
 
 void TItemsCanvas::RenderFrame() {
@@ -165,13 +208,19 @@ void TItemsCanvas::RenderFrame() {
 
 void TItemsCanvas::MarkLiveItems() {
   // Over every item: one named last time may be gone since.
-  for (const auto& item : FItems) item->FLive = false;
+  for (const auto& item : FItems) item->FLive = item->FOverLive = false;
   FLiveItems.clear();
   CollectLiveItems(FLiveItems);
   // Named twice, drawn once.
   std::sort(FLiveItems.begin(), FLiveItems.end());
   FLiveItems.erase(std::unique(FLiveItems.begin(), FLiveItems.end()), FLiveItems.end());
   for (TItemsCanvasItem* item : FLiveItems) item->FLive = true;
+  FOverLive.clear();
+  CollectItemsOverLive(FOverLive);
+  std::erase_if(FOverLive, [](const TItemsCanvasItem* item) { return item->FLive; });
+  std::sort(FOverLive.begin(), FOverLive.end());
+  FOverLive.erase(std::unique(FOverLive.begin(), FOverLive.end()), FOverLive.end());
+  for (TItemsCanvasItem* item : FOverLive) item->FOverLive = true;
 }
 
 void TItemsCanvas::UpdateStill() {
@@ -314,6 +363,7 @@ void TItemsCanvas::DoMouseMove() {}
 void TItemsCanvas::DoMouseUp() {}
 
 void TItemsCanvas::MouseDown(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  FinishQuickFrame();
   if (FOnMouseDown) FOnMouseDown(this, button, shift, x, y);
   FMouseDown = true;
   FMouseDownButton = button;
@@ -334,6 +384,7 @@ void TItemsCanvas::MouseDown(TMouseButton button, TShiftState shift, int32_t x, 
 }
 
 void TItemsCanvas::MouseMove(TShiftState shift, int32_t x, int32_t y) {
+  FinishQuickFrame();
   if (FOnMouseMove) FOnMouseMove(this, shift, x, y);
   FMouseUpShift = shift;
   FMouseUpPos = {x, y};
@@ -347,6 +398,7 @@ void TItemsCanvas::MouseMove(TShiftState shift, int32_t x, int32_t y) {
 }
 
 void TItemsCanvas::MouseUp(TMouseButton button, TShiftState shift, int32_t x, int32_t y) {
+  FinishQuickFrame();
   if (FOnMouseUp) FOnMouseUp(this, button, shift, x, y);
   if (!FMouseDown) return;
   FMouseDown = false;

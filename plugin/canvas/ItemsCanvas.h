@@ -22,6 +22,7 @@
 #include <vector>
 
 class QPainter;
+class QTimer;
 class TItemsCanvas;
 class TControlCanvasItem;
 
@@ -80,6 +81,7 @@ class TItemsCanvasItem {
   TRectF FBounds;
   int32_t FLevel = 0;
   bool FLive = false;
+  bool FOverLive = false;
 };
 
 // The class an item is created as: makes an item of that class on the canvas
@@ -192,6 +194,11 @@ class TItemsCanvas : public QWidget {
   // image (the items a gesture moves or turns, what moves often, and what
   // depends on where they are). The base names none.
   virtual void CollectLiveItems(std::vector<TItemsCanvasItem*>& live);
+  // Called at every paint after CollectLiveItems: appends items of the still
+  // image that are drawn once more over the live part, where they lie above
+  // a live item (their pixels cover what they cover in the still image). The
+  // base names none.
+  virtual void CollectItemsOverLive(std::vector<TItemsCanvasItem*>& over);
   // Called at every paint: a value that changes whenever a setting that the
   // still image shows and that no setter of the canvas or an item reports
   // changed (options shared by several canvases). The base gives 0.
@@ -322,7 +329,11 @@ class TItemsCanvas : public QWidget {
   // The items drawn live at the paint under way or the last one.
   const std::vector<TItemsCanvasItem*>& LiveItems() const { return FLiveItems; }
   // Whether the pass under way draws `item`: in its own layer.
-  bool PaintsItemNow(const TItemsCanvasItem* item) const { return item->FLive == FPaintingLive; }
+  bool PaintsItemNow(const TItemsCanvasItem* item) const {
+    return FPaintingLive ? item->FLive || item->FOverLive : !item->FLive;
+  }
+  // The still items drawn again over the live part at the paint under way or the last one.
+  const std::vector<TItemsCanvasItem*>& ItemsOverLive() const { return FOverLive; }
   // The frame painted whole onto a new image by one painter (still items,
   // then live ones, then the overlay), leaving the shown frame and the still
   // image alone: what the shown frame must match. PainterOnly turns the
@@ -333,6 +344,15 @@ class TItemsCanvas : public QWidget {
   // Paints when anything drawn may have changed since the last paint: the
   // view, the size, the colour, a reported change or the live items.
   void PaintIfChanged();
+  // A frame at once for a view that only zoomed (a wheel notch): the still
+  // image drawn last, scaled to the view as it is now, under the live part.
+  // The frame is painted whole when the wheel has rested (QuickFrameRestMs)
+  // or at the next paint or mouse input. A view turned since the still image
+  // was drawn is painted whole at once.
+  void PaintQuick();
+  static constexpr int QuickFrameRestMs = 100;
+  // Whether the frame shown is a quick one, still to be painted whole.
+  bool QuickFramePending() const { return FQuickPending; }
   bool IsPainting() const { return FPainting; }
 
  protected:
@@ -408,7 +428,12 @@ class TItemsCanvas : public QWidget {
     QBrush Brush;
   } FStillEndState;
   std::vector<TItemsCanvasItem*> FLiveItems;
+  std::vector<TItemsCanvasItem*> FOverLive;
   bool FPaintingLive = false;
+  // The quick frame's whole paint, when it is due.
+  void FinishQuickFrame();
+  bool FQuickPending = false;
+  QTimer* FQuickRest = nullptr;
   TNotifyEvent FOnPaint;
   TMouseEvent FOnMouseDown;
   TMouseMoveEvent FOnMouseMove;

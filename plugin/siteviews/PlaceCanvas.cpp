@@ -46,17 +46,22 @@ void TPlaceCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>& live) {
   FCaptionsLive = false;
   for (size_t i = before; i < live.size() && !FCaptionsLive; ++i) FCaptionsLive = AsPlaceItem(live[i]) != nullptr;
   // The cameras among thousands of products: a product is known by its type alone.
-  std::vector<TPoint> marks;
   for (const auto& entry : FItems)
     if (typeid(*entry) != typeid(TPlaceItem))
-      if (auto* camera = dynamic_cast<TPlaceCamera*>(entry.get())) {
-        live.push_back(camera);
-        const TPointF at = camera->Position() + camera->BoundsOffset();
-        if (IsFinitePoint(at)) marks.push_back(PointToPixel(at));
-      }
+      if (auto* camera = dynamic_cast<TPlaceCamera*>(entry.get())) live.push_back(camera);
+}
+
+void TPlaceCanvas::CollectItemsOverLive(std::vector<TItemsCanvasItem*>& over) {
+  TShellsCanvas::CollectItemsOverLive(over);
+  std::vector<TPoint> marks;
+  for (TItemsCanvasItem* item : LiveItems())
+    if (auto* camera = dynamic_cast<TPlaceCamera*>(item)) {
+      const TPointF at = camera->Position() + camera->BoundsOffset();
+      if (IsFinitePoint(at)) marks.push_back(PointToPixel(at));
+    }
   if (marks.empty()) return;
   // Products lie above the camera: those that may reach its mark are drawn
-  // live too, after it, in their level.
+  // again over it, in their level.
   const TViewTransform view = Transform();
   for (const auto& entry : FItems)
     if (TPlaceItem* item = AsPlaceItem(entry.get())) {
@@ -64,8 +69,8 @@ void TPlaceCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>& live) {
       if (!IsFinitePoint(at)) continue;
       const TPoint p = view.PointToPixel(at);
       for (const TPoint mark : marks)
-        if (WithinCameraReach(p, mark)) {
-          live.push_back(item);
+        if (MayDrawOverCameraMark(p, mark)) {
+          over.push_back(item);
           break;
         }
     }
@@ -125,8 +130,8 @@ void TPlaceCanvas::CollectShellCaptions() {
   for (const auto& entry : FItems) {
     TPlaceItem* item = AsPlaceItem(entry.get());
     if (!item || !(PlaceCaptionsAlways || item->GetSelected())) continue;
-    // A live product is not drawn in this pass, which brings the others' bounds up to date.
-    if (item->IsLive() != PaintingLive()) item->UpdateBounds();
+    // A product the pass does not draw has not had its bounds brought up to date.
+    if (!PaintsItemNow(item)) item->UpdateBounds();
     const TRectF b = item->BoundsResult();
     if (!IsFiniteRect(b)) continue;
     // A product's bounds are a point: one conversion serves both corners.

@@ -42,6 +42,9 @@ class TPlaceCanvas : public TShellsCanvas {
   // the show plays), and whether the captions are drawn live: while a
   // product moves.
   void CollectLiveItems(std::vector<TItemsCanvasItem*>& live) override;
+  // The base's, and the products that may reach the host camera's mark:
+  // products lie above the camera.
+  void CollectItemsOverLive(std::vector<TItemsCanvasItem*>& over) override;
   // The base's, and the plan's display options shared by every plan.
   uint64_t StillSettings() const override;
   // A product, while the captions are in the still image: they count it.

@@ -179,19 +179,9 @@ std::optional<TPointF> DraggedCameraTarget(const TCameraAnchor& anchor, TPointF 
   return TPointF{*x, *y};
 }
 
-namespace {
-
-int64_t ReachCellOf(int32_t pixel) {
-  const int64_t p = pixel;
-  return p >= 0 ? p / PlaceCameraReachCell : -((-p + PlaceCameraReachCell - 1) / PlaceCameraReachCell);
-}
-
-}  // namespace
-
-bool WithinCameraReach(TPoint product, TPoint camera) {
-  // A square reaches past the camera's mark (7 pixels) and a product's
-  // longest arrow and half its mark (64 + 5 pixels) on every side.
-  static_assert(PlaceCameraReachCell >= PlaceAngleMaxLength + PlaceShellHalf + PlaceCameraHitRadius + 1);
-  return std::abs(ReachCellOf(product.X) - ReachCellOf(camera.X)) <= 1 &&
-         std::abs(ReachCellOf(product.Y) - ReachCellOf(camera.Y)) <= 1;
+bool MayDrawOverCameraMark(TPoint product, TPoint camera) {
+  // The mark spans 8 pixels left of the camera and 7 right, 3 up and down;
+  // a product draws its longest arrow and half its mark around itself.
+  constexpr int64_t reach = PlaceAngleMaxLength + PlaceShellHalf + PlaceCameraHitRadius + 1;
+  return std::abs(int64_t(product.X) - camera.X) <= reach && std::abs(int64_t(product.Y) - camera.Y) <= reach;
 }

@@ -19,8 +19,6 @@ constexpr int32_t PlaceAngleMinLength = 32;
 constexpr int32_t PlaceAngleMaxLength = 64;
 // Radius in pixels within which a click hits the camera mark.
 constexpr int32_t PlaceCameraHitRadius = 7;
-// The plan in squares of this many pixels, for what lies near the camera.
-constexpr int32_t PlaceCameraReachCell = 128;
 
 // Channel by channel: a + round((b - a) / 100 * percent), halves to even,
 // limited to 0..255. A and B are plain RGB colours (red in the low byte); the
@@ -131,8 +129,6 @@ TCameraAnchor CameraAnchor(TPointF position, TPointF target);
 std::optional<TPointF> DraggedCameraTarget(const TCameraAnchor& anchor, TPointF position, float length, double angle);
 
 // Whether a product at pixel `product` may draw over the camera's mark at
-// pixel `camera` (its mark or its longest arrow): whether it stands in the
-// square of PlaceCameraReachCell pixels holding the camera or one of the
-// eight around it. Whole squares keep the answer the same while the camera
-// moves within one.
-bool WithinCameraReach(TPoint product, TPoint camera);
+// pixel `camera`: its mark or its longest arrow reaches the mark's square
+// (PlaceCameraHitRadius around the camera) or the camera is within them.
+bool MayDrawOverCameraMark(TPoint product, TPoint camera);

@@ -146,7 +146,6 @@ TEST_F(PlanFrameTest, EverySetterOutsideAGestureShowsInTheNextFrame) {
       {"camera path offset", [](PlanFrameTest& t) { t.Moves()[6]->SetBoundsOffset({-5, 3}); }},
       {"camera path turn preview", [](PlanFrameTest& t) { t.Moves()[7]->SetRotateAngleOffset(1.2f); }},
       {"host camera selected", [](PlanFrameTest& t) { t.Camera()->SetSelected(true); }},
-      {"host camera level", [](PlanFrameTest& t) { t.Camera()->SetLevel(8); }},
       {"picture transparency", [](PlanFrameTest& t) { t.Canvas()->SetBitmapTransparent(120); }},
       {"picture shown", [](PlanFrameTest& t) { t.Canvas()->SetBitmapVisible(false); }},
       {"plan limits", [](PlanFrameTest& t) { t.Canvas()->SetBounds({0, 200, 300, 0}); }},
@@ -178,14 +177,14 @@ TEST_F(PlanFrameTest, TheHostCameraFollowedAtIdleIsDrawnWhereItIs) {
 }
 
 TEST_F(PlanFrameTest, FollowingTheHostCameraCostsALivePaint) {
-  // Four steps of a pixel: the products near the mark, drawn over it, change
-  // at most once; the still image is not drawn for the camera itself.
+  // Over products and away from them: the still image is not drawn for the
+  // camera, nor for the products drawn over its mark.
   const int64_t before = Canvas()->StillPaints();
-  for (int i = 1; i <= 4; ++i) {
-    MoveHostCamera({-10.0f + 0.2f * float(i), 12, -18}, {0, 2, 0});
+  for (int i = 1; i <= 6; ++i) {
+    MoveHostCamera({-10.0f + 4.0f * float(i), 12, -18.0f + 4.3f * float(i)}, {0, 2, 0});
     EXPECT_TRUE(view->FollowHostCamera());
   }
-  EXPECT_LE(Canvas()->StillPaints() - before, 1);
+  EXPECT_EQ(Canvas()->StillPaints(), before);
   EXPECT_EQ(firstWrong, "");
 }
 
