@@ -74,14 +74,15 @@ void BM_CameraMoveViewRefreshPaint(benchmark::State& state) {
 BENCHMARK(BM_CameraMoveViewRefreshPaint)->Arg(0)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One notch of the wheel over the plan: the zoom about the pointer and the
-// paint it makes, at 5 000 products and 1 000 camera actions. Notches go in
-// and out by turns, so the zoom stays about the same.
+// first frame it shows (the still image scaled, the live part over it), at
+// 5 000 products and 1 000 camera actions. Notches go in and out by turns,
+// so the zoom stays about the same.
 void BM_PlanWheelZoomStep(benchmark::State& state) {
   PathPlan plan(int(state.range(0)), 1000);
   const TPointF pointer{523, 377};
   int notch = 120;
   for (auto _ : state) {
-    plan.view->ZoomStepAbout(pointer, notch);
+    plan.view->ZoomStepAbout(pointer, notch, TScrollCanvas::TZoomPaint::Quick);
     notch = -notch;
   }
   state.counters["items"] = plan.view->CameraMoveCanvas()->ItemCount();

@@ -185,7 +185,7 @@ void TScrollCanvas::ZoomScrollerChange(QObject*) {
   FCanvas->DoCanvasZoomed();
 }
 
-void TScrollCanvas::ZoomAbout(TPointF pixel, double zoom) {
+void TScrollCanvas::ZoomAbout(TPointF pixel, double zoom, TZoomPaint paint) {
   if (!FCanvas) return;
   const double zoomX = FZoomScrollerX ? std::clamp(zoom, double(std::min(FZoomMinX, FZoomMaxX)),
                                                    double(std::max(FZoomMinX, FZoomMaxX)))
@@ -196,7 +196,10 @@ void TScrollCanvas::ZoomAbout(TPointF pixel, double zoom) {
   FCanvas->SetCenter(CenterForZoomAbout(FCanvas->Transform(), pixel, zoomX, zoomY));
   FCanvas->SetZoomX(float(zoomX));
   FCanvas->SetZoomY(float(zoomY));
-  FCanvas->Paint();
+  if (paint == TZoomPaint::Quick)
+    FCanvas->PaintQuick();
+  else
+    FCanvas->Paint();
   FCanvas->DoCanvasZoomed();
 }
 
@@ -204,12 +207,12 @@ void TScrollCanvas::ZoomStep(int angleDelta) {
   if (FCanvas) ZoomStepAbout({float(FCanvas->width() / 2.0), float(FCanvas->height() / 2.0)}, angleDelta);
 }
 
-void TScrollCanvas::ZoomStepAbout(TPointF pixel, int angleDelta) {
+void TScrollCanvas::ZoomStepAbout(TPointF pixel, int angleDelta, TZoomPaint paint) {
   if (!FCanvas) return;
   const float zoom = FZoomScrollerX || !FZoomScrollerY ? FCanvas->ZoomX() : FCanvas->ZoomY();
   const float zoomMin = FZoomScrollerX ? FZoomMinX : FZoomMinY;
   const float zoomMax = FZoomScrollerX ? FZoomMaxX : FZoomMaxY;
-  ZoomAbout(pixel, WheelZoom(zoom, angleDelta, zoomMin, zoomMax));
+  ZoomAbout(pixel, WheelZoom(zoom, angleDelta, zoomMin, zoomMax), paint);
 }
 
 std::vector<TPointF> TScrollCanvas::FitPoints() {
@@ -262,7 +265,8 @@ bool TScrollCanvas::eventFilter(QObject* watched, QEvent* event) {
     const int delta = wheel->angleDelta().y();
     if (delta != 0) {
       const QPointF at = wheel->position();
-      ZoomStepAbout({float(at.x()), float(at.y())}, delta);
+      // The frame at once; the plan painted anew when the wheel rests.
+      ZoomStepAbout({float(at.x()), float(at.y())}, delta, TZoomPaint::Quick);
     }
     wheel->accept();
     return true;

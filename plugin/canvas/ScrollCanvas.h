@@ -75,11 +75,14 @@ class TScrollCanvas : public QFrame {
 
   // Zooms to `zoom` (kept within the zoom bar's limits) about the pixel
   // `pixel` of the canvas: the world point there stays put.
-  void ZoomAbout(TPointF pixel, double zoom);
+  // Quick: the frame at once is the last still image scaled (a wheel notch;
+  // the whole paint follows when the wheel rests). Whole: painted whole now.
+  enum class TZoomPaint { Whole, Quick };
+  void ZoomAbout(TPointF pixel, double zoom, TZoomPaint paint = TZoomPaint::Whole);
   // Zooms by `angleDelta` eighths of a degree of a wheel (120 a notch) about
   // the pixel `pixel`, or about the middle of the view without one.
   void ZoomStep(int angleDelta);
-  void ZoomStepAbout(TPointF pixel, int angleDelta);
+  void ZoomStepAbout(TPointF pixel, int angleDelta, TZoomPaint paint = TZoomPaint::Whole);
   // Frames the world limits and every selectable item with a margin, at the
   // rotation the view has. Until the canvas is shown with a size, the fit
   // waits for it; while nobody zooms or pans, a resize fits again.

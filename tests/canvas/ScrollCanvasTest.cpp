@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <functional>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -311,6 +313,47 @@ TEST_F(ScrollCanvasZoomTest, TheWheelKeepsThePointUnderThePointerWithinHalfAPixe
     }
     EXPECT_NEAR(canvas->ZoomX(), 5, 1e-3);
     EXPECT_EQ(canvas->ZoomX(), canvas->ZoomY());
+  }
+}
+
+// A notch shows the last still image scaled at once; the plan is painted
+// whole when the wheel rests, at the next mouse input, or by anything that
+// zooms otherwise.
+TEST_F(ScrollCanvasZoomTest, ANotchShowsTheScaledPictureFirstAndTheWholeFrameWhenTheWheelRests) {
+  canvas->AddGrid();
+  canvas->SetZoomX(5);
+  canvas->SetZoomY(5);
+  canvas->Paint();
+  const QImage before = canvas->Image().copy();
+  const auto whole = [this] { return canvas->RenderWholeImage(); };
+
+  Wheel({113, 221}, 120);
+  EXPECT_TRUE(canvas->QuickFramePending());
+  EXPECT_NE(canvas->Image(), before) << "the notch shows at once";
+  EXPECT_NE(canvas->Image(), whole()) << "the first frame is the scaled picture, not a new paint";
+  Wheel({113, 221}, 120);
+  QTest::qWait(TItemsCanvas::QuickFrameRestMs / 2);
+  EXPECT_TRUE(canvas->QuickFramePending()) << "a notch puts the rest off";
+  QTest::qWait(TItemsCanvas::QuickFrameRestMs * 3);
+  EXPECT_FALSE(canvas->QuickFramePending());
+  EXPECT_EQ(canvas->Image(), whole());
+
+  // The next mouse input paints whole first.
+  Wheel({200, 100}, -120);
+  ASSERT_TRUE(canvas->QuickFramePending());
+  QTest::mouseMove(canvas, QPoint(250, 120));
+  EXPECT_FALSE(canvas->QuickFramePending());
+  EXPECT_EQ(canvas->Image(), whole());
+
+  // The zoom bar and the buttons paint whole at once.
+  for (const auto& zoomOtherwise : std::vector<std::function<void()>>{
+           [this] { view->ZoomScroller()->setValue(view->ZoomScroller()->value() + 7); },
+           [this] { view->ZoomStep(120); }, [this] { view->FitAll(); }}) {
+    Wheel({200, 100}, 120);
+    ASSERT_TRUE(canvas->QuickFramePending());
+    zoomOtherwise();
+    EXPECT_FALSE(canvas->QuickFramePending());
+    EXPECT_EQ(canvas->Image(), whole());
   }
 }
 
