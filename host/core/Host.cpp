@@ -56,6 +56,7 @@ Host::Host(const HostOptions& options)
   events_->SubscribeHost(evSetCamera, [this](const TGUID&, void* data) { OnSetCamera(data); });
   events_->SubscribeHost(evMoveQuery, [this](const TGUID&, void* data) { OnMoveQuery(data); });
   events_->SubscribeHost(evSetEditorTime, [this](const TGUID&, void* data) { OnSetEditorTime(data); });
+  events_->SubscribeHost(evSetPreviewOverlay, [this](const TGUID&, void* data) { OnSetPreviewOverlay(data); });
 }
 
 Host::~Host() {
@@ -265,6 +266,13 @@ void Host::OnSetEditorTime(void* data) {
   int32_t ms = 0;
   std::memcpy(&ms, data, sizeof ms);
   editor_->SetCurrentTime(ms);
+}
+
+void Host::OnSetPreviewOverlay(void* data) {
+  if (!data) return;
+  const uint64_t before = overlays_.Revision();
+  overlays_.Take(*static_cast<const TevPreviewOverlay*>(data));
+  if (overlays_.Revision() != before && onOverlaysChanged_) onOverlaysChanged_();
 }
 
 void Host::ReadHostSettings() { refuseMovesWhilePlaying_ = ReadRefuseMovesWhilePlaying(settingsFileName_); }

@@ -13,6 +13,7 @@
 #include "core/Editor.h"
 #include "core/EventManager.h"
 #include "core/PluginLoader.h"
+#include "core/PreviewOverlays.h"
 #include "core/Project.h"
 #include "core/StyleManager.h"
 #include "core/System.h"
@@ -135,6 +136,11 @@ class Host {
   void SetCameraTrackSink(CameraTrackSink sink) { trackSink_ = std::move(sink); }
   void SetCameraChangedCallback(std::function<void()> callback) { onCameraChanged_ = std::move(callback); }
 
+  // What plug-ins hand the 3D preview to draw over it (evSetPreviewOverlay).
+  const PreviewOverlays& Overlays() const { return overlays_; }
+  // Called after a message changed them.
+  void SetOverlaysChangedCallback(std::function<void()> callback) { onOverlaysChanged_ = std::move(callback); }
+
   // The answer to the move query: refuse moves while the show plays. Read
   // from the settings file at the start and whenever the settings dialog
   // closes; Store writes the file first and keeps the old value on failure.
@@ -153,6 +159,7 @@ class Host {
   void OnMoveQuery(void* data);
   // evSetEditorTime: the time line moves to the time at the data pointer.
   void OnSetEditorTime(void* data);
+  void OnSetPreviewOverlay(void* data);
   // Shares what did not change with previous (may be null).
   ShowImage TakeImage(const ShowImage* previous);
   void PutBack(const ShowImage& image);
@@ -180,6 +187,8 @@ class Host {
   CameraPose camera_;
   CameraTrackSink trackSink_;
   std::function<void()> onCameraChanged_;
+  PreviewOverlays overlays_;
+  std::function<void()> onOverlaysChanged_;
 };
 
 }  // namespace skylance

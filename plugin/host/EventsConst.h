@@ -71,3 +71,9 @@ struct TevStatusText {
 #pragma pack(pop)
 static_assert(offsetof(TevStatusText, Text) == 0);
 static_assert(sizeof(TevStatusText) == sizeof(void*));
+
+// A plug-in hands the host's 3D preview shapes to draw over it: data is the
+// address of a TevPreviewOverlay (Scene3DInterfaces.h). One set per key,
+// replaced whole by the next message under that key, forgotten when empty.
+// A host that does not know the message ignores it.
+constexpr TGUID evSetPreviewOverlay = MakeGuid("{01CB590E-52C8-4DEA-8E07-260C5DAE304A}");
