@@ -73,15 +73,23 @@ inline int FloorToInt(double x) {
 
 }  // namespace
 
-DashedLine PrepareDashedLine(QPointF a, QPointF b, QRgb color, int frameWidth, int frameHeight) {
+DashedLine PrepareDashedLine(QPointF a, QPointF b, QRgb color, int frameWidth, int frameHeight, DashPattern pattern,
+                             std::optional<double> patternStart) {
   DashedLine line;
+  line.period = pattern.period;
+  line.dash = pattern.dash;
+  if (pattern.dash >= pattern.period)
+    line.dashEnd = ~uint64_t(0);
+  else if (pattern.period != 6 || pattern.dash != 4)
+    line.dashEnd = uint64_t(std::ldexp((long double)(pattern.dash / pattern.period), 64));
   const QPointF start = a;  // the dash pattern counts from here, also when the start is clipped off
   if (!ClipSegment(a, b, QRectF(-2, -2, frameWidth + 4, frameHeight + 4))) return line;
   // Walk along the major axis: u along it, v across it.
   const bool steep = std::abs(b.y() - a.y()) > std::abs(b.x() - a.x());
   auto u = [steep](QPointF p) { return steep ? p.y() : p.x(); };
   auto v = [steep](QPointF p) { return steep ? p.x() : p.y(); };
-  if (u(b) < u(a)) std::swap(a, b);
+  const bool reversed = u(b) < u(a);
+  if (reversed) std::swap(a, b);
   line.visible = true;
   line.steep = steep;
   line.color = color;
@@ -93,7 +101,10 @@ DashedLine PrepareDashedLine(QPointF a, QPointF b, QRgb color, int frameWidth, i
   // Distance along the line from the pattern's start: at a and per pixel of u.
   const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
   const double dirX = length > 0 ? (b.x() - a.x()) / length : 0, dirY = length > 0 ? (b.y() - a.y()) / length : 0;
-  line.sAtA = (a.x() - start.x()) * dirX + (a.y() - start.y()) * dirY;
+  // Walked from the far end, the distance runs backwards: the pattern from
+  // patternStart on, mirrored, is the same pattern shifted.
+  const double shift = !patternStart ? 0 : reversed ? line.dash - *patternStart : *patternStart;
+  line.sAtA = shift + (a.x() - start.x()) * dirX + (a.y() - start.y()) * dirY;
   line.sPerU = steep ? line.slope * dirX + dirY : dirX + line.slope * dirY;
   // The steps with the whole pixel along the line, and their walk in fixed
   // point from the first of them: the same for every band of rows drawn.
@@ -106,12 +117,13 @@ DashedLine PrepareDashedLine(QPointF a, QPointF b, QRgb color, int frameWidth, i
   // 2^-52 of a pixel, below the rounding of the floating-point test itself.
   // A little ahead of that: a step exactly at a dash's end or start falls
   // on the side the floating-point test puts it.
-  const long double s = line.sAtA + centreU * line.sPerU, periods = s / 6 - std::floor(s / 6);
+  const long double P = line.period;
+  const long double s = line.sAtA + centreU * line.sPerU, periods = s / P - std::floor(s / P);
   constexpr long double Half64 = 9223372036854775808.0L;  // 2^63
   const long double at = periods * 2 * Half64;
   line.phaseAtInner = (at >= Half64 ? uint64_t(std::min(at - Half64, Half64 - 1)) + (uint64_t(1) << 63) : uint64_t(at)) +
                       DashedLine::PhaseSlack;
-  line.phasePerStep = uint64_t(std::llroundl((long double)line.sPerU / 6 * 2 * Half64));
+  line.phasePerStep = uint64_t(std::llroundl((long double)line.sPerU / P * 2 * Half64));
   line.edgeAtInner = std::llround((line.va + centreU * line.slope - 0.5) * One);
   line.edgePerStep = std::llround(line.slope * One);
   return line;
@@ -128,8 +140,21 @@ void DrawDashedLine(const PixelFrame& frame, const DashedLine& line, RowRange ro
   const int firstRow = std::max(0, rows.first), lastRow = std::min(frame.height, rows.end) - 1;
   const int uLow = steep ? firstRow : 0, uHigh = steep ? lastRow : frame.width - 1;
   const int vLow = steep ? 0 : firstRow, vHigh = steep ? frame.width - 1 : lastRow;
-  const int first = std::max(uLow, FloorToInt(ua - cap));
-  const int last = std::min(uHigh, FloorToInt(ub + cap));
+  int first = std::max(uLow, FloorToInt(ua - cap));
+  int last = std::min(uHigh, FloorToInt(ub + cap));
+  if (!steep) {
+    // A line walked along x reaches the rows only over part of its walk:
+    // the other steps would draw nothing here, and a long line drawn band
+    // by band would be walked whole for each band.
+    if (slope != 0) {
+      auto uAt = [&](double v) { return std::clamp(ua + (v - va) / slope, -1e9, 1e9); };
+      const double u0 = uAt(vLow - 1 - halfWidth), u1 = uAt(vHigh + 2 + halfWidth);
+      first = std::max(first, FloorToInt(std::min(u0, u1)) - 1);
+      last = std::min(last, FloorToInt(std::max(u0, u1)) + 1);
+    } else if (va + halfWidth < vLow || va - halfWidth > vHigh + 1) {
+      return;
+    }
+  }
   if (first > last || vLow > vHigh) return;
   QRgb* const bits = frame.bits;
   const qsizetype stride = frame.stride;
@@ -142,7 +167,7 @@ void DrawDashedLine(const PixelFrame& frame, const DashedLine& line, RowRange ro
     const double along = Overlap(i, i + 1, ua - cap, ub + cap);
     if (along <= 0) return;
     const double centreU = std::clamp(i + 0.5, ua, ub);
-    if (!OnDash(line.sAtA + (centreU - ua) * line.sPerU)) return;
+    if (!OnDash(line.sAtA + (centreU - ua) * line.sPerU, line.period, line.dash)) return;
     const double centreV = va + (centreU - ua) * slope;
     const int low = FloorToInt(centreV - halfWidth), high = FloorToInt(centreV + halfWidth);
     QRgb* const at = bits + qsizetype(i) * stepU;
@@ -166,7 +191,7 @@ void DrawDashedLine(const PixelFrame& frame, const DashedLine& line, RowRange ro
     const auto fraction = uint64_t(uint32_t(edge));
     // A gap blends nothing instead of a branch: dashes and gaps alternate
     // every few pixels, too often for the processor to guess.
-    const int on = line.phaseAtInner + k * line.phasePerStep < DashedLine::DashEnd;
+    const int on = line.phaseAtInner + k * line.phasePerStep < line.dashEnd;
     QRgb* const at = bits + qsizetype(i) * stepU;
     // Shares rounded to 256ths as floor(256.5 - 256 f) and floor(256 f + 0.5).
     BlendAlways(at[qsizetype(low) * stepV], color, on * int(((uint64_t(256) << 32) + (1u << 31) - (fraction << 8)) >> 32));

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 
 namespace skylance::app {
@@ -19,13 +20,18 @@ namespace skylance::app {
 bool ClipSegment(QPointF& a, QPointF& b, const QRectF& rect);
 
 // Whether the point at distance s along a dashed one-pixel line from its start
-// is on a dash: dashes of 4 and gaps of 2 pixels, as the painter draws a
-// dashed pen of width 1.
+// is on a dash: by default dashes of 4 and gaps of 2 pixels, as the painter
+// draws a dashed pen of width 1.
 // Inline: it is asked once per pixel of every trail.
-inline bool OnDash(double s) {
-  constexpr double Period = 6, Dash = 4;
-  return s - Period * std::floor(s / Period) < Dash;
+inline bool OnDash(double s, double period = 6, double dash = 4) {
+  return s - period * std::floor(s / period) < dash;
 }
+
+// A line's pattern: dashes of `dash` pixels every `period` (at least 3
+// pixels); a dash as long as the period or longer is a solid line.
+struct DashPattern {
+  double period = 6, dash = 4;
+};
 
 // The rows first to end - 1 of a frame that a drawing may change. The preview
 // draws its marks band by band: a band of the frame stays in the processor's
@@ -57,6 +63,8 @@ struct DashedLine {
   double ua = 0, ub = 0, va = 0;  // the ends along the walk, the start across it
   double slope = 0;              // across per step along
   double sAtA = 0, sPerU = 0;    // distance in the dash pattern at ua, and per step along
+  double period = 6, dash = 4;   // the pattern
+  uint64_t dashEnd = DashEnd;    // the dash's end in 2^64ths of the period
   QRgb color = 0;                // premultiplied
   // The steps from firstInner to lastInner have the whole pixel along the
   // line; for them, from the first on, in fixed point: the place in the dash
@@ -67,10 +75,14 @@ struct DashedLine {
   int64_t edgeAtInner = 0, edgePerStep = 0;
 
   static constexpr double Cap = 0.5;                              // pixels the squared caps add at either end
-  static constexpr uint64_t DashEnd = 12297829382473034411ull;  // 4 of the period's 6 pixels
+  static constexpr uint64_t DashEnd = 12297829382473034411ull;  // 4 of the period's 6 pixels, the default
   static constexpr uint64_t PhaseSlack = 1 << 16;                 // about 2e-14 of a pixel
 };
-DashedLine PrepareDashedLine(QPointF a, QPointF b, QRgb color, int frameWidth, int frameHeight);
+// patternStart: the place in the pattern at a, counted towards b, so that a
+// pattern runs on along a polyline; without it the pattern counts as the
+// painter's does along the walk.
+DashedLine PrepareDashedLine(QPointF a, QPointF b, QRgb color, int frameWidth, int frameHeight,
+                             DashPattern pattern = {}, std::optional<double> patternStart = std::nullopt);
 
 // A dashed, antialiased line of width 1 from a to b in colour (premultiplied),
 // drawn over what frame holds, in rows only.

@@ -356,6 +356,44 @@ TEST(PreviewProjection, FarFirstKeysSortFarOnesFirstThenByIndex) {
         << c.depthA << "#" << c.indexA << " before " << c.depthB << "#" << c.indexB;
 }
 
+// A pattern of its own and a place in it to start from: the dashes run on
+// from that place towards b, whichever way the line is walked, so that a
+// polyline's dashes flow over its joints.
+TEST(PreviewRaster, APatternRunsOnFromItsStartPlaceInEitherDirection) {
+  struct Case {
+    DashPattern pattern;
+    double start;
+    bool backwards;
+  };
+  const Case cases[] = {
+      {{8, 5}, 0, false}, {{8, 5}, 3.25, false}, {{8, 5}, 3.25, true},
+      {{4, 1.5}, 1.0, true}, {{4, 1.5}, 9.6, false}, {{6, 6}, 2.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pattern.period << "/" << c.pattern.dash << " from " << c.start
+                                    << (c.backwards ? " backwards" : ""));
+    QImage image = Blank(100, 20);
+    // Along the middle of row 10, so that a pixel on a dash is covered whole.
+    const QPointF a = c.backwards ? QPointF(80.25, 10.5) : QPointF(10.25, 10.5);
+    const QPointF b = c.backwards ? QPointF(10.25, 10.5) : QPointF(80.25, 10.5);
+    DrawDashedLine(PixelFrame(image),
+                   PrepareDashedLine(a, b, qRgba(255, 255, 255, 255), 100, 20, c.pattern, c.start));
+    int checked = 0;
+    for (int x = 12; x <= 78; ++x) {
+      const double s = c.start + std::abs(x + 0.5 - a.x());
+      const double phase = s - c.pattern.period * std::floor(s / c.pattern.period);
+      // Pixels whose centre lies within a hundredth of a dash's end may go either way.
+      if (c.pattern.dash < c.pattern.period &&
+          (std::abs(phase) < 0.01 || std::abs(phase - c.pattern.dash) < 0.01 || std::abs(phase - c.pattern.period) < 0.01))
+        continue;
+      const bool on = OnDash(s, c.pattern.period, c.pattern.dash);
+      EXPECT_EQ(qAlpha(image.pixel(x, 10)), on ? 255 : 0) << x;
+      ++checked;
+    }
+    EXPECT_GT(checked, 40);
+  }
+}
+
 // The whole preview: a frame with the camera still reuses the still picture,
 // yet a moved shell, a changed selection and a new axis colour all show.
 class PreviewFrameTest : public ::testing::Test {
