@@ -1,18 +1,24 @@
 // One frame of the host's 3D preview, 1 400 x 860, painted into its window as
 // the window system asks: a show of the demo's models and picture with
 // `shells` shells spread over the site, while the camera orbits, and while a
-// plug-in's plan moves a shell under a camera that stays put.
+// plug-in's plan moves a shell under a camera that stays put. The orbit also
+// with a camera path of 1 000 actions handed over as a plug-in hands it, to
+// be read as a ratio to the orbit without (goal: at most 1.1).
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "BenchShow.h"
+#include "PreviewOverlay.h"
 #include "PreviewView.h"
 #include "core/Host.h"
+#include "host/EventsConst.h"
 
 namespace {
 
@@ -57,6 +63,73 @@ void BM_PreviewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewFrame)->Arg(60)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// A scenario's path as the plug-in sends it: per action its flight dashed
+// (a curve of 16 steps), its end as a numbered dot and a dotted line to its
+// target. The camera wanders over the site as a show's camera does, each
+// move a few tens of metres from the last, between 10 and 60 m high, looking
+// at the ground ahead.
+struct PathSet {
+  explicit PathSet(int actions) {
+    bench_show::Random random;
+    TD3DVectorCamera at{0, 20, -120};
+    for (int i = 0; i < actions; ++i) {
+      auto wander = [&](float v, float reach, float low, float high) {
+        return std::clamp(v + float((random.Next() * 2 - 1) * reach), low, high);
+      };
+      const TD3DVectorCamera end{wander(at.x, 30, -140, 140), wander(at.y, 10, 10, 60), wander(at.z, 30, -140, 140)};
+      const TD3DVectorCamera target{wander(end.x, 40, -150, 150), 0, wander(end.z, 40, -150, 150)};
+      TPreviewShape path{};
+      path.FirstPoint = uint32_t(points.size());
+      path.PointCount = 17;
+      path.Color = 0x33CCFF;
+      path.Style = plsDashed;
+      for (int k = 0; k <= 16; ++k) {
+        const float t = k / 16.0f, lift = 3 * t * (1 - t);
+        points.push_back({at.x + (end.x - at.x) * t, at.y + (end.y - at.y) * t + lift, at.z + (end.z - at.z) * t});
+        times.push_back(i * 5000 + k * 5000 / 16);
+      }
+      shapes.push_back(path);
+      TPreviewShape mark = path;
+      mark.FirstPoint = uint32_t(points.size());
+      mark.PointCount = 1;
+      mark.Style = plsSolid;
+      const QString label = QString::number(i + 1);
+      std::copy(label.utf16(), label.utf16() + label.size(), mark.Label);
+      points.push_back(end);
+      times.push_back(i * 5000 + 5000);
+      shapes.push_back(mark);
+      TPreviewShape look = path;
+      look.FirstPoint = uint32_t(points.size());
+      look.PointCount = 2;
+      look.Style = plsDotted;
+      points.push_back(end);
+      points.push_back(target);
+      times.push_back(i * 5000 + 5000);
+      times.push_back(i * 5000 + 5000);
+      shapes.push_back(look);
+      at = end;
+    }
+  }
+  void SendTo(skylance::Host& host) {
+    TevPreviewOverlay record{MakeGuid("{5A0D6E2B-7C41-4F8A-9B3E-0C2D4E6F8A1B}"), uint32_t(shapes.size()),
+                             uint32_t(points.size()), 0, 0, shapes.data(), points.data(), times.data()};
+    host.events().Send(evSetPreviewOverlay, &record);
+  }
+  std::vector<TPreviewShape> shapes;
+  std::vector<TD3DVectorCamera> points;
+  std::vector<int32_t> times;
+};
+
+void BM_PreviewFrameWithPath(benchmark::State& state) {
+  PreviewShow show(int(state.range(0)));
+  PathSet(1000).SendTo(*show.host);
+  for (auto _ : state) {
+    show.host->SetCamera(skylance::app::OrbitCamera(show.host->Camera(), 0.02, 0));
+    show.view->repaint();
+  }
+}
+BENCHMARK(BM_PreviewFrameWithPath)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
 void BM_PreviewFrameStillCamera(benchmark::State& state) {
   PreviewShow show(int(state.range(0)));
   skylance::Shell* moved = show.host->project().ShellAt(0);
@@ -67,5 +140,21 @@ void BM_PreviewFrameStillCamera(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PreviewFrameStillCamera)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+}  // namespace
+
+namespace {
+
+// The path alone drawn over a still picture's copy, on one thread.
+void BM_PreviewOverlayDraw(benchmark::State& state) {
+  PreviewShow show(0);
+  PathSet(int(state.range(0))).SendTo(*show.host);
+  const skylance::app::ViewProjection view(show.host->Camera(), QSizeF(1400, 860));
+  QImage frame(1400, 860, QImage::Format_ARGB32_Premultiplied);
+  frame.fill(Qt::black);
+  skylance::app::PreviewOverlayPainter painter;
+  for (auto _ : state) painter.Draw(frame, view, show.host->Overlays(), 0);
+}
+BENCHMARK(BM_PreviewOverlayDraw)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -178,6 +178,7 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   host_.windows().SetContainerFactory(std::make_unique<DockContainerFactory>(this));
   host_.windows().SetCommandsChangedCallback([this] { RebuildPluginsMenu(); });
   host_.SetCameraChangedCallback([this] { preview_->ScheduleUpdate(); });
+  host_.SetOverlaysChangedCallback([this] { preview_->ScheduleUpdate(); });
 
   // Both only schedule: the preview paints and the table is rebuilt once the
   // events of this turn of the event loop are through.
@@ -208,6 +209,10 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
     PCBSTR text = nullptr;
     std::memcpy(&text, static_cast<const char*>(data) + offsetof(TevStatusText, Text), sizeof text);
     ShowStatus(text ? QString::fromUtf16(text, SysStringLen(text)) : QString());
+  }));
+  // A plug-in's shapes may hide what lies before the editor's time.
+  subscriptions_.push_back(events.SubscribeHost(evEditorTimeLineChanged, [this](const TGUID&, void*) {
+    if (host_.Overlays().HidesBeforeNow()) preview_->ScheduleUpdate();
   }));
   subscriptions_.push_back(events.SubscribeHost(evSystemSetupLeave, [this](const TGUID&, void*) { ReadAxisColors(); }));
 
@@ -244,6 +249,7 @@ MainWindow::~MainWindow() {
   if (!host_.IsShutDown()) host_.Shutdown();
   for (SubscriptionId id : subscriptions_) host_.events().Unsubscribe(id);
   host_.SetCameraChangedCallback({});
+  host_.SetOverlaysChangedCallback({});
   host_.windows().SetCommandsChangedCallback({});
   host_.windows().SetContainerFactory(nullptr);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "AppTexts.h"
+#include "PreviewOverlay.h"
 #include "host/ShellInterfaces.h"
 
 namespace skylance::app {
@@ -229,13 +230,15 @@ CameraPose ZoomCamera(const CameraPose& pose, double factor) {
 }
 
 PreviewView::PreviewView(Host& host, int32_t languageId, QWidget* parent)
-    : QWidget(parent), host_(host), languageId_(languageId) {
+    : QWidget(parent), host_(host), languageId_(languageId), overlayPainter_(std::make_unique<PreviewOverlayPainter>()) {
   setObjectName(QStringLiteral("preview"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::WheelFocus);
   setCursor(Qt::OpenHandCursor);
   setToolTip(Text(Txt::PreviewHint, languageId_));
 }
+
+PreviewView::~PreviewView() = default;
 
 void PreviewView::SetAxisColors(QColor x, QColor y) {
   axisX_ = x;
@@ -296,10 +299,11 @@ void PreviewView::paintEvent(QPaintEvent*) {
     // cost more than the fills themselves on a busy machine. Only reads of
     // the show happen meanwhile.
     QSemaphore painted;
-    auto paintStill = [this, &view, &painted] {
+    auto paintStill = [this, &view, &painted, &key] {
       QPainter painter(&still_);
       DrawStill(painter, view);
       painter.end();
+      overlayPainter_->Draw(still_, view, host_.Overlays(), key.overlayTime);
       painted.release();
     };
     if (!QThreadPool::globalInstance()->tryStart(paintStill)) paintStill();
@@ -340,6 +344,9 @@ PreviewView::StillKey PreviewView::CurrentStillKey(const CameraPose& pose) const
   key.picture = project.Picture()->Image().cacheKey();
   key.axisX = axisX_.rgba();
   key.axisY = axisY_.rgba();
+  const PreviewOverlays& overlays = host_.Overlays();
+  key.overlays = overlays.Revision();
+  key.overlayTime = overlays.HidesBeforeNow() ? host_.editor().CurrentTime() : 0;
   return key;
 }
 

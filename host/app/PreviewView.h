@@ -8,6 +8,7 @@
 #include <QRectF>
 #include <QElapsedTimer>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -41,6 +42,8 @@ class ViewProjection {
   // in front of the near plane and off the same edge by more than margin.
   bool OffView(const Vec3& ca, const Vec3& cb, double margin) const;
   bool IsDegenerate() const { return degenerate_; }
+  const Vec3& Eye() const { return eye_; }
+  QSizeF Viewport() const { return viewport_; }
 
  private:
   QPointF ToScreen(const Vec3& cam) const;
@@ -73,10 +76,13 @@ CameraPose OrbitCamera(const CameraPose& pose, double yawRadians, double pitchRa
 CameraPose PanCamera(const CameraPose& pose, double rightPixels, double upPixels, double viewportHeight);
 CameraPose ZoomCamera(const CameraPose& pose, double factor);
 
+class PreviewOverlayPainter;
+
 class PreviewView final : public QWidget {
   Q_OBJECT
  public:
   PreviewView(Host& host, int32_t languageId, QWidget* parent = nullptr);
+  ~PreviewView() override;
 
   void SetAxisColors(QColor x, QColor y);
   // A repaint after the events of this turn of the event loop, however many
@@ -111,6 +117,8 @@ class PreviewView final : public QWidget {
     int32_t pictureWidth = 0, pictureHeight = 0;
     qint64 picture = 0;  // the image's cache key
     QRgb axisX = 0, axisY = 0;
+    uint64_t overlays = 0;    // the plug-ins' shapes, by their revision
+    int32_t overlayTime = 0;  // the editor's time, while a set hides what lies before it
     bool operator==(const StillKey&) const = default;
   };
   // One shell as the frame needs it, gathered in one pass.
@@ -130,7 +138,8 @@ class PreviewView final : public QWidget {
   static constexpr int BandRows = 32;  // 1 400 pixels wide: 180 kB, kept in the cache
 
   StillKey CurrentStillKey(const CameraPose& pose) const;
-  // Sky, ground, site picture, grid, axes and border.
+  // Sky, ground, site picture, grid, axes and border; the plug-ins' shapes
+  // go over them (PreviewOverlayPainter).
   void DrawStill(QPainter& painter, const ViewProjection& view);
   void GatherShells(const ViewProjection& view);
   // Gathers the shells and places their marks far ones first, each listed
@@ -153,6 +162,7 @@ class PreviewView final : public QWidget {
   StillKey stillKey_;
   QImage frame_;
   PreviewSprites sprites_;
+  std::unique_ptr<PreviewOverlayPainter> overlayPainter_;
   std::vector<ShellMark> marks_;  // kept between frames: no allocation per frame
   std::vector<uint64_t> order_;                // FarFirstKey of each mark, far ones first
   std::vector<PlacedMark> placed_;             // far ones first
