@@ -38,6 +38,7 @@ class TCameraMoveCanvas : public TPlaceCanvas, public TCameraMoveLook {
   // The actions playing at the editor's time: their marks are ringed, live.
   // Only compared, never followed. True when they changed (the caller paints).
   bool SetPlayingActions(const std::vector<const TCameraAction*>& actions);
+  const std::vector<const TCameraAction*>& PlayingActions() const { return FPlaying; }
   bool IsPlayingAction(const TCameraAction* action) const override {
     return !FPlaying.empty() && std::find(FPlaying.begin(), FPlaying.end(), action) != FPlaying.end();
   }

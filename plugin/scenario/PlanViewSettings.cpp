@@ -30,6 +30,7 @@ TPlanViewSettings ReadPlanViewSettings(const TIniFile& file) {
   s.Products = ReadSwitch(file, "Products", defaults.Products);
   s.AnglesAlways = ReadSwitch(file, "AnglesAlways", defaults.AnglesAlways);
   s.CaptionsAlways = ReadSwitch(file, "CaptionsAlways", defaults.CaptionsAlways);
+  s.Path3D = ReadSwitch(file, "Path3D", defaults.Path3D);
   s.ListShare = ReadShare(file, defaults.ListShare);
   return s;
 }
@@ -42,6 +43,7 @@ bool WritePlanViewSettings(TIniFile& file, const TPlanViewSettings& s) {
       {QStringLiteral("Products"), flag(s.Products)},
       {QStringLiteral("AnglesAlways"), flag(s.AnglesAlways)},
       {QStringLiteral("CaptionsAlways"), flag(s.CaptionsAlways)},
+      {QStringLiteral("Path3D"), flag(s.Path3D)},
   };
   if (s.ListShare != 0) entries.emplace_back(QStringLiteral("ListShare"), QString::number(s.ListShare));
   // One replacement of the file for all of them.

@@ -17,6 +17,7 @@ struct TPlanViewSettings {
   bool CaptionsAlways = true;   // Action7, else Action8
   // The list's share of the splitter's width, per mille; 0: not set yet.
   int32_t ListShare = 0;
+  bool Path3D = true;  // Action20: the camera path in the host's 3D preview
 
   bool operator==(const TPlanViewSettings&) const = default;
 };

@@ -35,6 +35,9 @@
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"
 #include "model/CameraPlayback.h"
+#include "model/Flight.h"
+#include "scenario/CameraMoveCanvas.h"
+#include "scenario/CameraMoveMath.h"
 #include "scenario/PaintBox.h"
 #include "scenario/ToolIcons.h"
 #include "siteviews/PlaceCamera.h"
@@ -91,6 +94,8 @@ TPluginForm* TPluginForm::Create() {
 TPluginForm::TPluginForm() : QWidget(nullptr) {}
 
 TPluginForm::~TPluginForm() {
+  // The host's preview no longer shows a path nobody keeps up to date.
+  if (!IsHostWindowless()) FPreviewPath.Clear();
   // A splitter move not written yet.
   if (FSaveSettingsTimer && FSaveSettingsTimer->isActive()) SaveViewSettings();
   // The scenario goes first, then the plan; the plan must not reach the freed
@@ -154,6 +159,7 @@ void TPluginForm::CreateActions() {
   FAction6 = MakeAction(this, "Action6", "Показывать углы вылета только у выделенных изделий", true, false);
   FAction7 = MakeAction(this, "Action7", "Всегда показывать названия объектов", true, true);
   FAction8 = MakeAction(this, "Action8", "Показывать названия только у выделенных объектов ", true, false);
+  FAction20 = MakeAction(this, "Action20", "Путь камеры в 3D", true, true);
   auto* angles = new QActionGroup(this);
   angles->addAction(FAction5);
   angles->addAction(FAction6);
@@ -214,6 +220,8 @@ void TPluginForm::CreateLayout() {
   FPopupMenu1->addSeparator();
   FPopupMenu1->addAction(FAction7);
   FPopupMenu1->addAction(FAction8);
+  FPopupMenu1->addSeparator();
+  FPopupMenu1->addAction(FAction20);
   QFrame* panel3 = MakePanel(panel2, "Panel3");
   panel3->setFixedWidth(57);
   auto* viewBox = new QHBoxLayout(panel3);
@@ -431,6 +439,7 @@ void TPluginForm::SelectMarksOfRows(bool scrollIntoView) {
     if (!canvas->rect().adjusted(8, 8, -8, -8).contains(p.X, p.Y)) canvas->SetCenter(firstMark->Position());
   }
   canvas->Paint();
+  SendPreviewPath();
 }
 
 void TPluginForm::SelectRowsOfMarks() {
@@ -445,6 +454,7 @@ void TPluginForm::SelectRowsOfMarks() {
   std::sort(a.begin(), a.end());
   std::sort(b.begin(), b.end());
   if (a != b) SelectRows(marked);
+  SendPreviewPath();
 }
 
 void TPluginForm::CreatePlan() {
@@ -512,6 +522,7 @@ void TPluginForm::ConnectViewCommands() {
     PlaceShowShells = FAction3->isChecked();
     RefreshPlaceView();
   });
+  connect(FAction20, &QAction::triggered, this, [this] { SendPreviewPath(); });
   for (QAction* angles : {FAction5, FAction6})
     connect(angles, &QAction::triggered, this, [this] {
       PlaceAnglesAlways = FAction5->isChecked();
@@ -533,6 +544,7 @@ TPlanViewSettings TPluginForm::ViewSettings() const {
   s.Products = FAction3->isChecked();
   s.AnglesAlways = FAction5->isChecked();
   s.CaptionsAlways = FAction7->isChecked();
+  s.Path3D = FAction20->isChecked();
   s.ListShare = FListShare;
   return s;
 }
@@ -552,7 +564,7 @@ void TPluginForm::RestoreViewSettings() {
   FSaveSettingsTimer->setSingleShot(true);
   FSaveSettingsTimer->setInterval(500);
   connect(FSaveSettingsTimer, &QTimer::timeout, this, [this] { SaveViewSettings(); });
-  for (QAction* option : {FAction1, FAction2, FAction3, FAction5, FAction6, FAction7, FAction8})
+  for (QAction* option : {FAction1, FAction2, FAction3, FAction5, FAction6, FAction7, FAction8, FAction20})
     connect(option, &QAction::triggered, this, [this] { SaveViewSettings(); });
   connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
     const QList<int> sizes = FSplitter->sizes();
@@ -572,6 +584,7 @@ void TPluginForm::ApplyViewSettings(const TPlanViewSettings& s) {
   FAction3->setChecked(s.Products);
   (s.AnglesAlways ? FAction5 : FAction6)->setChecked(true);
   (s.CaptionsAlways ? FAction7 : FAction8)->setChecked(true);
+  FAction20->setChecked(s.Path3D);
   FPlaceView->Canvas()->SetBitmapVisible(s.Picture);
   FPlaceView->Canvas()->SetBitmapTransparent(s.HalfTransparent ? kHalfTransparent : 0);
   PlaceShowShells = s.Products;
@@ -621,7 +634,26 @@ void TPluginForm::PlanMouseMove() {
   FPlaceView->Canvas()->setContextMenuPolicy(Qt::PreventContextMenu);
 }
 
-void TPluginForm::RefreshPlaceView() { FPlaceView->Refresh(); }
+void TPluginForm::RefreshPlaceView() {
+  FPlaceView->Refresh();
+  SendPreviewPath();
+}
+
+void TPluginForm::SendPreviewPath() {
+  if (IsHostWindowless() || !FPlaceView) return;
+  if (!FAction20->isChecked()) {
+    FPreviewPath.Clear();
+    return;
+  }
+  const TColor canvas = FPlaceView->Canvas()->Color();
+  // The plan's colours; the action playing now in a light yellow that reads
+  // over the preview's sky and ground alike.
+  const TPreviewPathLook look{CameraMoveColor(false, canvas), CameraMoveColor(true, canvas), RGBColor(255, 255, 128)};
+  std::vector<const TCameraAction*> selected;
+  for (const TCameraAction* action : SelectedActions()) selected.push_back(action);
+  FPreviewPath.Publish(BuildPreviewPath(FActions, TFlight(FActions), selected,
+                                        FPlaceView->CameraMoveCanvas()->PlayingActions(), look));
+}
 
 void TPluginForm::RefreshImage() { RefreshAxisBox(); }
 
@@ -733,7 +765,11 @@ void TPluginForm::ShowPlayingActions(bool paintPlan) {
     for (const int index : FPlayback.Flight(FActions).PlayingActions(editor->GetCurrentTime()))
       playing.push_back(FActions.Items(index));
   FListModel->SetPlayingActions(playing);
-  if (!FPlaceView->CameraMoveCanvas()->SetPlayingActions(playing) || !paintPlan) return;
+  const bool changed = FPlaceView->CameraMoveCanvas()->SetPlayingActions(playing);
+  // Entering or leaving an action: the path in the preview shows another
+  // action playing, and hides what lies behind the camera only while one does.
+  if (changed) SendPreviewPath();
+  if (!changed || !paintPlan) return;
   // Only when other actions play: the marks are bound anew first, so that
   // none stands for an action the scenario no longer has.
   FPlaceView->RebindActions();

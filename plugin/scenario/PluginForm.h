@@ -13,6 +13,7 @@
 #include "model/CameraActions.h"
 #include "model/FlightPlayback.h"
 #include "scenario/PlanViewSettings.h"
+#include "scenario/PreviewPath.h"
 #include "utils/Geometry.h"
 
 class QAction;
@@ -56,6 +57,10 @@ class TPluginForm : public QWidget {
   void ShowStatusMessage(const QString& text);
   // Draws the axis box at the plan's rotation and shows it.
   void RefreshAxisBox();
+  // Hands the host's 3D preview the scenario's path as it stands (selection,
+  // playing actions, colours), or clears it with Action20 off; the host
+  // hears of it only when the path changed.
+  void SendPreviewPath();
 
   TCameraActionList& Actions() { return FActions; }
   const TCameraActionList& Actions() const { return FActions; }
@@ -100,6 +105,8 @@ class TPluginForm : public QWidget {
   QAction* Action15() const { return FAction15; }
   QAction* Action16() const { return FAction16; }
   QAction* Action17() const { return FAction17; }
+  // "Путь камеры в 3D": the scenario's path drawn in the host's 3D preview.
+  QAction* Action20() const { return FAction20; }
 
   // Command bodies, reachable for the tool bar, the menus and tests.
   void ExecuteAddAction();
@@ -234,4 +241,6 @@ class TPluginForm : public QWidget {
   QAction* FAction15 = nullptr;
   QAction* FAction16 = nullptr;  // start pose: set
   QAction* FAction17 = nullptr;  // start pose: clear
+  QAction* FAction20 = nullptr;  // the camera path in the host's 3D preview
+  TPreviewPathPublisher FPreviewPath;
 };

@@ -406,6 +406,7 @@ TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
       {"Products", "1", true},      {"Products", "2", false},      {"Products", " 1", true},
       {"ListShare", "500", true},   {"ListShare", "49", false},    {"ListShare", "951", false},
       {"ListShare", "4e2", false},  {"ListShare", "950", true},    {"ListShare", "-1", false},
+      {"Path3D", "0", true},        {"Path3D", "off", false},
   };
   for (const Case& c : cases) {
     // As a person edits the file: " 1" stands in it with its blank.
@@ -422,7 +423,7 @@ TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
   QFile::remove(file);
   TIniFile ini(file);
   ASSERT_TRUE(ini.WriteString("Skylance", "Style", "dark.qss"));
-  const TPlanViewSettings mine{false, true, true, false, true, 333};
+  const TPlanViewSettings mine{false, true, true, false, true, 333, false};
   ASSERT_TRUE(WritePlanViewSettings(ini, mine));
   EXPECT_EQ(ReadPlanViewSettings(ini), mine);
   EXPECT_EQ(ini.ReadString("Skylance", "Style", ""), "dark.qss");

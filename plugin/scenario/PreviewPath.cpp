@@ -1,0 +1,135 @@
+#include "scenario/PreviewPath.h"
+
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "host/EventsConst.h"
+#include "hostaccess/HostAccess.h"
+#include "model/Flight.h"
+
+namespace {
+
+bool Contains(const std::vector<const TCameraAction*>& list, const TCameraAction* action) {
+  return std::find(list.begin(), list.end(), action) != list.end();
+}
+
+struct TShapeLook {
+  TColor Color;
+  uint8_t Width;
+};
+
+class TPathWriter {
+ public:
+  explicit TPathWriter(TPreviewPath& path) : FPath(path) {}
+
+  void Polyline(const std::vector<std::pair<TD3DVectorCamera, int32_t>>& points, TShapeLook look, uint8_t style) {
+    if (points.size() < 2) return;
+    TPreviewShape& shape = Begin(look, style);
+    for (const auto& [at, time] : points) Add(at, time);
+    shape.PointCount = uint32_t(points.size());
+  }
+  void Mark(const TCameraPos& pose, int32_t time, TShapeLook look, const QString& label) {
+    TPreviewShape& dot = Begin(look, plsSolid);
+    Add(pose.pxyz, time);
+    dot.PointCount = 1;
+    const qsizetype units = std::min<qsizetype>(label.size(), std::size(dot.Label));
+    std::copy(label.utf16(), label.utf16() + units, dot.Label);
+    TPreviewShape& view = Begin({look.Color, 1}, plsDotted);
+    Add(pose.pxyz, time);
+    Add(pose.txyz, time);
+    view.PointCount = 2;
+  }
+
+ private:
+  TPreviewShape& Begin(TShapeLook look, uint8_t style) {
+    TPreviewShape shape{};
+    shape.FirstPoint = uint32_t(FPath.Points.size());
+    shape.Color = look.Color;
+    shape.Style = style;
+    shape.Width = look.Width;
+    FPath.Shapes.push_back(shape);
+    return FPath.Shapes.back();
+  }
+  void Add(const TD3DVectorCamera& at, int32_t time) {
+    FPath.Points.push_back(at);
+    FPath.Times.push_back(time);
+  }
+  TPreviewPath& FPath;
+};
+
+}  // namespace
+
+bool TPreviewPath::operator==(const TPreviewPath& other) const {
+  auto sameBytes = [](const auto& a, const auto& b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(a[0])) == 0);
+  };
+  return HideBeforeNow == other.HideBeforeNow && sameBytes(Shapes, other.Shapes) && sameBytes(Points, other.Points) &&
+         sameBytes(Times, other.Times);
+}
+
+std::vector<int32_t> PreviewPathSampleTimes(TCameraMotion motion, int64_t begin, int64_t end) {
+  begin = std::clamp<int64_t>(begin, INT32_MIN, INT32_MAX);
+  end = std::clamp<int64_t>(end, INT32_MIN, INT32_MAX);
+  if (end <= begin) return {};
+  const int steps = motion == cmLinear ? 1 : motion == cmSmooth ? PreviewCurveSteps : PreviewEasedSteps;
+  std::vector<int32_t> times;
+  for (int k = 0; k <= steps; ++k) {
+    const auto t = int32_t(begin + (end - begin) * k / steps);
+    if (times.empty() || times.back() != t) times.push_back(t);
+  }
+  return times;
+}
+
+TPreviewPath BuildPreviewPath(const TCameraActionList& actions, const TFlight& flight,
+                              const std::vector<const TCameraAction*>& selected,
+                              const std::vector<const TCameraAction*>& playing, const TPreviewPathLook& look) {
+  TPreviewPath path;
+  path.HideBeforeNow = !playing.empty();
+  TPathWriter writer(path);
+  if (actions.StartPose && !actions.IsEmpty())
+    writer.Mark(*actions.StartPose, actions.Items(0)->Time, {look.Path, 1}, QString());
+  std::vector<std::pair<TD3DVectorCamera, int32_t>> flown;
+  for (const TFlightSpan& span : flight.Spans()) {
+    if (span.Action < 0 || span.Action >= actions.Count()) continue;
+    const TCameraAction* action = actions.Items(span.Action);
+    const bool plays = Contains(playing, action);
+    const TShapeLook shapeLook{plays ? look.Playing : Contains(selected, action) ? look.Selected : look.Path,
+                               uint8_t(plays ? 2 : 1)};
+    // The flight as playback flies it; where it has no pose the line breaks.
+    flown.clear();
+    for (const int32_t t : PreviewPathSampleTimes(action->Motion, span.Begin, span.End)) {
+      if (const std::optional<TCameraPos> pose = flight.PoseAt(t)) {
+        flown.emplace_back(pose->pxyz, t);
+      } else {
+        writer.Polyline(flown, shapeLook, plsDashed);
+        flown.clear();
+      }
+    }
+    writer.Polyline(flown, shapeLook, plsDashed);
+    TCameraPos end;
+    std::memcpy(&end, &action->Params, sizeof end);
+    writer.Mark(end, int32_t(std::clamp<int64_t>(span.End, INT32_MIN, INT32_MAX)), shapeLook,
+                QString::number(span.Action + 1));
+  }
+  return path;
+}
+
+void TPreviewPathPublisher::Publish(const TPreviewPath& path) {
+  if (FSent && *FSent == path) return;
+  ComPtr<IEventManager> events = HostEventManager();
+  if (!events) return;
+  TevPreviewOverlay record{PreviewPathKey,
+                           uint32_t(path.Shapes.size()),
+                           uint32_t(path.Points.size()),
+                           path.HideBeforeNow ? pofHideBeforeNow : 0u,
+                           0,
+                           path.Shapes.data(),
+                           path.Points.data(),
+                           path.Times.data()};
+  events->Send(evSetPreviewOverlay, &record);
+  FSent = path;
+}
+
+void TPreviewPathPublisher::Clear() { Publish(TPreviewPath{}); }
