@@ -94,7 +94,7 @@ struct PathSet {
       mark.PointCount = 1;
       mark.Style = plsSolid;
       const QString label = QString::number(i + 1);
-      std::copy(label.utf16(), label.utf16() + label.size(), mark.Label);
+      for (qsizetype k = 0; k < label.size(); ++k) mark.Label[k] = label.utf16()[k];
       points.push_back(end);
       times.push_back(i * 5000 + 5000);
       shapes.push_back(mark);

@@ -34,8 +34,9 @@ class TPathWriter {
     TPreviewShape& dot = Begin(look, plsSolid);
     Add(pose.pxyz, time);
     dot.PointCount = 1;
-    const qsizetype units = std::min<qsizetype>(label.size(), std::size(dot.Label));
-    std::copy(label.utf16(), label.utf16() + units, dot.Label);
+    // Unit by unit: the record is packed, its members need not be aligned.
+    const qsizetype units = std::min<qsizetype>(label.size(), qsizetype(std::size(dot.Label)));
+    for (qsizetype i = 0; i < units; ++i) dot.Label[i] = label.utf16()[i];
     TPreviewShape& view = Begin({look.Color, 1}, plsDotted);
     Add(pose.pxyz, time);
     Add(pose.txyz, time);

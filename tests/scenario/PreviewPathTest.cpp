@@ -23,8 +23,9 @@ constexpr TPreviewPathLook Look{0x00AAAA, 0xFF0000, 0x80FFFF};
 bool SameVector(const TD3DVectorCamera& a, const TD3DVectorCamera& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 QString LabelOf(const TPreviewShape& shape) {
-  const auto* end = std::find(std::begin(shape.Label), std::end(shape.Label), uint16_t(0));
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(shape.Label), end - std::begin(shape.Label));
+  QString text;
+  for (size_t i = 0; i < std::size(shape.Label) && shape.Label[i]; ++i) text += QChar(char16_t(shape.Label[i]));
+  return text;
 }
 
 // A chained scenario of four actions, one of each kind of move.
