@@ -112,6 +112,11 @@ constexpr std::array<Entry, size_t(Txt::Count_)> kTexts{{
     {Txt::RedoneShells, "Возвращено: перемещение или поворот изделий (%1)", "Redone: shells moved or turned (%1)"},
     {Txt::NothingToUndo, "Отменять нечего", "Nothing to undo"},
     {Txt::NothingToRedo, "Возвращать нечего", "Nothing to redo"},
+    {Txt::FileShowProperties, "Сво&йства показа…", "Show &properties…"},
+    {Txt::ShowPropertiesTitle, "Свойства показа", "Show properties"},
+    {Txt::ShowLengthLabel, "Длительность показа, с:", "Length of the show, s:"},
+    {Txt::ShowLengthFromContent, "По последнему действию камеры", "From the last camera action"},
+    {Txt::ButtonOk, "ОК", "OK"},
 }};
 
 constexpr bool InOrder() {

@@ -91,6 +91,11 @@ enum class Txt {
   RedoneShells,
   NothingToUndo,
   NothingToRedo,
+  FileShowProperties,
+  ShowPropertiesTitle,
+  ShowLengthLabel,
+  ShowLengthFromContent,
+  ButtonOk,
   Count_
 };
 

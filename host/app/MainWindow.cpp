@@ -30,6 +30,7 @@
 #include "EditSteps.h"
 #include "PreviewView.h"
 #include "SettingsDialog.h"
+#include "ShowPropertiesDialog.h"
 #include "ShellTableModel.h"
 #include "TimeLinePanel.h"
 #include "UndoCommands.h"
@@ -179,6 +180,9 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   host_.windows().SetCommandsChangedCallback([this] { RebuildPluginsMenu(); });
   host_.SetCameraChangedCallback([this] { preview_->ScheduleUpdate(); });
   host_.SetOverlaysChangedCallback([this] { preview_->ScheduleUpdate(); });
+  host_.SetShowLengthCallback([this] { timeLine_->SetShowLength(host_.ShowLength()); });
+  host_.SetPlayRangeHandler([this](int32_t from, int32_t to) { timeLine_->PlayRange(from, to); });
+  timeLine_->SetShowLength(host_.ShowLength());
 
   // Both only schedule: the preview paints and the table is rebuilt once the
   // events of this turn of the event loop are through.
@@ -250,6 +254,8 @@ MainWindow::~MainWindow() {
   for (SubscriptionId id : subscriptions_) host_.events().Unsubscribe(id);
   host_.SetCameraChangedCallback({});
   host_.SetOverlaysChangedCallback({});
+  host_.SetShowLengthCallback({});
+  host_.SetPlayRangeHandler({});
   host_.windows().SetCommandsChangedCallback({});
   host_.windows().SetContainerFactory(nullptr);
 }
@@ -268,6 +274,9 @@ void MainWindow::BuildMenus() {
   saveAsAction_->setObjectName(QStringLiteral("saveAsAction"));
   // QKeySequence::SaveAs has no key on Linux or Windows: the key is named.
   saveAsAction_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+  fileMenu_->addSeparator();
+  showPropertiesAction_ = fileMenu_->addAction(QString(), this, &MainWindow::CommandShowProperties);
+  showPropertiesAction_->setObjectName(QStringLiteral("showPropertiesAction"));
   fileMenu_->addSeparator();
   exitAction_ = fileMenu_->addAction(QString(), this, &QWidget::close);
   exitAction_->setShortcut(QKeySequence::Quit);
@@ -334,6 +343,7 @@ void MainWindow::Retranslate() {
   openAction_->setText(Text(Txt::FileOpen, l));
   saveAction_->setText(Text(Txt::FileSave, l));
   saveAsAction_->setText(Text(Txt::FileSaveAs, l));
+  showPropertiesAction_->setText(Text(Txt::FileShowProperties, l));
   exitAction_->setText(Text(Txt::FileExit, l));
   editMenu_->setTitle(Text(Txt::MenuEdit, l));
   editModeAction_->setText(Text(Txt::EditMode, l));
@@ -596,6 +606,12 @@ bool MainWindow::CommandSaveAs() {
   if (SaveProject(file, &error)) return true;
   ShowError(Text(Txt::SaveFailed, languageId_), error);
   return false;
+}
+
+void MainWindow::CommandShowProperties() {
+  ShowPropertiesDialog dialog(host_.project().Site().ShowLength, host_.ShowLength(), languageId_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  if (dialog.UserLength() != host_.project().Site().ShowLength) host_.SetShowLength(dialog.UserLength());
 }
 
 void MainWindow::TogglePlay() { timeLine_->IsPlaying() ? timeLine_->StopPlaying() : timeLine_->StartPlaying(); }

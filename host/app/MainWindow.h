@@ -109,6 +109,9 @@ class MainWindow final : public QMainWindow {
   void CommandOpen();
   bool CommandSave();
   bool CommandSaveAs();
+  // File > Show properties: the show's length.
+  void CommandShowProperties();
+  QAction* ShowPropertiesAction() const { return showPropertiesAction_; }
   // Plays or stops; Space does this wherever the focus is not in a text field.
   void TogglePlay();
 
@@ -190,6 +193,7 @@ class MainWindow final : public QMainWindow {
   QAction* saveAction_ = nullptr;
   QAction* saveAsAction_ = nullptr;
   QAction* exitAction_ = nullptr;
+  QAction* showPropertiesAction_ = nullptr;
   QAction* settingsAction_ = nullptr;
   QAction* ruAction_ = nullptr;
   QAction* enAction_ = nullptr;

@@ -141,6 +141,20 @@ void TimeLinePanel::StartPlaying() {
   playFrom_ = host_.editor().GetCurrentTime();
   // From the end, play again from the start.
   if (playFrom_ >= length_ || playFrom_ < 0) playFrom_ = 0;
+  stopAt_ = -1;
+  host_.StartPlayer(playFrom_);
+  host_.SetCurrentTime(playFrom_);
+  clock_.start();
+  timer_.start();
+  UpdateButton();
+}
+
+void TimeLinePanel::PlayRange(int32_t from, int32_t to) {
+  StopPlaying();
+  // Not cut at the show's end: an action that ends past it plays whole, the
+  // slider following.
+  playFrom_ = std::max(from, 0);
+  stopAt_ = std::max(to, playFrom_);
   host_.StartPlayer(playFrom_);
   host_.SetCurrentTime(playFrom_);
   clock_.start();
@@ -158,8 +172,9 @@ void TimeLinePanel::StopPlaying() {
 void TimeLinePanel::Tick() {
   if (!IsPlaying()) return;
   const int64_t at = int64_t(playFrom_) + clock_.elapsed();
-  if (at >= length_) {
-    host_.SetCurrentTime(length_);
+  const int32_t end = stopAt_ >= 0 ? stopAt_ : length_;
+  if (at >= end) {
+    host_.SetCurrentTime(end);
     StopPlaying();
     return;
   }

@@ -19,7 +19,6 @@ namespace skylance::app {
 class TimeLinePanel final : public QWidget {
   Q_OBJECT
  public:
-  static constexpr int32_t DefaultShowLength = 60000;  // ms
   static constexpr int FrameInterval = 40;              // ms, 25 frames a second
   static constexpr int CompactWidth = 520;              // px: narrower, the play button shows only its icon
 
@@ -29,10 +28,14 @@ class TimeLinePanel final : public QWidget {
   void SetLanguage(int32_t languageId);
   // Follows the editor: slider position and label (no event raised).
   void SyncFromEditor();
+  // The slider spans the show's length (at least a second).
   void SetShowLength(int32_t ms);
   int32_t ShowLength() const { return length_; }
 
   void StartPlaying();
+  // Plays from `from` and stops at `to`, also past the show's end; the time
+  // line stays at the stop.
+  void PlayRange(int32_t from, int32_t to);
   void StopPlaying();
   bool IsPlaying() const { return timer_.isActive(); }
   // One timer step: the time that the wall clock has reached since the start.
@@ -58,6 +61,7 @@ class TimeLinePanel final : public QWidget {
   QTimer timer_;
   QElapsedTimer clock_;
   int32_t playFrom_ = 0;
+  int32_t stopAt_ = -1;  // PlayRange's end; -1: the show's end
   bool syncing_ = false;
   bool compact_ = false;
   SubscriptionId timeSub_ = 0;

@@ -2,11 +2,13 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "core/HostSettings.h"
 #include "core/ProjectFile.h"
+#include "host/EditorInterfaces.h"
 #include "host/EventsConst.h"
 #include "host/ProjectInterfaces.h"
 #include "host/Scene3DInterfaces.h"
@@ -57,6 +59,8 @@ Host::Host(const HostOptions& options)
   events_->SubscribeHost(evMoveQuery, [this](const TGUID&, void* data) { OnMoveQuery(data); });
   events_->SubscribeHost(evSetEditorTime, [this](const TGUID&, void* data) { OnSetEditorTime(data); });
   events_->SubscribeHost(evSetPreviewOverlay, [this](const TGUID&, void* data) { OnSetPreviewOverlay(data); });
+  events_->SubscribeHost(evShowLength, [this](const TGUID&, void* data) { OnShowLength(data); });
+  events_->SubscribeHost(evPlayRange, [this](const TGUID&, void* data) { OnPlayRange(data); });
 }
 
 Host::~Host() {
@@ -84,6 +88,7 @@ void Host::LeaveSetup(bool saved) {
 bool Host::LoadProject(const QString& fileName, QString* error, QStringList* warnings) {
   ShowDocument doc;
   if (!ReadShowFile(fileName, doc, error, warnings, languageId_)) return false;
+  ForgetContentEnd();
   events_->Send(evProjectClear, nullptr);
   ApplyShow(doc, *project_, *editor_);
   projectFileName_ = QFileInfo(fileName).absoluteFilePath();
@@ -91,6 +96,7 @@ bool Host::LoadProject(const QString& fileName, QString* error, QStringList* war
   events_->Send(evProjectLoading, &loading);
   events_->Send(evProjectLoaded, nullptr);
   history_.Clear();
+  if (onShowLength_) onShowLength_();
   return true;
 }
 
@@ -118,8 +124,10 @@ void Host::NewProject() {
   editor_->Selection()->Clear();
   editor_->StoreCurrentTime(0);
   projectFileName_.clear();
+  ForgetContentEnd();
   events_->Send(evProjectClear, nullptr);
   history_.Clear();
+  if (onShowLength_) onShowLength_();
 }
 
 ShowImage Host::TakeImage(const ShowImage* previous) {
@@ -175,6 +183,7 @@ void Host::PutBack(const ShowImage& image) {
   // save now, or the next look would take it for an edit of its own.
   ShowImage readBack = TakeImage(&image);
   if (!readBack.SameAs(image)) history_.ReplaceCurrent(std::move(readBack));
+  if (onShowLength_) onShowLength_();
 }
 
 void Host::ProjectChanged() { events_->Send(evProjectChanged, nullptr); }
@@ -273,6 +282,39 @@ void Host::OnSetPreviewOverlay(void* data) {
   const uint64_t before = overlays_.Revision();
   overlays_.Take(*static_cast<const TevPreviewOverlay*>(data));
   if (overlays_.Revision() != before && onOverlaysChanged_) onOverlaysChanged_();
+}
+
+int32_t Host::ShowLength() const {
+  if (project_->Site().ShowLength > 0) return project_->Site().ShowLength;
+  return contentEnd_ > 0 ? contentEnd_ : DefaultShowLength;
+}
+
+void Host::SetShowLength(int32_t ms) {
+  project_->SetShowLength(std::max<int32_t>(0, ms));
+  if (onShowLength_) onShowLength_();
+  ProjectChanged();
+}
+
+void Host::ForgetContentEnd() { contentEnd_ = 0; }
+
+void Host::OnShowLength(void* data) {
+  if (!data) return;
+  TevShowLength record;
+  std::memcpy(&record, data, sizeof record);
+  const int32_t before = ShowLength();
+  contentEnd_ = std::max<int32_t>(0, record.ContentEnd);
+  record.Length = ShowLength();
+  std::memcpy(data, &record, sizeof record);
+  if (record.Length != before && onShowLength_) onShowLength_();
+}
+
+void Host::OnPlayRange(void* data) {
+  if (!data || !playRange_) return;
+  TevPlayRange record;
+  std::memcpy(&record, data, sizeof record);
+  record.Accepted = 1;
+  std::memcpy(data, &record, sizeof record);
+  if (!record.AskOnly && record.From <= record.To) playRange_(record.From, record.To);
 }
 
 void Host::ReadHostSettings() { refuseMovesWhilePlaying_ = ReadRefuseMovesWhilePlaying(settingsFileName_); }

@@ -29,6 +29,9 @@ struct HostOptions {
   QString SettingsFile;                    // empty: skylance.ini of the installation
 };
 
+// A show without a length of its own and without content is this long.
+inline constexpr int32_t DefaultShowLength = 60000;  // ms
+
 // --play FROM:TO:STEP
 struct PlaySpec {
   int32_t From = 0;
@@ -115,6 +118,20 @@ class Host {
   // is taken, so commit first).
   bool HistoryAwayFromSaved() const { return history_.IsTracking() && !history_.IsAtSaved(); }
 
+  // The show's length, ms: the one the user set (the site settings), else
+  // the end of the plug-ins' content as they last told it (evShowLength),
+  // else DefaultShowLength.
+  int32_t ShowLength() const;
+  // The user's length (0: from the content again); raises evProjectChanged.
+  void SetShowLength(int32_t ms);
+  // Told whenever ShowLength() may have changed.
+  void SetShowLengthCallback(std::function<void()> callback) { onShowLength_ = std::move(callback); }
+
+  // Plays the time line from `from` to `to` and stops there: the player of
+  // the application (evPlayRange). Without one the message is not answered.
+  using PlayRangeHandler = std::function<void(int32_t from, int32_t to)>;
+  void SetPlayRangeHandler(PlayRangeHandler handler) { playRange_ = std::move(handler); }
+
   // Editor.
   // Also what evSetEditorTime from a plug-in does (data: the address of the time).
   void SetCurrentTime(int32_t ms) { editor_->SetCurrentTime(ms); }
@@ -160,6 +177,10 @@ class Host {
   // evSetEditorTime: the time line moves to the time at the data pointer.
   void OnSetEditorTime(void* data);
   void OnSetPreviewOverlay(void* data);
+  void OnShowLength(void* data);
+  void OnPlayRange(void* data);
+  // A new show: its content is not known until the plug-ins tell it.
+  void ForgetContentEnd();
   // Shares what did not change with previous (may be null).
   ShowImage TakeImage(const ShowImage* previous);
   void PutBack(const ShowImage& image);
@@ -189,6 +210,9 @@ class Host {
   std::function<void()> onCameraChanged_;
   PreviewOverlays overlays_;
   std::function<void()> onOverlaysChanged_;
+  int32_t contentEnd_ = 0;
+  std::function<void()> onShowLength_;
+  PlayRangeHandler playRange_;
 };
 
 }  // namespace skylance

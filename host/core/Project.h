@@ -125,6 +125,10 @@ struct SiteSettings {
   int32_t PictureWidth = 0;      // as the site-plan record gives them
   int32_t PictureHeight = 0;
   QString PictureFile;           // absolute path, empty for none
+  // The show's length as the user set it, ms; 0: as long as the plug-ins'
+  // content (Host::ShowLength). Kept with the site: saved, undone and
+  // compared like it.
+  int32_t ShowLength = 0;
 };
 
 class Project final : public ComObject<IProject> {
@@ -156,6 +160,7 @@ class Project final : public ComObject<IProject> {
   const SiteSettings& Site() const { return site_; }
   void SetSite(const SiteSettings& site, const QImage& picture);
   void SetSiteSize(int32_t size);
+  void SetShowLength(int32_t ms) { site_.ShowLength = ms; }
   SitePicture* Picture() const { return picture_.Get(); }
 
   DataFile* Data() const { return data_.Get(); }

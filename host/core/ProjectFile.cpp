@@ -344,6 +344,14 @@ void ReadEditor(const json& editor, ShowDocument& doc) {
                                         std::numeric_limits<int32_t>::max()));
 }
 
+// The show's own settings: its length (ms, 0 or missing: as long as the
+// plug-ins' content).
+void ReadShowSettings(const json& show, ShowDocument& doc) {
+  ObjectAt(show, Tr("шоу", "show"));
+  if (auto* v = Member(show, "length"))
+    doc.Site.ShowLength = int32_t(IntegerIn(*v, Tr("шоу, length", "show, length"), 0, ShowLimits::MaxShowLength));
+}
+
 }  // namespace
 
 bool ParseShow(const QByteArray& text, const QString& baseFolder, ShowDocument& doc, QString* error,
@@ -366,6 +374,7 @@ bool ParseShow(const QByteArray& text, const QString& baseFolder, ShowDocument& 
     if (auto* v = Member(root, "models")) ReadModels(*v, result);
     if (auto* v = Member(root, "shells")) ReadShells(*v, result);
     if (auto* v = Member(root, "editor")) ReadEditor(*v, result);
+    if (auto* v = Member(root, "show")) ReadShowSettings(*v, result);
     if (auto* v = Member(root, "data")) {
       QString why;
       if (!DataFile::IsValidContent(*v, &why))
@@ -446,6 +455,7 @@ json ShowToJson(const ShowDocument& doc, const QString& baseFolder) {
     shells.push_back({{"model", s.Model}, {"x", s.X}, {"y", s.Y}, {"tilt", s.Tilt}, {"rotation", s.Rotation}});
   root["shells"] = std::move(shells);
   root["editor"] = {{"timeFormat", doc.TimeFormat}, {"currentTime", doc.CurrentTime}};
+  root["show"] = {{"length", doc.Site.ShowLength}};
   root["data"] = doc.Data;
   return root;
 }

@@ -53,6 +53,7 @@ struct ShowDocument {
 namespace ShowLimits {
 constexpr qint64 MaxFileBytes = 256ll * 1024 * 1024;
 constexpr int32_t MaxSiteSize = 1000000;         // metres
+constexpr int32_t MaxShowLength = 24 * 3600 * 1000;  // ms
 constexpr int32_t MaxPictureExtent = 10000000;
 constexpr double MaxCoordinate = 1e9;            // metres, for every position
 constexpr size_t MaxModels = 200000;

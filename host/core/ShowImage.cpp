@@ -16,7 +16,7 @@ bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 bool SameSettings(const SiteSettings& a, const SiteSettings& b) {
   return a.Size == b.Size && SameBits(a.PictureX, b.PictureX) && SameBits(a.PictureY, b.PictureY) &&
          SameBits(a.PictureRotation, b.PictureRotation) && a.PictureWidth == b.PictureWidth &&
-         a.PictureHeight == b.PictureHeight && a.PictureFile == b.PictureFile;
+         a.PictureHeight == b.PictureHeight && a.PictureFile == b.PictureFile && a.ShowLength == b.ShowLength;
 }
 
 bool SameSite(const SiteImage& a, const SiteImage& b) {

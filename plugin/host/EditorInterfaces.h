@@ -1,6 +1,7 @@
 #pragma once
 // The host's show editor: time format, time line, selection, player state.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "host/ComBase.h"
@@ -22,3 +23,30 @@ class IEditor : public IInterface {
  protected:
   ~IEditor() = default;
 };
+
+// Data of evShowLength. The plug-in fills ContentEnd with the time its own
+// content ends (ms, 0 when it has none); a host that knows the message puts
+// the show's length into Length (ms) and keeps it otherwise at 0.
+struct TevShowLength {
+  int32_t ContentEnd;
+  int32_t Length;
+};
+static_assert(sizeof(TevShowLength) == 8);
+static_assert(offsetof(TevShowLength, ContentEnd) == 0);
+static_assert(offsetof(TevShowLength, Length) == 4);
+
+// Data of evPlayRange: play the time line from From to To (ms) and stop
+// there. With AskOnly set the host only answers. A host that can play sets
+// Accepted to 1; one that does not know the message leaves it at 0.
+struct TevPlayRange {
+  int32_t From;
+  int32_t To;
+  uint8_t AskOnly;
+  uint8_t Accepted;
+  uint8_t Reserved[2];
+};
+static_assert(sizeof(TevPlayRange) == 12);
+static_assert(offsetof(TevPlayRange, From) == 0);
+static_assert(offsetof(TevPlayRange, To) == 4);
+static_assert(offsetof(TevPlayRange, AskOnly) == 8);
+static_assert(offsetof(TevPlayRange, Accepted) == 9);

@@ -77,3 +77,14 @@ static_assert(sizeof(TevStatusText) == sizeof(void*));
 // replaced whole by the next message under that key, forgotten when empty.
 // A host that does not know the message ignores it.
 constexpr TGUID evSetPreviewOverlay = MakeGuid("{01CB590E-52C8-4DEA-8E07-260C5DAE304A}");
+
+// The plug-in says where its content ends and learns the show's length: data
+// is the address of a TevShowLength (EditorInterfaces.h). Sent whenever the
+// scenario may have changed; the host's time line spans the length.
+constexpr TGUID evShowLength = MakeGuid("{5C0B8E4A-1F2D-4B7A-9E63-7A4D2C8F1B05}");
+
+// The plug-in plays a stretch of the show ("play action"): data is the
+// address of a TevPlayRange (EditorInterfaces.h). The host plays as its own
+// player does, raising the player-start and time-line events, and stops at
+// the end of the stretch.
+constexpr TGUID evPlayRange = MakeGuid("{9A3E61C7-4D58-4F0B-B2A9-6E1C0D7F3A84}");

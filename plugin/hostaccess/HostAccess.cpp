@@ -1,5 +1,8 @@
 #include "hostaccess/HostAccess.h"
 
+#include <algorithm>
+
+#include "host/EditorInterfaces.h"
 #include "host/EventsConst.h"
 #include "utils/SystemUtils.h"
 
@@ -84,3 +87,25 @@ std::optional<int32_t> ReadTime(const QString& text) {
 }
 
 int32_t RoundTimeToFormat(int32_t ms) { return RoundTimeToFormat(ms, CurrentTimeFormat().format); }
+
+int32_t TellContentEnd(int32_t end) {
+  ComPtr<IEventManager> events = HostEventManager();
+  if (!events) return 0;
+  TevShowLength record{end, 0};
+  events->Send(evShowLength, &record);
+  return std::max<int32_t>(0, record.Length);
+}
+
+namespace {
+
+TevPlayRange SendPlayRange(int32_t from, int32_t to, bool askOnly) {
+  TevPlayRange record{from, to, uint8_t(askOnly ? 1 : 0), 0, {0, 0}};
+  if (ComPtr<IEventManager> events = HostEventManager()) events->Send(evPlayRange, &record);
+  return record;
+}
+
+}  // namespace
+
+bool HostPlaysRanges() { return SendPlayRange(0, 0, true).Accepted != 0; }
+
+bool PlayHostRange(int32_t from, int32_t to) { return SendPlayRange(from, to, false).Accepted != 0; }

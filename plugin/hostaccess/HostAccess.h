@@ -36,6 +36,14 @@ void SendHostEvent(const TGUID& eventId, void* data);
 // has none ignores it.
 void ShowHostStatus(const QString& text);
 
+// Tells the host where the scenario ends (ms) and returns the show's length,
+// or 0 from a host that does not know the message (evShowLength).
+int32_t TellContentEnd(int32_t end);
+// Whether the host plays a stretch of the time line on request (evPlayRange).
+bool HostPlaysRanges();
+// Asks the host to play from `from` to `to` and stop: false when it cannot.
+bool PlayHostRange(int32_t from, int32_t to);
+
 // Whether the editor selection holds the shell; false for no shell.
 bool IsShellSelected(IShell* shell);
 

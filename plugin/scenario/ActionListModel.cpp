@@ -1,8 +1,11 @@
 #include "scenario/ActionListModel.h"
 
+#include <QColor>
 #include <QFont>
 #include <algorithm>
 
+#include "model/ShowLength.h"
+#include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 
 namespace {
@@ -45,6 +48,17 @@ bool TActionListModel::IsPlayingRow(int row) const {
   return action && std::find(FPlaying.begin(), FPlaying.end(), action) != FPlaying.end();
 }
 
+void TActionListModel::SetShowLength(int32_t ms) {
+  if (ms == FShowLength) return;
+  FShowLength = ms;
+  if (FRows > 0) emit dataChanged(index(0, 0), index(FRows - 1, kColumns - 1), {Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
+bool TActionListModel::IsPastShowRow(int row) const {
+  const TCameraAction* action = ActionAt(row);
+  return action && EndsPastShow(*action, FShowLength);
+}
+
 int TActionListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }
 
 int TActionListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
@@ -57,9 +71,21 @@ QVariant TActionListModel::data(const QModelIndex& index, int role) const {
     bold.setBold(true);
     return bold;
   }
+  if (role == Qt::ForegroundRole) {
+    if (!IsPastShowRow(index.row())) return {};
+    // A red that reads on light and dark lists alike.
+    return QColor(214, 58, 48);
+  }
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const TCameraAction* action = ActionAt(index.row());
   if (!action) return {};
+  if (role == Qt::ToolTipRole && IsPastShowRow(index.row())) {
+    const QString past = LangManager()
+                             .ConstantText(QStringLiteral("ACTION_PAST_SHOW_END"),
+                                           QString::fromUtf8("Действие заканчивается после конца показа (%1)"))
+                             .arg(TimeToText(FShowLength, FTimeFormat));
+    return data(index, Qt::DisplayRole).toString() + QLatin1Char('\n') + past;
+  }
   switch (index.column()) {
     case 0: return TimeToText(action->Time, FTimeFormat);
     case 1: return TimeToText(action->Duration, FTimeFormat);

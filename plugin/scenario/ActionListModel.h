@@ -24,6 +24,11 @@ class TActionListModel : public QAbstractTableModel {
   // Only compared, never followed.
   void SetPlayingActions(const std::vector<const TCameraAction*>& actions);
   bool IsPlayingRow(int row) const;
+  // The show's length (ms, 0 unknown): rows of actions that end past it are
+  // marked, their tooltip says why.
+  void SetShowLength(int32_t ms);
+  int32_t ShowLength() const { return FShowLength; }
+  bool IsPastShowRow(int row) const;
   uint8_t TimeFormat() const { return FTimeFormat; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -39,5 +44,6 @@ class TActionListModel : public QAbstractTableModel {
   int FRows = 0;
   bool FChanging = false;
   std::vector<const TCameraAction*> FPlaying;
+  int32_t FShowLength = 0;
   QStringList FHeaders;
 };

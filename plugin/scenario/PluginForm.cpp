@@ -39,6 +39,7 @@
 #include "scenario/CameraMoveCanvas.h"
 #include "scenario/CameraMoveMath.h"
 #include "scenario/PaintBox.h"
+#include "model/ShowLength.h"
 #include "scenario/ToolIcons.h"
 #include "siteviews/PlaceCamera.h"
 #include "siteviews/PlaceMath.h"
@@ -131,6 +132,8 @@ void TPluginForm::CreateActions() {
   FAction9->setIcon(ToolIcon(1));
   FAction10->setIcon(ToolIcon(2));
   FAction11->setIcon(ToolIcon(3));
+  FAction18 = MakeAction(this, "Action18", "Воспроизвести действие", false, false);
+  FAction18->setIcon(ToolIcon(3));
   FAction12 = MakeAction(this, "Action12", "Показать всё", false, false);
   FAction12->setIcon(ToolIcon(4));
   FAction12->setShortcut(QKeySequence(Qt::Key_Home));
@@ -171,6 +174,7 @@ void TPluginForm::CreateActions() {
   connect(FAction9, &QAction::triggered, this, [this] { ExecuteDeleteAction(); });
   connect(FAction10, &QAction::triggered, this, [this] { ExecuteEditAction(); });
   connect(FAction11, &QAction::triggered, this, [this] { ExecuteRunAction(); });
+  connect(FAction18, &QAction::triggered, this, [this] { ExecutePlayAction(); });
   connect(FAction12, &QAction::triggered, this, [this] { ExecuteFitAll(); });
   connect(FAction13, &QAction::triggered, this, [this] { ExecuteNorthUp(); });
   connect(FAction14, &QAction::triggered, this, [this] { ExecutePreviousAction(); });
@@ -197,6 +201,7 @@ void TPluginForm::CreateLayout() {
   FToolBar2->addAction(FAction10);
   FToolBar2->addSeparator();
   FToolBar2->addAction(FAction11);
+  FToolBar2->addAction(FAction18);
   FToolBar2->addSeparator();
   FToolBar2->addAction(FAction14);
   FToolBar2->addAction(FAction15);
@@ -274,6 +279,7 @@ void TPluginForm::CreateLayout() {
   FPopupMenu3->addSeparator();
   FPopupMenu3->addAction(FAction10);
   FPopupMenu3->addAction(FAction11);
+  FPopupMenu3->addAction(FAction18);
   FPopupMenu3->addSeparator();
   FPopupMenu3->addAction(FAction14);
   FPopupMenu3->addAction(FAction15);
@@ -338,7 +344,11 @@ void TPluginForm::RefreshData() {
     else if (ComPtr<IEventManager> events = HostEventManager())
       FActions.ChainStartPoses(QueryHostCamera(*events));
   }
+  // The host's time line spans the scenario unless the user gave the show a
+  // length of its own; the list marks what plays past it.
+  const int32_t showLength = TellContentEnd(ScenarioEnd(FActions));
   if (windowless) return;
+  FListModel->SetShowLength(showLength);
   if (!unchanged) {
     FListModel->Reset(timeFormat);
     std::erase_if(selected, [this](const TCameraAction* a) { return FActions.IndexOf(a) < 0; });
@@ -726,6 +736,8 @@ void TPluginForm::UpdateCommands() {
   FAction11->setEnabled(!playing && selected);
   FAction16->setEnabled(!playing && editable);
   FAction17->setEnabled(!playing && editable && FActions.StartPose.has_value());
+  // Only a host that plays a stretch on request (asked each time: cheap).
+  FAction18->setEnabled(!playing && selected && HostPlaysRanges());
   // Not while playing: the player would carry the time line on from where it was.
   FAction14->setEnabled(!playing && editor && StepTarget(false) >= 0);
   FAction15->setEnabled(!playing && editor && StepTarget(true) >= 0);
@@ -812,7 +824,10 @@ bool TPluginForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);
   const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeyboardModifiers(Qt::KeypadModifier);
-  QAction* command = modifiers == Qt::NoModifier ? ListKeyCommand(key->key()) : nullptr;
+  QAction* command = modifiers == Qt::NoModifier ? ListKeyCommand(key->key())
+                    : modifiers == Qt::ShiftModifier && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+                        ? FAction18
+                        : nullptr;
   if (!command) return QWidget::eventFilter(watched, event);
   // The list keeps these keys from the host's shortcuts.
   event->accept();
@@ -939,6 +954,13 @@ void TPluginForm::ExecuteClearStartPose() {
   RefreshImage();
   RefreshData();
   RefreshPlaceView();
+}
+
+void TPluginForm::ExecutePlayAction() {
+  const TCameraAction* action = SelectedAction();
+  if (!action) return;
+  const PlayStretch stretch = ActionPlayStretch(*action);
+  PlayHostRange(stretch.From, stretch.To);
 }
 
 void TPluginForm::ExecuteRunAction() {

@@ -107,6 +107,9 @@ class TPluginForm : public QWidget {
   QAction* Action17() const { return FAction17; }
   // "Путь камеры в 3D": the scenario's path drawn in the host's 3D preview.
   QAction* Action20() const { return FAction20; }
+  // "Воспроизвести действие": the host plays the selected action from a
+  // second before it to its end (tool bar, list menu, Shift+Enter).
+  QAction* Action18() const { return FAction18; }
 
   // Command bodies, reachable for the tool bar, the menus and tests.
   void ExecuteAddAction();
@@ -117,6 +120,7 @@ class TPluginForm : public QWidget {
   // pose; and the command that clears it.
   void ExecuteSetStartPose();
   void ExecuteClearStartPose();
+  void ExecutePlayAction();
   // The view menu below Button1, then the keyboard to the zoom bar.
   void ExecuteViewMenu();
   // Frames the site, every camera mark and every product shown on the plan.
@@ -243,4 +247,5 @@ class TPluginForm : public QWidget {
   QAction* FAction17 = nullptr;  // start pose: clear
   QAction* FAction20 = nullptr;  // the camera path in the host's 3D preview
   TPreviewPathPublisher FPreviewPath;
+  QAction* FAction18 = nullptr;
 };

@@ -422,3 +422,92 @@ TEST_F(HostTest, ModifiedComparesWhatASaveWouldWriteWithTheLastSavedShow) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a plug-in learns of the show's length when it says where its content ends.
+int32_t TellEnd(skylance::Host& host, int32_t end) {
+  TevShowLength record{end, -7};
+  host.events().Send(evShowLength, &record);
+  return record.Length;
+}
+
+}  // namespace
+
+TEST_F(HostTest, ShowLengthIsTheUsersElseTheContentsElseOneMinute) {
+  int told = 0;
+  host->SetShowLengthCallback([&] { ++told; });
+  EXPECT_EQ(host->ShowLength(), 60000);
+  struct Case {
+    int32_t userLength;  // 0: none
+    int32_t contentEnd;
+    int32_t length;
+  };
+  const Case cases[] = {
+      {0, 0, 60000},        // nothing known: the default
+      {0, 12500, 12500},    // a short scenario: the time line ends with it
+      {0, 600000, 600000},  // a long one: past the minute
+      {0, -40, 60000},      // nonsense from a plug-in counts as no content
+      {90000, 600000, 90000}, {90000, 0, 90000},  // the user's length wins
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.userLength << " " << c.contentEnd);
+    host->project().SetShowLength(c.userLength);
+    EXPECT_EQ(TellEnd(*host, c.contentEnd), c.length);
+    EXPECT_EQ(host->ShowLength(), c.length);
+  }
+  EXPECT_GT(told, 0);
+  host->events().Send(evShowLength, nullptr);  // no record: no fault
+
+  // Another show forgets what the last one's plug-ins told.
+  host->project().SetShowLength(0);
+  TellEnd(*host, 300000);
+  told = 0;
+  host->NewProject();
+  EXPECT_EQ(host->ShowLength(), 60000);
+  EXPECT_EQ(told, 1);
+}
+
+TEST_F(HostTest, UsersShowLengthIsAnEditThatIsSavedReadAndUndone) {
+  int changed = 0;
+  host->events().SubscribeHost(evProjectChanged, [&](const TGUID&, void*) { ++changed; });
+  host->MarkUnmodified();
+  host->SetShowLength(95000);
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(host->ShowLength(), 95000);
+  EXPECT_TRUE(host->IsModified());
+  QString error;
+  const QString file = dir.path() + "/long.skyshow";
+  ASSERT_TRUE(host->SaveProject(file, &error)) << error.toStdString();
+  EXPECT_TRUE(ReadText(file).contains("\"length\": 95000")) << ReadText(file).toStdString();
+  host->NewProject();
+  EXPECT_EQ(host->ShowLength(), 60000);
+  ASSERT_TRUE(host->LoadProject(file, &error)) << error.toStdString();
+  EXPECT_EQ(host->ShowLength(), 95000);
+  EXPECT_EQ(host->project().Site().ShowLength, 95000);
+
+  host->MarkUnmodified();
+  host->SetShowLength(0);
+  ASSERT_TRUE(host->CommitStep());
+  EXPECT_EQ(host->ShowLength(), 60000);
+  ASSERT_TRUE(host->Undo());
+  EXPECT_EQ(host->ShowLength(), 95000);
+}
+
+TEST_F(HostTest, PlayRangeIsAnsweredOnlyWithAPlayer) {
+  TevPlayRange ask{1000, 5000, 1, 0, {0, 0}};
+  host->events().Send(evPlayRange, &ask);
+  EXPECT_EQ(ask.Accepted, 0) << "no player: a plug-in leaves its command disabled";
+
+  std::vector<std::pair<int32_t, int32_t>> played;
+  host->SetPlayRangeHandler([&](int32_t from, int32_t to) { played.emplace_back(from, to); });
+  host->events().Send(evPlayRange, &ask);
+  EXPECT_EQ(ask.Accepted, 1);
+  EXPECT_TRUE(played.empty()) << "asking plays nothing";
+  TevPlayRange play{1000, 5000, 0, 0, {0, 0}};
+  host->events().Send(evPlayRange, &play);
+  TevPlayRange backwards{5000, 1000, 0, 0, {0, 0}};
+  host->events().Send(evPlayRange, &backwards);
+  host->events().Send(evPlayRange, nullptr);
+  EXPECT_EQ(played, (std::vector<std::pair<int32_t, int32_t>>{{1000, 5000}}));
+}

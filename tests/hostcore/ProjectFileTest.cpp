@@ -182,7 +182,7 @@ TEST_F(ProjectFileTest, DataKeepsTheOrderInWhichItWasRead) {
     for (const auto& [name, value] : object.items()) names.push_back(name);
     return names;
   };
-  EXPECT_EQ(keys(saved), (std::vector<std::string>{"format", "version", "site", "models", "shells", "editor", "data"}));
+  EXPECT_EQ(keys(saved), (std::vector<std::string>{"format", "version", "site", "models", "shells", "editor", "show", "data"}));
   EXPECT_EQ(keys(saved["data"]), (std::vector<std::string>{"Z", "A"}));
   EXPECT_EQ(keys(saved["data"]["Z"]), (std::vector<std::string>{"b", "a", "Count"}));
 }
