@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLibraryInfo>
+#include <QScreen>
 #include <QTranslator>
 #include <algorithm>
 #include <cstdio>
@@ -185,7 +186,10 @@ int RunApplication(const AppOptions& options, const QString& rootFolder) {
   // while the plug-ins' forms still sit in its docks.
   std::unique_ptr<MainWindow> window;
   if (!options.NoWindow) window = std::make_unique<MainWindow>(host, hostOptions.LanguageId);
-  if (window && options.WindowSize.isValid()) window->resize(options.WindowSize);
+  if (window && options.WindowSize.isValid())
+    window->resize(options.WindowSize);
+  else if (window && window->screen())
+    window->RestoreWindowGeometry(window->screen()->availableGeometry());
 
   // Each plug-in that did not load is named once, with the reason. The editor
   // goes on without it; a batch run would do less than it was asked, and

@@ -35,6 +35,7 @@
 #include "TimeLinePanel.h"
 #include "UndoCommands.h"
 #include "UserSettings.h"
+#include "WindowFit.h"
 #include "core/IniSettings.h"
 #include "host/EventsConst.h"
 
@@ -243,7 +244,7 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   ReadAxisColors();
   Retranslate();
   RefreshShellTable();
-  resize(1280, 800);
+  resize(DefaultWindowWidth, DefaultWindowHeight);
   resizeDocks({shellDock_}, {150}, Qt::Vertical);
 }
 
@@ -740,12 +741,14 @@ void MainWindow::closeEvent(QCloseEvent* event) {
   }
   timeLine_->StopPlaying();
   SaveDockLayout();
+  SaveWindowGeometry();
   QMainWindow::closeEvent(event);
 }
 
 namespace {
 
 constexpr const char* DockLayoutKey = "DockLayout";
+constexpr const char* WindowGeometryKey = "WindowGeometry";
 // Layouts of this version are ours; QMainWindow refuses any other.
 constexpr int DockLayoutVersion = 1;
 
@@ -763,6 +766,19 @@ void MainWindow::RestoreDockLayout() {
   const auto decoded = QByteArray::fromBase64Encoding(text->toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
   if (!decoded) return;
   dockLayoutRestored_ = restoreState(*decoded, DockLayoutVersion);
+}
+
+void MainWindow::SaveWindowGeometry() {
+  // The normal geometry: a maximized window opens at its former size.
+  IniWriteValue(host_.SettingsFileName(), QString::fromLatin1(SettingsSection), QString::fromLatin1(WindowGeometryKey),
+                GeometryText(isMaximized() || isFullScreen() ? normalGeometry() : geometry()));
+}
+
+void MainWindow::RestoreWindowGeometry(const QRect& available) {
+  const auto text =
+      IniReadValue(host_.SettingsFileName(), QString::fromLatin1(SettingsSection), QString::fromLatin1(WindowGeometryKey));
+  const std::optional<QRect> saved = text ? ParseGeometryText(*text) : std::nullopt;
+  setGeometry(FitWindowInto(saved.value_or(QRect()), available));
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event) {

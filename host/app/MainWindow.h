@@ -144,6 +144,12 @@ class MainWindow final : public QMainWindow {
   void RestoreDockLayout();
   // Writes the docks' layout; done when the window closes.
   void SaveDockLayout();
+  // The window's place and size as the user left them at the last close
+  // ([Skylance] WindowGeometry), else the default size centred, always
+  // within the screen's available area.
+  void RestoreWindowGeometry(const QRect& available);
+  // Writes them; done when the window closes.
+  void SaveWindowGeometry();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
