@@ -182,6 +182,15 @@ QPolygonF ClipToRect(const QPolygonF& polygon, const QRectF& rect) {
   return result;
 }
 
+namespace {
+
+CameraPose KeptAboveGround(CameraPose pose) {
+  if (pose.Position.y < MinCameraHeight) pose.Position.y = float(MinCameraHeight);
+  return pose;
+}
+
+}  // namespace
+
 CameraPose OrbitCamera(const CameraPose& pose, double yaw, double pitch) {
   const Vec3 target = FromCamera(pose.Target);
   const Vec3 offset = Sub(FromCamera(pose.Position), target);
@@ -190,11 +199,14 @@ CameraPose OrbitCamera(const CameraPose& pose, double yaw, double pitch) {
   double azimuth = std::atan2(offset.x, offset.z) + yaw;
   double elevation = std::asin(std::clamp(offset.y / distance, -1.0, 1.0)) + pitch;
   elevation = std::clamp(elevation, MinPitch, MaxPitch);
+  // Not below the floor where the circle reaches it.
+  const double floorSine = (MinCameraHeight - target.y) / distance;
+  if (floorSine > -1 && floorSine < 1) elevation = std::max(elevation, std::asin(floorSine));
   const double horizontal = distance * std::cos(elevation);
   const Vec3 moved{horizontal * std::sin(azimuth), distance * std::sin(elevation), horizontal * std::cos(azimuth)};
   CameraPose result = pose;
   result.Position = ToCameraVector(Add(target, moved));
-  return result;
+  return KeptAboveGround(result);
 }
 
 CameraPose PanCamera(const CameraPose& pose, double rightPixels, double upPixels, double viewportHeight) {
@@ -215,7 +227,7 @@ CameraPose PanCamera(const CameraPose& pose, double rightPixels, double upPixels
   CameraPose result = pose;
   result.Position = ToCameraVector(Add(eye, shift));
   result.Target = ToCameraVector(Add(target, shift));
-  return result;
+  return KeptAboveGround(result);
 }
 
 CameraPose ZoomCamera(const CameraPose& pose, double factor) {
@@ -226,7 +238,7 @@ CameraPose ZoomCamera(const CameraPose& pose, double factor) {
   const double wanted = std::clamp(distance * factor, MinDistance, MaxDistance);
   CameraPose result = pose;
   result.Position = ToCameraVector(Add(target, Scale(offset, wanted / distance)));
-  return result;
+  return KeptAboveGround(result);
 }
 
 PreviewView::PreviewView(Host& host, int32_t languageId, QWidget* parent)

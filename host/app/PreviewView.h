@@ -71,7 +71,11 @@ int PaintDelay(qint64 lastCostMs, qint64 sinceLastPaintMs);
 // larger first) and shells of equal depth in the show's order (index).
 uint64_t FarFirstKey(float depth, uint32_t index);
 
-// Camera moves of the mouse gestures, on a pose: pure functions.
+// Camera moves of the mouse gestures, on a pose: pure functions. Each
+// leaves the camera at least MinCameraHeight above the ground (raised
+// straight up when it would end lower; an orbit first keeps its distance by
+// rising on its circle).
+inline constexpr double MinCameraHeight = 0.5;  // metres
 CameraPose OrbitCamera(const CameraPose& pose, double yawRadians, double pitchRadians);
 CameraPose PanCamera(const CameraPose& pose, double rightPixels, double upPixels, double viewportHeight);
 CameraPose ZoomCamera(const CameraPose& pose, double factor);

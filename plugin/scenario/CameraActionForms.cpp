@@ -75,6 +75,7 @@ constexpr ButtonPlace kButtons[] = {{"Button3", 424, 150, 129}, {"Button1", 397,
 
 const char* const kMotionItems[] = {"равномерный", "ускорение", "замедление", "ускорение/замедление", "плавно"};
 
+constexpr int kCameraHeightField = 6;  // Edit6: the position's height
 constexpr int kFirstPoseField = 4;  // Edit4..Edit9: position x, z, y, then target x, z, y
 constexpr int kPoseFields = 6;
 
@@ -173,6 +174,9 @@ void TCameraActionForm::CreateControls() {
     // A refused field is marked until the user types into it again.
     connect(edit, &QLineEdit::textEdited, this, [this, number = p.number] { MarkField(number, false); });
   }
+  // The camera's height stays marked while it is below the ground.
+  connect(FEdit[kCameraHeightField], &QLineEdit::textEdited, this,
+          [this] { MarkField(kCameraHeightField, CameraBelowGround()); });
   for (const LabelPlace& p : kLabels) {
     auto* label = new QLabel(Ru(p.text), this);
     label->setObjectName(QStringLiteral("Label%1").arg(p.number));
@@ -261,6 +265,28 @@ void TCameraActionForm::ShowPose(const TCameraPos& pose) {
     FEdit[number]->setText(FShownText[number]);
     MarkField(number, false);
   }
+  MarkField(kCameraHeightField, CameraBelowGround());
+}
+
+float TCameraActionForm::CameraHeight() const {
+  return Edited(kCameraHeightField) ? TypedCoordinate(FEdit[kCameraHeightField]->text())
+                                    : FShownPose[kCameraHeightField - kFirstPoseField];
+}
+
+bool TCameraActionForm::CameraBelowGround() const { return CameraHeight() < 0; }
+
+bool TCameraActionForm::ConfirmBelowGround() {
+  TLangManager& lang = LangManager();
+  QMessageBox box(QMessageBox::Warning, windowTitle(),
+                  lang.ConstantText(QStringLiteral("CAMERA_BELOW_GROUND"),
+                                    Ru("Камера окажется под землёй (высота %1 м). Сохранить действие так?"))
+                      .arg(FEdit[kCameraHeightField]->text()),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setObjectName(QStringLiteral("BelowGroundQuestion"));
+  box.button(QMessageBox::Yes)->setText(lang.ConstantText(QStringLiteral("ANSWER_YES"), Ru("Да")));
+  box.button(QMessageBox::No)->setText(lang.ConstantText(QStringLiteral("ANSWER_NO"), Ru("Нет")));
+  box.setDefaultButton(QMessageBox::No);
+  return box.exec() == QMessageBox::Yes;
 }
 
 bool TCameraActionForm::Execute(TCameraAction& Data) {
@@ -320,13 +346,21 @@ void TCameraActionForm::Button1Click() {
   TFieldProblem firstProblem = tfpNone;
   for (int number = 2; number <= 9; ++number) {
     const TFieldProblem problem = FieldProblem(number);
-    MarkField(number, problem != tfpNone);
+    MarkField(number, problem != tfpNone || (number == kCameraHeightField && CameraBelowGround()));
     if (problem != tfpNone && first == 0) {
       first = number;
       firstProblem = problem;
     }
   }
   if (first == 0) {
+    if (CameraBelowGround()) {
+      MarkField(kCameraHeightField, true);
+      if (!ConfirmBelowGround()) {
+        FEdit[kCameraHeightField]->setFocus();
+        FEdit[kCameraHeightField]->selectAll();
+        return;
+      }
+    }
     accept();
     return;
   }

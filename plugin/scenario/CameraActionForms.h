@@ -61,6 +61,10 @@ class TCameraActionForm : public QDialog {
 
   // Whether a field (Edit1..Edit9) is marked as refused.
   bool IsFieldMarked(int number) const;
+  // The camera height the fields give (what OK would store), and whether it
+  // lies below the ground: the field is marked, OK asks first.
+  float CameraHeight() const;
+  bool CameraBelowGround() const;
 
  protected:
   explicit TCameraActionForm(QWidget* owner);
@@ -80,6 +84,8 @@ class TCameraActionForm : public QDialog {
   void MarkField(int number, bool marked);
   QString FieldName(int number) const;
   QString ProblemMessage(int number, TFieldProblem problem) const;
+  // "The camera would be under the ground": true to store it so.
+  bool ConfirmBelowGround();
 
   TLanguageController* FLanguageController = nullptr;
   QLineEdit* FEdit[10] = {};  // Edit1..Edit9 at their numbers

@@ -74,7 +74,12 @@ TColor TCameraMove::DrawColor() const { return CameraMoveColor(GetSelected(), FC
 
 QString TCameraMove::CaptionText() const { return CameraMoveCaption(FIndex, FData ? FData->Caption : QString()); }
 
-QString TCameraMove::HintText() const { return CameraMoveHint(FIndex, FData ? FData->Caption : QString()); }
+QString TCameraMove::HintText() const {
+  if (!FData) return CameraMoveHint(FIndex, QString());
+  const TD3DVectorCamera& camera = FData->Params.asSetPos.pxyz;
+  const TD3DVectorCamera& target = FData->Params.asSetPos.txyz;
+  return CameraMoveHint(FIndex, FData->Caption) + QLatin1Char('\n') + CameraMoveHeightsHint(camera.y, target.y);
+}
 
 void TCameraMove::UpdateBounds() {
   TExtControlCanvasItem::UpdateBounds();

@@ -1,6 +1,7 @@
 #include "scenario/CameraMoveMath.h"
 
 #include "canvas/CanvasMath.h"
+#include "canvas/ExtCanvasMath.h"
 #include "siteviews/PlaceMath.h"
 #include "siteviews/PlaceOptions.h"
 #include "utils/LangManager.h"
@@ -101,6 +102,25 @@ QString CameraMoveHint(int32_t index, const QString& caption) {
   return LangManager().ConstantText(QStringLiteral("HINT_POSITION"), QStringLiteral("Позиция")) +
          QLatin1Char(' ') + IntToText(int64_t(index) + 1) + QStringLiteral(": ") +
          LimitedText(caption, CameraMoveHintMaxChars);
+}
+
+namespace {
+
+QString HeightText(double metres) {
+  if (!std::isfinite(metres)) return QStringLiteral("?");
+  // -0.04 would read "-0.0".
+  const double shown = std::nearbyint(metres * 10) / 10;
+  QString text = QString::number(shown == 0 ? 0.0 : shown, 'f', 1);
+  text.replace(QLatin1Char('.'), UserDecimalSeparator());
+  return text;
+}
+
+}  // namespace
+
+QString CameraMoveHeightsHint(double cameraHeight, double targetHeight) {
+  TLangManager& lang = LangManager();
+  return lang.ConstantText(QStringLiteral("HINT_HEIGHTS"), QString::fromUtf8("Высота: камера %1 м, цель %2 м"))
+      .arg(HeightText(cameraHeight), HeightText(targetHeight));
 }
 
 std::optional<TPixelSegment> ClipSegment(TPoint a, TPoint b, const TRect& box) {

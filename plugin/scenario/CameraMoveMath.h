@@ -66,6 +66,10 @@ QString LimitedText(const QString& text, qsizetype maxChars);
 QString CameraMoveCaption(int32_t index, const QString& caption);
 // "Позиция n: caption": the mark's hint, its first word in the current language.
 QString CameraMoveHint(int32_t index, const QString& caption);
+// The hint's second line: the heights above the ground of the camera and of
+// the point it looks at, metres with one decimal in the user's separator:
+// "Высота: камера 12,5 м, цель 0,0 м". Values that are no number read "?".
+QString CameraMoveHeightsHint(double cameraHeight, double targetHeight);
 
 // How far a camera mark reaches around its point, in pixels.
 constexpr int32_t CameraMarkReachPixels = 8;

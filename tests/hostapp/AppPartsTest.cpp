@@ -277,7 +277,8 @@ TEST(CameraGestureTest, OrbitKeepsTargetAndDistanceAndStopsShortOfTheZenith) {
 }
 
 TEST(CameraGestureTest, ZoomAndPan) {
-  const CameraPose start = Pose({0, 0, -100}, {0, 0, 0});
+  // Level at 5 m: above the floor of the gestures.
+  const CameraPose start = Pose({0, 5, -100}, {0, 5, 0});
   EXPECT_NEAR(Distance(ZoomCamera(start, 0.5)), 50, 1e-3);
   EXPECT_NEAR(Distance(ZoomCamera(start, 1e-9)), 1, 1e-3);  // not into the target
   EXPECT_NEAR(Distance(ZoomCamera(start, 1e9)), 20000, 1e-1);
@@ -288,7 +289,40 @@ TEST(CameraGestureTest, ZoomAndPan) {
   EXPECT_LT(panned.Position.x, -1);
   EXPECT_FLOAT_EQ(panned.Position.x, panned.Target.x);
   EXPECT_NEAR(Distance(panned), 100, 1e-3);
-  EXPECT_FLOAT_EQ(panned.Position.y, 0);
+  EXPECT_FLOAT_EQ(panned.Position.y, 5);
+}
+
+TEST(CameraGestureTest, NoGestureTakesTheCameraBelowHalfAMetre) {
+  struct Case {
+    const char* what;
+    CameraPose pose;
+    CameraPose (*gesture)(const CameraPose&);
+    double height;       // the camera's height after the gesture
+    double distance;     // < 0: not checked
+  };
+  const Case cases[] = {
+      {"orbit down past the ground", Pose({0, 10, -100}, {0, 0, 0}), [](const CameraPose& p) { return OrbitCamera(p, 0, -1); },
+       MinCameraHeight, 100.4988},
+      {"orbit around a camera under the ground", Pose({0, -12.1f, -50}, {0, 0, 0}), [](const CameraPose& p) { return OrbitCamera(p, 0.3, 0); },
+       MinCameraHeight, 51.4433},
+      {"orbit high stays as it was", Pose({0, 30, -40}, {0, 0, 0}), [](const CameraPose& p) { return OrbitCamera(p, 0.2, 0); }, 30, 50},
+      {"orbit a target far underground: raised", Pose({0, 1, -1}, {0, -50, 0}), [](const CameraPose& p) { return OrbitCamera(p, 0, -1); },
+       MinCameraHeight, -1},
+      {"pan at 0.1 m", Pose({0, 0.1f, -100}, {0, 0.1f, 0}), [](const CameraPose& p) { return PanCamera(p, 50, 20, 600); },
+       MinCameraHeight, -1},
+      {"zoom in towards a target under the ground", Pose({0, 2, -10}, {0, -10, 0}), [](const CameraPose& p) { return ZoomCamera(p, 0.1); },
+       MinCameraHeight, -1},
+      {"zoom out high", Pose({0, 10, -10}, {0, 0, 0}), [](const CameraPose& p) { return ZoomCamera(p, 2); }, 20, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const CameraPose moved = c.gesture(c.pose);
+    EXPECT_NEAR(moved.Position.y, c.height, 1e-4);
+    EXPECT_GE(moved.Position.y, MinCameraHeight - 1e-6);
+    if (c.distance >= 0) {
+      EXPECT_NEAR(Distance(moved), c.distance, 1e-3);
+    }
+  }
 }
 
 TEST(StyleCatalogTest, FindsTheShippedStylesAndRefusesUnnamedFiles) {

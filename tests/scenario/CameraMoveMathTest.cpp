@@ -1,3 +1,4 @@
+#include "canvas/ExtCanvasMath.h"
 #include "scenario/CameraMoveMath.h"
 
 #include "siteviews/PlaceOptions.h"
@@ -164,6 +165,23 @@ TEST(CameraMoveMathTest, CaptionAndHintNumberFromOneAndStayShort) {
   EXPECT_EQ(CameraMoveCaption(0, huge).size(), 3 + CameraMoveCaptionMaxChars + 1);
   EXPECT_EQ(CameraMoveHint(0, huge).size(), 11 + CameraMoveHintMaxChars + 1);
   EXPECT_TRUE(CameraMoveCaption(0, huge).endsWith(QChar(0x2026)));
+}
+
+TEST(CameraMoveMathTest, HeightsHintGivesCameraAndTargetInMetres) {
+  const QString sep = UserDecimalSeparator();
+  struct Case {
+    double camera, target;
+    const char* text;  // '.' stands for the user's separator
+  };
+  const Case cases[] = {
+      {12.5, 0, "Высота: камера 12.5 м, цель 0.0 м"},
+      {-12.1, 3.04, "Высота: камера -12.1 м, цель 3.0 м"},  // under the ground stays visible
+      {-0.04, 0.05, "Высота: камера 0.0 м, цель 0.0 м"},     // no "-0.0"; half of a tenth to even
+      {1234.56, -0.26, "Высота: камера 1234.6 м, цель -0.3 м"},
+      {std::nan(""), INFINITY, "Высота: камера ? м, цель ? м"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CameraMoveHeightsHint(c.camera, c.target), QString::fromUtf8(c.text).replace('.', sep)) << c.text;
 }
 
 TEST(CameraMoveMathTest, LimitedTextNeverSplitsASurrogatePair) {

@@ -1,4 +1,5 @@
 #include "CameraMoveTestSupport.h"
+#include "canvas/ExtCanvasMath.h"
 
 #include "canvas/ManualHint.h"
 #include "scenario/CameraMoveMath.h"
@@ -245,11 +246,14 @@ TEST_F(CameraMoveViewTest, TheFirstCaptionAndHintNumberTheActionFromOne) {
   RefreshScenario();
   TCameraMove* item = Moves()[0];
   EXPECT_EQ(item->CaptionText(), "1. Общий план");
-  EXPECT_EQ(item->HintText(), "Позиция 1: Общий план");
+  // Then the heights of the camera and of its target.
+  const QString hint = QString::fromUtf8("Позиция 1: Общий план\nВысота: камера 5.0 м, цель 5.0 м")
+                           .replace('.', UserDecimalSeparator());
+  EXPECT_EQ(item->HintText(), hint);
   // Hovering over the mark shows the hint.
   QTest::mouseMove(Widget(), Pixel({0, 0}) + QPoint(1, 1));
   ASSERT_NE(Canvas()->ManualHint(), nullptr);
-  EXPECT_EQ(Canvas()->ManualHint()->text(), "Позиция 1: Общий план");
+  EXPECT_EQ(Canvas()->ManualHint()->text(), hint);
 }
 
 TEST_F(CameraMoveViewTest, WhileTheHostPlaysWithoutEditModeADragMovesNothing) {
@@ -454,10 +458,10 @@ TEST_F(CameraMoveViewTest, AMegabyteCaptionIsDrawnShortAndItsHintLimited) {
   RefreshScenario();
   TCameraMove* item = Moves()[0];
   EXPECT_LE(item->CaptionText().size(), CameraMoveCaptionMaxChars + 8);
-  EXPECT_LE(item->HintText().size(), CameraMoveHintMaxChars + 16);
+  EXPECT_LE(item->HintText().size(), CameraMoveHintMaxChars + 64);  // with the heights line
   QTest::mouseMove(Widget(), Pixel({0, 0}) + QPoint(1, 0));
   ASSERT_NE(Canvas()->ManualHint(), nullptr);
-  EXPECT_LE(Canvas()->ManualHint()->text().size(), CameraMoveHintMaxChars + 16);
+  EXPECT_LE(Canvas()->ManualHint()->text().size(), CameraMoveHintMaxChars + 64);
   // The caption runs out of the frame on both sides: the edge columns under
   // the mark differ from the same plan with an empty caption.
   Canvas()->Paint();

@@ -530,8 +530,12 @@ TEST_F(DialogTest, OkWithoutEditsKeepsEveryValueToTheBit) {
       const TCameraAction before = action;
       const bool rename = round % 2 == 0;
       std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+      const bool belowGround = action.Params.asSetPos.pxyz.y < 0;
       OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
         if (rename) Type(Edit(d, 1), "renamed");
+        // A camera under the ground is asked about first, and kept so.
+        if (belowGround)
+          OnNextModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Yes)->click(); });
         QTest::mouseClick(Button(d, 1), Qt::LeftButton);
       });
       ASSERT_TRUE(dialog->Execute(action));
@@ -540,6 +544,61 @@ TEST_F(DialogTest, OkWithoutEditsKeepsEveryValueToTheBit) {
       EXPECT_EQ(action.Duration, before.Duration);
       EXPECT_EQ(action.Motion, before.Motion);
       EXPECT_TRUE(SamePose(action.Params.asSetPos, before.Params.asSetPos));
+    }
+  }
+}
+
+// A camera height below 0: the field is marked while it is, and OK asks
+// "the camera would be under the ground" first; No keeps the dialog open.
+TEST_F(DialogTest, CameraBelowTheGroundIsMarkedAndAskedAboutBeforeOk) {
+  struct Case {
+    float storedHeight;
+    const char* typed;  // nullptr: not edited
+    bool marked;
+    const char* answer;  // "yes", "no", or nullptr: no question
+    bool stored;
+    float height;
+  };
+  const Case cases[] = {
+      {-12.1f, nullptr, true, "no", false, 0},  // as the 3D view's orbit left it: asked, refused
+      {-12.1f, nullptr, true, "yes", true, -12.1f},
+      {5, "-0,5", true, "yes", true, -0.5f},
+      {-3, "0", false, nullptr, true, 0},      // corrected: ground level is fine
+      {5, nullptr, false, nullptr, true, 5},
+      {5, "1e-3", false, nullptr, true, 0.001f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.storedHeight << " " << (c.typed ? c.typed : "-"));
+    TCameraAction action = *MakeAction("A", 1000, 1);
+    action.Params.asSetPos = {{1, c.storedHeight, 2}, {3, 0, 4}};
+    std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(form.get()));
+    bool markedShown = false, asked = false;
+    QString question;
+    OnNextModal<TCameraActionForm>([&](TCameraActionForm* d) {
+      if (c.typed) Type(Edit(d, 6), c.typed);
+      markedShown = d->IsFieldMarked(6);
+      if (c.answer) {
+        OnNextModal<QMessageBox>([&](QMessageBox* box) {
+          asked = true;
+          question = box->text();
+          box->button(QString(c.answer) == "yes" ? QMessageBox::Yes : QMessageBox::No)->click();
+        });
+      }
+      QTest::mouseClick(Button(d, 1), Qt::LeftButton);
+      // Refused: still open, the height field to correct.
+      if (d->isVisible()) {
+        EXPECT_TRUE(d->IsFieldMarked(6));
+        d->reject();
+      }
+    });
+    EXPECT_EQ(dialog->Execute(action), c.stored);
+    EXPECT_EQ(markedShown, c.marked);
+    EXPECT_EQ(asked, c.answer != nullptr);
+    if (c.answer) {
+      EXPECT_TRUE(question.contains(QString::fromUtf8("под землёй"))) << question.toStdString();
+    }
+    if (c.stored) {
+      EXPECT_FLOAT_EQ(action.Params.asSetPos.pxyz.y, c.height);
     }
   }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -57,6 +58,8 @@ class HintTextsTest : public HostedFormTest, public ::testing::WithParamInterfac
     action->Duration = 1000;
     action->Params.asSetPos = {{-10, 5, -25}, {-10, 5, 0}};
     form->Actions().Add(std::move(action));
+    // The heights read with a point, whatever the machine's language.
+    QLocale::setDefault(QLocale::c());
     form->resize(900, 600);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -134,9 +137,11 @@ TEST_P(HintTextsTest, EveryHintOfThePlanIsInTheLanguageOfTheHost) {
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, HintTextsTest,
-    ::testing::Values(HintCase{LANG_ENGLISH, "Pyrotechnic product", "Camera", "Position 1: Пролёт", "Move",
+    ::testing::Values(HintCase{LANG_ENGLISH, "Pyrotechnic product", "Camera",
+                               "Position 1: Пролёт\nHeight: camera 5.0 m, target 5.0 m", "Move",
                                "Rotate (Shift: angles only, Alt: positions only)", "Scale"},
-                      HintCase{LANG_RUSSIAN, "Пиротехническое изделие", "Камера", "Позиция 1: Пролёт", "Перемещение",
+                      HintCase{LANG_RUSSIAN, "Пиротехническое изделие", "Камера",
+                               "Позиция 1: Пролёт\nВысота: камера 5.0 м, цель 5.0 м", "Перемещение",
                                "Поворот (Shift - только углы, Alt - только координаты)", "Масштабирование"}),
     [](const ::testing::TestParamInfo<HintCase>& info) {
       return info.param.language == LANG_ENGLISH ? std::string("English") : std::string("Russian");
