@@ -126,6 +126,24 @@ void TControlCanvas::ResetCursor() { SetCursor(crDefault); }
 
 void TControlCanvas::DoItemMouseOver(TControlCanvasItem* item) { item->DoMouseOver(); }
 
+void TControlCanvas::DeleteItem(TItemsCanvasItem* item) {
+  const bool hinted = FHintItem && item == static_cast<TItemsCanvasItem*>(FHintItem);
+  TItemsCanvas::DeleteItem(item);
+  if (hinted) HideManualHint();
+}
+
+void TControlCanvas::DeleteItems(const std::vector<TItemsCanvasItem*>& list) {
+  const bool hinted =
+      FHintItem && std::find(list.begin(), list.end(), static_cast<TItemsCanvasItem*>(FHintItem)) != list.end();
+  TItemsCanvas::DeleteItems(list);
+  if (hinted) HideManualHint();
+}
+
+void TControlCanvas::leaveEvent(QEvent* event) {
+  TItemsCanvas::leaveEvent(event);
+  HideManualHint();
+}
+
 // --- Hit tests and selection -----------------------------------------------------
 
 TControlCanvasItem* TControlCanvas::GetItemAt(TPointF p) {
@@ -226,8 +244,10 @@ void TControlCanvas::DoMouseMove() {
   if (!FMouseDown) {
     const TSelectionFrameOper oper = GetFrameOperAt(FMouseUpPos);
     if (oper == sfoNone) {
-      if (TControlCanvasItem* item = GetItemAt(FMouseUpPosF))
+      if (TControlCanvasItem* item = GetItemAt(FMouseUpPosF)) {
+        FHintItem = item;
         DoItemMouseOver(item);
+      }
       else
         ResetCursor();
     } else {

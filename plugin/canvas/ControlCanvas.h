@@ -129,6 +129,13 @@ class TControlCanvas : public TItemsCanvas {
   // Replaces the hint window: none for an empty text, else one at screen
   // position `pos` wrapped at `maxWidth` pixels.
   virtual void ShowManualHint(const QString& text, TPoint pos, int32_t maxWidth);
+  // No hint window any more.
+  void HideManualHint() { ShowManualHint(QString(), {}, 0); }
+  // The item whose hover showed the hint window, or null: the hint goes with
+  // the item, the pointer leaving the canvas, or a dialog opening.
+  TControlCanvasItem* HintItem() const { return FManualHint ? FHintItem : nullptr; }
+  void DeleteItems(const std::vector<TItemsCanvasItem*>& list) override;
+  void DeleteItem(TItemsCanvasItem* item) override;
 
   // Selected items, in list order.
   std::vector<TControlCanvasItem*> SelectedItems() const;
@@ -196,7 +203,10 @@ class TControlCanvas : public TItemsCanvas {
   TSelectionFrameOper FSelectedRegionFrameOper = sfoNone;
   bool FFrameOperation = false;
   THintWindow* FManualHint = nullptr;
+  TControlCanvasItem* FHintItem = nullptr;  // only compared, never followed once deleted
   bool FLastStepChangedItems = false;
+
+  void leaveEvent(QEvent* event) override;
 
  private:
   // The world box the view shows, for culling.

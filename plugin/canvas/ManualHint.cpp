@@ -1,5 +1,7 @@
 #include "canvas/ManualHint.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QStyle>
 #include <QToolTip>
@@ -20,6 +22,15 @@ THintWindow::THintWindow(QWidget* owner) : QLabel(owner, Qt::ToolTip | Qt::Frame
   setMargin(kMargin);
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setAttribute(Qt::WA_ShowWithoutActivating);
+  QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool THintWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+    const auto* widget = static_cast<QWidget*>(watched);
+    if (widget->isWindow() && widget->isModal()) hide();
+  }
+  return QLabel::eventFilter(watched, event);
 }
 
 TRect THintWindow::CalcHintRect(int32_t maxWidth, const QString& text) const {

@@ -14,4 +14,8 @@ class THintWindow : public QLabel {
   TRect CalcHintRect(int32_t maxWidth, const QString& text) const;
   // Shows `text` in `rect` (screen coordinates).
   void ActivateHint(const TRect& rect, const QString& text);
+
+ protected:
+  // Hides the hint when a dialog opens anywhere in the program.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -149,7 +149,10 @@ void TControlCanvas::ShowFrameOperHint(TSelectionFrameOper oper) {
 void TControlCanvas::ShowManualHint(const QString& text, TPoint pos, int32_t maxWidth) {
   delete FManualHint;
   FManualHint = nullptr;
-  if (text.isEmpty()) return;
+  if (text.isEmpty()) {
+    FHintItem = nullptr;
+    return;
+  }
   FManualHint = new THintWindow(this);
   const TRect fit = FManualHint->CalcHintRect(maxWidth, text);
   FManualHint->ActivateHint({pos.X, pos.Y, pos.X + fit.Width(), pos.Y + fit.Height()}, text);

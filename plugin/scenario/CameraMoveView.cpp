@@ -21,10 +21,15 @@ void TCameraMoveView::Refresh() {
 }
 
 void TCameraMoveView::RebindActions() {
+  // A hint names its action: once the mark shows another one (or none), it goes.
+  TCameraMove* hinted = AsCameraMove(CameraMoveCanvas()->HintItem());
+  const TCameraAction* hintedAction = hinted ? hinted->Data() : nullptr;
   if (CameraMoveCanvas()->IsMovingItems())
     ReleaseVanishedActions();
   else
     RefreshCameraMoves();
+  if (hinted && CameraMoveCanvas()->HintItem() == hinted && hinted->Data() != hintedAction)
+    CameraMoveCanvas()->HideManualHint();
 }
 
 void TCameraMoveView::ReleaseVanishedActions() {
