@@ -121,6 +121,31 @@ void TPluginForm::Initialize() {
   FLanguageController = new TLanguageController(this, QStringLiteral("PluginForm"));
   FLanguageController->Apply();
   VisualStyles().Follow(this);
+  FStyleFollowed = true;
+  ApplyToolIcons();
+}
+
+void TPluginForm::ApplyToolIcons() {
+  FToolBar2->ensurePolished();
+  const QColor background = FToolBar2->palette().color(FToolBar2->backgroundRole());
+  const std::pair<QAction*, int> icons[] = {{FAction4, 0},  {FAction9, 1},  {FAction10, 2}, {FAction11, 3},
+                                            {FAction12, 4}, {FAction14, 5}, {FAction15, 6}, {FAction18, 7}};
+  for (const auto& [action, index] : icons) action->setIcon(ToolIcon(index, background));
+}
+
+void TPluginForm::ApplyStyleLook() {
+  ApplyToolIcons();
+  if (IsHostWindowless()) return;
+  // The plan's background and marks, and the list's marks, in the new colours now.
+  Reinitialize();
+  FList->viewport()->update();
+}
+
+void TPluginForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A new visual style reaches the form as a new style sheet.
+  if (FStyleFollowed && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange))
+    ApplyStyleLook();
 }
 
 void TPluginForm::CreateActions() {
@@ -128,14 +153,8 @@ void TPluginForm::CreateActions() {
   FAction9 = MakeAction(this, "Action9", "Удалить действие", false, false);
   FAction10 = MakeAction(this, "Action10", "Изменить действие", false, false);
   FAction11 = MakeAction(this, "Action11", "Выполнить действие", false, false);
-  FAction4->setIcon(ToolIcon(0));
-  FAction9->setIcon(ToolIcon(1));
-  FAction10->setIcon(ToolIcon(2));
-  FAction11->setIcon(ToolIcon(3));
   FAction18 = MakeAction(this, "Action18", "Воспроизвести действие", false, false);
-  FAction18->setIcon(ToolIcon(3));
   FAction12 = MakeAction(this, "Action12", "Показать всё", false, false);
-  FAction12->setIcon(ToolIcon(4));
   FAction12->setShortcut(QKeySequence(Qt::Key_Home));
   FAction12->setShortcutContext(Qt::WidgetWithChildrenShortcut);
   FAction13 = MakeAction(this, "Action13", "Север вверху", false, false);
@@ -143,8 +162,6 @@ void TPluginForm::CreateActions() {
   FAction15 = MakeAction(this, "Action15", "Следующее действие", false, false);
   FAction16 = MakeAction(this, "Action16", "Начальное положение", false, false);
   FAction17 = MakeAction(this, "Action17", "Убрать начальное положение", false, false);
-  FAction14->setIcon(ToolIcon(5));
-  FAction15->setIcon(ToolIcon(6));
   // Anywhere in the window the plug-in is docked in (after a scrub the time
   // slider has the keyboard), while the plug-in's window shows; PgUp and PgDn
   // only in the list (ListKeyCommand), where they would otherwise page.

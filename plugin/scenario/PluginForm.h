@@ -184,6 +184,11 @@ class TPluginForm : public QWidget {
   bool ListShowsActions(uint8_t timeFormat) const;
   void RememberListRows(uint8_t timeFormat);
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // A style change repaints the window in its colours (ApplyStyleLook).
+  void changeEvent(QEvent* event) override;
+  // The tool bar's images for its background, the plan's colours, the list.
+  void ApplyStyleLook();
+  void ApplyToolIcons();
   // The list and the plan select together: the marks of the selected rows,
   // the rows of the selected marks.
   void SelectMarksOfRows(bool scrollIntoView);
@@ -194,6 +199,8 @@ class TPluginForm : public QWidget {
   TCameraActionList FActions;
   TFlightPlayback FPlayback;  // what the time line last sent, and the flight
   TLanguageController* FLanguageController = nullptr;
+  // The form follows the visual style (set at the end of Initialize).
+  bool FStyleFollowed = false;
 
   QTreeView* FList = nullptr;
   TActionListModel* FListModel = nullptr;

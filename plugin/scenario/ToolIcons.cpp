@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <algorithm>
 
 namespace {
 
@@ -47,7 +48,19 @@ void DrawGlyph(QPainter& p, int index, const QColor& color) {
       p.drawRect(QRectF(11, 3, 2, 10));
       p.drawPolygon(QPolygonF({QPointF(3, 3), QPointF(10.5, 8), QPointF(3, 13)}));
       break;
-    default: {  // run: a play triangle
+    case 3: {  // go to end pose: an arrow into a ringed point
+      p.setBrush(Qt::NoBrush);
+      p.setPen(QPen(color, 1.6));
+      p.drawEllipse(QPointF(10.5, 8), 3.5, 3.5);
+      p.setBrush(color);
+      p.drawEllipse(QPointF(10.5, 8), 1.2, 1.2);
+      p.setPen(QPen(color, 1.8, Qt::SolidLine, Qt::RoundCap));
+      p.drawLine(QPointF(1.5, 8), QPointF(5.5, 8));
+      p.drawLine(QPointF(3.8, 5.8), QPointF(5.8, 8));
+      p.drawLine(QPointF(3.8, 10.2), QPointF(5.8, 8));
+      break;
+    }
+    default: {  // play: a play triangle
       p.setPen(Qt::NoPen);
       p.drawPolygon(QPolygonF({QPointF(4, 3), QPointF(13, 8), QPointF(4, 13)}));
       break;
@@ -63,29 +76,35 @@ QPixmap Glyph(int index, const QColor& color) {
   return pixmap;
 }
 
-// A mid grey glyph made half transparent as a whole (strokes that cross do
-// not add up): faint on a light tool bar and on a dark one alike, never
-// brighter than the coloured glyphs of the enabled commands.
-QPixmap Faded(const QPixmap& glyph) {
-  QPixmap pixmap(kSize, kSize);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  p.setOpacity(0.4);
-  p.drawPixmap(0, 0, glyph);
-  return pixmap;
-}
-
-QColor GlyphColor(int index) {
-  static const QColor colors[] = {QColor(0, 128, 0),   QColor(192, 0, 0),   QColor(0, 64, 160), QColor(0, 128, 128),
-                                  QColor(64, 96, 128), QColor(96, 80, 160), QColor(96, 80, 160)};
-  return colors[index >= 0 && index < 7 ? index : 3];
+// The glyph colours, chosen for a light tool bar.
+QColor LightColor(int index) {
+  static const QColor colors[] = {QColor(0, 128, 0),    QColor(192, 0, 0),   QColor(0, 64, 160),
+                                  QColor(0, 128, 128),  QColor(64, 96, 128), QColor(96, 80, 160),
+                                  QColor(96, 80, 160),  QColor(0, 128, 64)};
+  constexpr int count = int(sizeof colors / sizeof colors[0]);
+  return colors[index >= 0 && index < count ? index : 3];
 }
 
 }  // namespace
 
-QIcon ToolIcon(int index) {
+bool IsDarkBackground(const QColor& background) { return background.lightness() < 128; }
+
+QColor ToolGlyphColor(int index, const QColor& background) {
+  const QColor light = LightColor(index);
+  if (!IsDarkBackground(background)) return light;
+  // The same hue, bright and a little less saturated: it reads on a dark bar.
+  const QColor c = light.toHsl();
+  return QColor::fromHsl(std::max(0, c.hslHue()), std::min(200, c.hslSaturation()), 178);
+}
+
+QColor DisabledGlyphColor(const QColor& background) {
+  // Grey, near the background: plainly fainter than every enabled glyph.
+  return IsDarkBackground(background) ? QColor(92, 96, 102) : QColor(178, 178, 178);
+}
+
+QIcon ToolIcon(int index, const QColor& background) {
   QIcon icon;
-  icon.addPixmap(Glyph(index, GlyphColor(index)), QIcon::Normal);
-  icon.addPixmap(Faded(Glyph(index, QColor(128, 128, 128))), QIcon::Disabled);
+  icon.addPixmap(Glyph(index, ToolGlyphColor(index, background)), QIcon::Normal);
+  icon.addPixmap(Glyph(index, DisabledGlyphColor(background)), QIcon::Disabled);
   return icon;
 }
