@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes the demo show (demo.skyshow): the 200 m site of site.png, 60 shells
 of five models on the firing area with varied tilts and rotations, and a
-camera scenario of six moves that flies around the site with all four motion
-laws. Run from anywhere:  python3 examples/tools/make_demo_show.py"""
+camera scenario of six smooth moves that flies around the site: a rise, a
+chain of four keys passed without a jerk, and a high final view. Run from anywhere:  python3 examples/tools/make_demo_show.py"""
 import json
 import math
 import os
@@ -58,14 +58,16 @@ def shells():
 
 
 # (caption, start ms, duration ms, motion law, camera position, target)
-# Motion laws: 0 linear, 1 accelerating, 2 decelerating, 3 accelerating then decelerating.
+# Motion laws: 0 linear, 1 accelerating, 2 decelerating, 3 accelerating then decelerating,
+# 4 smooth (keys passed with no jump in speed, at rest where a chain begins and ends).
+SMOOTH = 4
 SCENARIO = [
-    ("Подъём над зрителями", 0, 4000, 3, (0, 25, -110), (0, 5, 0)),
-    ("Облёт с востока", 5000, 5000, 1, (100, 40, -60), (0, 8, 5)),
-    ("Северо-восток", 10000, 5000, 0, (90, 50, 90), (0, 10, 5)),
-    ("Над озером", 15000, 5000, 2, (-80, 45, 100), (0, 10, 5)),
-    ("Западный край", 20000, 5000, 3, (-110, 30, -20), (0, 12, 5)),
-    ("Высокий общий план", 26000, 6000, 2, (0, 140, -40), (0, 0, 5)),
+    ("Подъём над зрителями", 0, 4000, SMOOTH, (0, 25, -110), (0, 5, 0)),
+    ("Облёт с востока", 5000, 5000, SMOOTH, (100, 40, -60), (0, 8, 5)),
+    ("Северо-восток", 10000, 5000, SMOOTH, (90, 50, 90), (0, 10, 5)),
+    ("Над озером", 15000, 5000, SMOOTH, (-80, 45, 100), (0, 10, 5)),
+    ("Западный край", 20000, 5000, SMOOTH, (-110, 30, -20), (0, 12, 5)),
+    ("Высокий общий план", 26000, 6000, SMOOTH, (0, 140, -40), (0, 0, 5)),
 ]
 
 
