@@ -8,7 +8,8 @@
 // kept anew. Goal: 30 ms.
 // BM_UndoRestore: one undo or redo: the image put back, the plug-in reading
 // it through the loading and loaded events and refreshing its list and plan,
-// and the look at what it would save now. Goal: 150 ms.
+// keeping its view. No image is taken (images_per_step says so). Goal: no
+// slower than before, when a restore also took images.
 
 #include <benchmark/benchmark.h>
 
@@ -106,10 +107,12 @@ void BM_UndoRestore(benchmark::State& state) {
   if (!show.error.empty()) state.SkipWithError(show.error.c_str());
   show.MoveAShell(1);
   show.host->CommitStep();
+  const int64_t images = show.host->ImagesTaken();
   for (auto _ : state) {
     const bool done = show.host->History().CanUndo() ? show.host->Undo() : show.host->Redo();
     if (!done) state.SkipWithError("nothing to undo or redo");
   }
+  state.counters["images_per_step"] = double(show.host->ImagesTaken() - images) / double(state.iterations());
 }
 BENCHMARK(BM_UndoRestore)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -106,10 +106,10 @@ constexpr std::array<Entry, size_t(Txt::Count_)> kTexts{{
      "cleared"},
     {Txt::EditUndo, "&Отменить", "&Undo"},
     {Txt::EditRedo, "&Вернуть", "&Redo"},
-    {Txt::UndoneShow, "Отменено: изменение шоу", "Undone: a change of the show"},
-    {Txt::RedoneShow, "Возвращено: изменение шоу", "Redone: a change of the show"},
-    {Txt::UndoneShells, "Отменено: перемещение или поворот изделий (%1)", "Undone: shells moved or turned (%1)"},
-    {Txt::RedoneShells, "Возвращено: перемещение или поворот изделий (%1)", "Redone: shells moved or turned (%1)"},
+    {Txt::EditUndoNamed, "&Отменить: %1", "&Undo %1"},
+    {Txt::EditRedoNamed, "&Вернуть: %1", "&Redo %1"},
+    {Txt::UndoneStep, "Отменено: %1", "Undone: %1"},
+    {Txt::RedoneStep, "Возвращено: %1", "Redone: %1"},
     {Txt::NothingToUndo, "Отменять нечего", "Nothing to undo"},
     {Txt::NothingToRedo, "Возвращать нечего", "Nothing to redo"},
     {Txt::FileShowProperties, "Сво&йства показа…", "Show &properties…"},
@@ -117,6 +117,8 @@ constexpr std::array<Entry, size_t(Txt::Count_)> kTexts{{
     {Txt::ShowLengthLabel, "Длительность показа, с:", "Length of the show, s:"},
     {Txt::ShowLengthFromContent, "По последнему действию камеры", "From the last camera action"},
     {Txt::ButtonOk, "ОК", "OK"},
+    {Txt::HistoryWindow, "История", "History"},
+    {Txt::HistoryOpened, "Открытое шоу", "The show as opened"},
 }};
 
 constexpr bool InOrder() {

@@ -85,10 +85,10 @@ enum class Txt {
   SettingsRefuseMovesTip,
   EditUndo,
   EditRedo,
-  UndoneShow,
-  RedoneShow,
-  UndoneShells,
-  RedoneShells,
+  EditUndoNamed,
+  EditRedoNamed,
+  UndoneStep,
+  RedoneStep,
   NothingToUndo,
   NothingToRedo,
   FileShowProperties,
@@ -96,6 +96,8 @@ enum class Txt {
   ShowLengthLabel,
   ShowLengthFromContent,
   ButtonOk,
+  HistoryWindow,
+  HistoryOpened,
   Count_
 };
 

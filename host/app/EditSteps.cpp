@@ -10,9 +10,10 @@ StepDecision DecideStep(StepInput input, bool pending, bool gestureUnderWay, boo
   const bool finished = pending && !gestureUnderWay && !inModal;
   switch (input) {
     case StepInput::Press:
-      // What came before is finished; what follows may change the show.
-      return {finished, true};
+      // What came before is finished.
+      return {finished, pending && !finished};
     case StepInput::Release:
+      return {false, pending};
     case StepInput::ShowChanged:
       return {false, true};
     case StepInput::Idle:
@@ -74,6 +75,12 @@ bool EditSteps::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseMove:
       // A release that went elsewhere (a drag out of the window) is seen here.
       held_ = static_cast<QMouseEvent*>(event)->buttons();
+      break;
+    case QEvent::WindowBlocked:
+    case QEvent::WindowUnblocked:
+      // A dialog opened by a press (a double click) takes the release: the
+      // button held before it is up once it closes, and a key may undo.
+      held_ = Qt::NoButton;
       break;
     case QEvent::KeyPress:
       if (!IsModifierKey(static_cast<QKeyEvent*>(event)->key())) Apply(StepInput::Press);

@@ -1,15 +1,17 @@
 #pragma once
 // Where one edit ends and the next begins, for the undo history.
 //
-// Plug-ins change the show without always saying so (a deleted camera action
-// raises nothing), and a drag on a plan raises project-changed at every step.
-// So a step is not an event but a gesture of the user: whatever changed
-// between one press (of a mouse button or a key) and the next is one step,
-// and so is whatever arrived while a mouse button was held or a dialog was
-// open. A change is committed (its image taken and compared) when control is
-// back in the event loop with no button held and no dialog or menu open, or
-// at the latest when the next gesture begins. Moving the time line (playing,
-// scrubbing) changes no image, so it never makes a step.
+// An edit says so: project-changed is raised (a plug-in names its step
+// just before). A drag on a plan raises it at every step, a dialog while it
+// is open, so a step is not an event but a gesture of the user: whatever
+// was announced between one press (of a mouse button or a key) and the next
+// is one step, and so is whatever arrived while a mouse button was held or a
+// dialog was open. It is committed (its image taken and compared) when
+// control is back in the event loop with no button held and no dialog or
+// menu open, or at the latest when the next gesture begins. A gesture that
+// announced nothing (a selection, a click on an empty plan) takes no image.
+// Moving the time line (playing, scrubbing) changes no image, so it never
+// makes a step.
 
 #include <QObject>
 #include <QTimer>

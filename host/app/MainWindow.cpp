@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QDockWidget>
+#include <QUndoView>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QAbstractSpinBox>
@@ -170,6 +171,15 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   connect(shellTable_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &MainWindow::OnShellTableSelection);
 
+  // The steps of the undo history, by name; a click on one goes there.
+  historyDock_ = new QDockWidget(this);
+  historyDock_->setObjectName(QStringLiteral("historyDock"));
+  historyView_ = new QUndoView(&host_.History().Stack(), historyDock_);
+  historyView_->setObjectName(QStringLiteral("historyView"));
+  historyDock_->setWidget(historyView_);
+  addDockWidget(Qt::RightDockWidgetArea, historyDock_);
+  historyDock_->hide();
+
   statusLabel_ = new StatusLine(this);
   statusLabel_->setObjectName(QStringLiteral("statusLine"));
   statusBar()->addWidget(statusLabel_, 1);
@@ -205,7 +215,6 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   }));
   subscriptions_.push_back(events.SubscribeHost(evProjectChanged, [this, refresh](const TGUID& id, void* data) {
     refresh(id, data);
-    checkSoon_ = true;
     undo_->Steps().ShowChanged();
   }));
   subscriptions_.push_back(events.SubscribeHost(evEditorSelectionChanged, refresh));
@@ -224,13 +233,7 @@ MainWindow::MainWindow(Host& host, int32_t languageId, QWidget* parent)
   connect(&idleTimer_, &QTimer::timeout, this, [this] {
     if (host_.IsShutDown()) return;
     host_.Idle();
-    // A check costs a save into memory: at most about a twentieth of the time,
-    // also while a drag on a plug-in's plan changes the show at every step.
-    const qint64 gap = 20 * checkCost_;
-    if ((checkSoon_ && sinceCheck_.elapsed() >= gap) || sinceCheck_.elapsed() >= std::max<qint64>(1000, gap))
-      CheckModified();
   });
-  sinceCheck_.start();
 
   auto* space = new QShortcut(QKeySequence(Qt::Key_Space), this);
   space->setContext(Qt::ApplicationShortcut);
@@ -285,13 +288,18 @@ void MainWindow::BuildMenus() {
   editMenu_ = menuBar()->addMenu(QString());
   editMenu_->setObjectName(QStringLiteral("editMenu"));
   undo_ = new UndoCommands(
-      host_, languageId_, this, [this](const QString& text) { ShowStatus(text); },
+      host_, languageId_, this,
+      [this](const QString& text) {
+        if (!text.isEmpty()) {
+          undoStatus_ = text;
+          ShowStatus(text);
+        } else if (!undoStatus_.isEmpty() && statusText_ == undoStatus_) {
+          ShowStatus(Text(Txt::Ready, languageId_));
+        }
+      },
       [this](bool edited) {
-        const bool modified = host_.HistoryAwayFromSaved();
-        if (modified == modified_) return;
-        modified_ = modified;
-        UpdateTitle();
-        // The change may have come from a plug-in that said nothing: say it here.
+        FollowHistory();
+        // What was undone last is over; the edit is what the line says now.
         if (edited && modified_) ShowStatus(Text(Txt::ShowModified, languageId_));
       });
   editMenu_->addAction(undo_->UndoAction());
@@ -328,6 +336,7 @@ void MainWindow::BuildMenus() {
   }
   viewMenu_->addSeparator();
   viewMenu_->addAction(shellDock_->toggleViewAction());
+  viewMenu_->addAction(historyDock_->toggleViewAction());
 
   pluginsMenu_ = menuBar()->addMenu(QString());
   pluginsMenu_->setObjectName(QStringLiteral("pluginsMenu"));
@@ -357,6 +366,9 @@ void MainWindow::Retranslate() {
   settingsAction_->setText(Text(Txt::MenuSettings, l));
   shellDock_->setWindowTitle(Text(Txt::ShellsDock, l));
   shellDock_->toggleViewAction()->setText(Text(Txt::ViewShells, l));
+  historyDock_->setWindowTitle(Text(Txt::HistoryWindow, l));
+  historyDock_->toggleViewAction()->setText(Text(Txt::HistoryWindow, l));
+  historyView_->setEmptyLabel(Text(Txt::HistoryOpened, l));
   shellRows_->SetLanguage(l);
   ruAction_->setChecked(l == LanguageRussian);
   enAction_->setChecked(l != LanguageRussian);
@@ -526,18 +538,15 @@ void MainWindow::NewProject() {
 }
 
 void MainWindow::CheckModified() {
-  checkSoon_ = false;
-  sinceCheck_.restart();
-  // Mid-gesture (a drag, a dialog) the show is compared, not committed.
-  const bool modified = undo_->CommitFinished() ? host_.HistoryAwayFromSaved() : host_.IsModified();
-  checkCost_ = sinceCheck_.elapsed();
-  sinceCheck_.restart();
-  if (modified != modified_) {
-    modified_ = modified;
-    // The change may have come from a plug-in that said nothing: say it here.
-    if (modified_) ShowStatus(Text(Txt::ShowModified, languageId_));
-    UpdateTitle();
-  }
+  undo_->CommitFinished();
+  FollowHistory();
+}
+
+void MainWindow::FollowHistory() {
+  const bool modified = host_.IsModified();
+  if (modified == modified_) return;
+  modified_ = modified;
+  UpdateTitle();
 }
 
 void MainWindow::MarkUnmodified() {

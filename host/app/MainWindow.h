@@ -14,6 +14,7 @@
 
 class QActionGroup;
 class QDockWidget;
+class QUndoView;
 class QLabel;
 class QMenu;
 class QTreeView;
@@ -46,6 +47,8 @@ class MainWindow final : public QMainWindow {
   QTreeView* ShellTable() const { return shellTable_; }
   ShellTableModel* ShellRows() const { return shellRows_; }
   QDockWidget* ShellDock() const { return shellDock_; }
+  // The undo history's steps (View menu, "History").
+  QDockWidget* HistoryDock() const { return historyDock_; }
   QMenu* PluginsMenu() const { return pluginsMenu_; }
   QMenu* StylesMenu() const { return stylesMenu_; }
   QMenu* LanguageMenu() const { return languageMenu_; }
@@ -94,11 +97,13 @@ class MainWindow final : public QMainWindow {
   bool SaveProject(const QString& fileName, QString* error);
   void NewProject();
 
-  // Unsaved changes: the title carries an asterisk while there are any.
-  // Checked at idle times and before every question; a finished edit
-  // becomes an undo step then, and the asterisk follows the history.
+  // Unsaved changes: the title carries an asterisk while there are any. The
+  // history says so: it stands away from the saved show. CheckModified makes
+  // a step of a finished edit first, as before every question.
   bool IsModified() const { return modified_; }
   void CheckModified();
+  // The asterisk as the history stands.
+  void FollowHistory();
   // Starts change tracking from the show as it is now (after the start-up load).
   void MarkUnmodified();
   // Asks "save, discard or cancel" when there are unsaved changes: true when
@@ -181,6 +186,8 @@ class MainWindow final : public QMainWindow {
   QTreeView* shellTable_ = nullptr;
   ShellTableModel* shellRows_ = nullptr;
   QDockWidget* shellDock_ = nullptr;
+  QDockWidget* historyDock_ = nullptr;
+  QUndoView* historyView_ = nullptr;
   QLabel* statusLabel_ = nullptr;
   QString statusText_;
 
@@ -213,9 +220,7 @@ class MainWindow final : public QMainWindow {
   bool tableRefreshPending_ = false;
   int tableRefreshes_ = 0;
   bool modified_ = false;
-  bool checkSoon_ = false;        // a project event came: check at the next idle time
-  QElapsedTimer sinceCheck_;
-  qint64 checkCost_ = 0;          // ms the last check took
+  QString undoStatus_;  // what the status line last said of an undo or redo
   int sharedWidth_ = 0;           // window width the docks were last shared for
   bool dockLayoutRestored_ = false;
 };

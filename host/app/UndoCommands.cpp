@@ -35,11 +35,19 @@ UndoCommands::UndoCommands(Host& host, int32_t languageId, QWidget* window,
   redo_->setObjectName(QStringLiteral("redoAction"));
   redo_->setShortcuts(
       KeysOf(QKeySequence::Redo, {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}));
+  // Docked windows float as windows of their own: the keys reach the history
+  // from each of them. A text field with an undo of its own takes them first.
+  undo_->setShortcutContext(Qt::ApplicationShortcut);
+  redo_->setShortcutContext(Qt::ApplicationShortcut);
   connect(undo_, &QAction::triggered, this, [this] { Undo(); });
   connect(redo_, &QAction::triggered, this, [this] { Redo(); });
   steps_ = new EditSteps([this] { CommitFinished(); }, this);
+  // A step made, undone, redone, or chosen in a history view.
+  connect(&host_.History().Stack(), &QUndoStack::indexChanged, this, [this] {
+    Sync();
+    if (historyMoved_) historyMoved_(false);
+  });
   Retranslate();
-  Sync();
 }
 
 UndoCommands::~UndoCommands() = default;
@@ -47,40 +55,27 @@ UndoCommands::~UndoCommands() = default;
 bool UndoCommands::CommitFinished() {
   if (!steps_->CanCommitNow() || host_.IsShutDown()) return false;
   steps_->Settle();
-  if (host_.CommitStep()) {
-    Sync();
+  if (host_.CommitPending()) {
+    // What the status line said of the last undo is over.
+    if (status_) status_(QString());
     if (historyMoved_) historyMoved_(true);
   }
   return true;
 }
 
-bool UndoCommands::Undo() {
-  if (steps_->GestureUnderWay() || host_.IsShutDown()) return false;
-  StepSummary what;
-  steps_->Settle();
-  if (!host_.Undo(&what)) {
-    Sync();
-    if (status_) status_(Text(Txt::NothingToUndo, languageId_));
-    return false;
-  }
-  Sync();
-  if (status_) status_(Describe(what, true));
-  if (historyMoved_) historyMoved_(false);
-  return true;
-}
+bool UndoCommands::Undo() { return Move(false); }
+bool UndoCommands::Redo() { return Move(true); }
 
-bool UndoCommands::Redo() {
+bool UndoCommands::Move(bool redo) {
   if (steps_->GestureUnderWay() || host_.IsShutDown()) return false;
-  StepSummary what;
   steps_->Settle();
-  if (!host_.Redo(&what)) {
+  QString name;
+  if (!(redo ? host_.Redo(&name) : host_.Undo(&name))) {
     Sync();
-    if (status_) status_(Text(Txt::NothingToRedo, languageId_));
+    if (status_) status_(Text(redo ? Txt::NothingToRedo : Txt::NothingToUndo, languageId_));
     return false;
   }
-  Sync();
-  if (status_) status_(Describe(what, false));
-  if (historyMoved_) historyMoved_(false);
+  if (status_) status_(Text(redo ? Txt::RedoneStep : Txt::UndoneStep, languageId_).arg(name));
   return true;
 }
 
@@ -90,19 +85,15 @@ void UndoCommands::Restart() {
 }
 
 void UndoCommands::Sync() {
-  undo_->setEnabled(host_.History().CanUndo());
-  redo_->setEnabled(host_.History().CanRedo());
+  const UndoHistory& history = host_.History();
+  undo_->setEnabled(history.CanUndo());
+  redo_->setEnabled(history.CanRedo());
+  // An ampersand of a name is shown, not taken for a mnemonic.
+  const auto named = [this](Txt id, QString name) { return Text(id, languageId_).arg(name.replace('&', "&&")); };
+  undo_->setText(history.CanUndo() ? named(Txt::EditUndoNamed, history.UndoName()) : Text(Txt::EditUndo, languageId_));
+  redo_->setText(history.CanRedo() ? named(Txt::EditRedoNamed, history.RedoName()) : Text(Txt::EditRedo, languageId_));
 }
 
-void UndoCommands::Retranslate() {
-  undo_->setText(Text(Txt::EditUndo, languageId_));
-  redo_->setText(Text(Txt::EditRedo, languageId_));
-}
-
-QString UndoCommands::Describe(const StepSummary& what, bool undone) const {
-  if (what.What == StepSummary::ShellsMoved)
-    return Text(undone ? Txt::UndoneShells : Txt::RedoneShells, languageId_).arg(what.Shells);
-  return Text(undone ? Txt::UndoneShow : Txt::RedoneShow, languageId_);
-}
+void UndoCommands::Retranslate() { Sync(); }
 
 }  // namespace skylance::app

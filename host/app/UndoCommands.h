@@ -1,8 +1,8 @@
 #pragma once
-// The Edit menu's undo and redo: the two commands with their keys, enabled
-// only when there is something to undo or redo, the steps they work on
-// (EditSteps says when an edit is finished), and the status text of what
-// they did.
+// The Edit menu's undo and redo: the two commands with their keys, named
+// after the step they undo or redo and enabled only when there is one, the
+// steps they work on (EditSteps says when an edit is finished), and the
+// status text of what they did, which the next edit clears.
 
 #include <QObject>
 #include <functional>
@@ -20,8 +20,9 @@ class EditSteps;
 class UndoCommands final : public QObject {
   Q_OBJECT
  public:
-  // status: shows a text in the status line. historyMoved: after a step was
-  // committed (edited true), undone or redone; the window's asterisk follows.
+  // status: shows a text in the status line; an empty text takes back the
+  // last one given, should it still stand there. historyMoved: after a step
+  // was made (edited true), undone or redone; the window's asterisk follows.
   UndoCommands(Host& host, int32_t languageId, QWidget* window, std::function<void(const QString&)> status,
                std::function<void(bool edited)> historyMoved);
   ~UndoCommands() override;
@@ -30,21 +31,21 @@ class UndoCommands final : public QObject {
   QAction* RedoAction() const { return redo_; }
   EditSteps& Steps() const { return *steps_; }
 
-  // Takes the show's image when no gesture is under way and adds a step
-  // when it changed; false when nothing was looked at (a gesture or a dialog
-  // is under way).
+  // Makes a step of an edit that project-changed announced, when no gesture
+  // is under way; false when nothing could be looked at (a gesture or a
+  // dialog is under way).
   bool CommitFinished();
   // The commands; nothing while a mouse button is down on a half-done drag.
   bool Undo();
   bool Redo();
   // The history was started again (new show, opened show): nothing pending.
   void Restart();
-  // Enables the commands as the history stands.
+  // Enables and names the commands as the history stands.
   void Sync();
   void Retranslate();
 
  private:
-  QString Describe(const StepSummary& what, bool undone) const;
+  bool Move(bool redo);
 
   Host& host_;
   int32_t languageId_;

@@ -12,6 +12,7 @@
 #include "host/EventsConst.h"
 #include "host/ProjectInterfaces.h"
 #include "host/Scene3DInterfaces.h"
+#include "host/WideStrings.h"
 
 namespace skylance {
 
@@ -61,6 +62,9 @@ Host::Host(const HostOptions& options)
   events_->SubscribeHost(evSetPreviewOverlay, [this](const TGUID&, void* data) { OnSetPreviewOverlay(data); });
   events_->SubscribeHost(evShowLength, [this](const TGUID&, void* data) { OnShowLength(data); });
   events_->SubscribeHost(evPlayRange, [this](const TGUID&, void* data) { OnPlayRange(data); });
+  events_->SubscribeHost(evNameUndoStep, [this](const TGUID&, void* data) { OnNameUndoStep(data); });
+  events_->SubscribeHost(evProjectChanged, [this](const TGUID&, void*) { changePending_ = true; });
+  history_.SetRestore([this](const ShowImage& image, bool redo) { PutBack(image, redo); });
 }
 
 Host::~Host() {
@@ -97,6 +101,8 @@ bool Host::LoadProject(const QString& fileName, QString* error, QStringList* war
   events_->Send(evProjectLoaded, nullptr);
   history_.Clear();
   if (onShowLength_) onShowLength_();
+  changePending_ = false;
+  pendingName_.clear();
   return true;
 }
 
@@ -112,9 +118,11 @@ bool Host::SaveProject(const QString& fileName, QString* error) {
   if (!current) {
     history_.Reset(std::move(saved));
   } else if (!saved.SameAs(*current)) {
-    const StepSummary summary = SummarizeStep(*current, saved);
-    history_.Push(std::move(saved), summary);
+    // An edit not yet made a step (or one no plug-in told of) is one now.
+    const QString named = std::exchange(pendingName_, QString());
+    history_.Push(std::move(saved), named.isEmpty() ? NameOfStep(SummarizeStep(*current, saved), languageId_) : named);
   }
+  changePending_ = false;
   history_.MarkSaved();
   return true;
 }
@@ -128,62 +136,67 @@ void Host::NewProject() {
   events_->Send(evProjectClear, nullptr);
   history_.Clear();
   if (onShowLength_) onShowLength_();
+  changePending_ = false;
+  pendingName_.clear();
 }
 
 ShowImage Host::TakeImage(const ShowImage* previous) {
+  ++imagesTaken_;
   ComPtr<DataFile> scratch = SaveIntoScratch(*project_, *events_);
   return TakeShowImage(*project_, *scratch, previous);
 }
 
-bool Host::IsModified() {
-  if (!history_.IsTracking()) return false;
-  if (!history_.IsAtSaved()) {
-    // Away from the saved show, or the saved show dropped from the history.
-    return true;
-  }
-  const ShowImage& saved = *history_.Current();
-  return !TakeImage(&saved).SameAs(saved);
+void Host::MarkUnmodified() {
+  changePending_ = false;
+  pendingName_.clear();
+  history_.Reset(TakeImage(nullptr));
 }
 
-void Host::MarkUnmodified() { history_.Reset(TakeImage(nullptr)); }
+bool Host::CommitPending() { return changePending_ && CommitStep(); }
 
 bool Host::CommitStep() {
+  changePending_ = false;
+  const QString named = std::exchange(pendingName_, QString());
   const ShowImage* current = history_.Current();
   if (!current) return false;
   ShowImage image = TakeImage(current);
   if (image.SameAs(*current)) return false;
-  const StepSummary summary = SummarizeStep(*current, image);
-  history_.Push(std::move(image), summary);
+  const QString name = named.isEmpty() ? NameOfStep(SummarizeStep(*current, image), languageId_) : named;
+  history_.Push(std::move(image), name);
   return true;
 }
 
-bool Host::Undo(StepSummary* what) {
-  CommitStep();
+bool Host::Undo(QString* name) {
+  CommitPending();
   if (!history_.CanUndo()) return false;
-  if (what) *what = history_.UndoSummary();
-  PutBack(*history_.Undo());
-  return true;
+  if (name) *name = history_.UndoName();
+  return history_.Undo();
 }
 
-bool Host::Redo(StepSummary* what) {
-  CommitStep();
+bool Host::Redo(QString* name) {
+  CommitPending();
   if (!history_.CanRedo()) return false;
-  if (what) *what = history_.RedoSummary();
-  PutBack(*history_.Redo());
-  return true;
+  if (name) *name = history_.RedoName();
+  return history_.Redo();
 }
 
-void Host::PutBack(const ShowImage& image) {
+void Host::PutBack(const ShowImage& image, bool redo) {
   PutShowImage(image, *project_, *editor_->Selection());
+  TUndoRestore restore{redo ? 1 : 0};
+  events_->Send(evUndoRestore, &restore);
   TevProjectLoading loading{project_.Get(), project_->Data()};
   events_->Send(evProjectLoading, &loading);
   events_->Send(evProjectLoaded, nullptr);
-  // The plug-ins may hold what they read in another, equal form (actions of
-  // the same time in another order): the step's image is what they would
-  // save now, or the next look would take it for an edit of its own.
-  ShowImage readBack = TakeImage(&image);
-  if (!readBack.SameAs(image)) history_.ReplaceCurrent(std::move(readBack));
   if (onShowLength_) onShowLength_();
+  // Whatever the plug-ins raised while reading the show back is the step's
+  // own image, not an edit.
+  changePending_ = false;
+  pendingName_.clear();
+}
+
+void Host::OnNameUndoStep(void* data) {
+  if (!data) return;
+  pendingName_ = BstrToQString(static_cast<const TUndoStepName*>(data)->Text);
 }
 
 void Host::ProjectChanged() { events_->Send(evProjectChanged, nullptr); }

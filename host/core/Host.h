@@ -86,37 +86,40 @@ class Host {
   QString ProjectFileName() const { return projectFileName_; }
   void ProjectChanged();  // evProjectChanged
 
-  // Unsaved changes. Plug-ins change the show without telling (a deleted
-  // camera action raises nothing), so the host compares what a save would
-  // write now (the saving event raised into a copy of the data file) with
-  // what was loaded or saved last (the saved image of the undo history;
-  // standing on another image of it is a change). The editor's time line and
+  // Unsaved changes: the undo history stands elsewhere than on the saved
+  // show, or the saved show left the history. The editor's time line and
   // time format are a view, not a change of the show. Tracking starts with
   // MarkUnmodified (it raises the saving event, so loading leaves it to the
   // caller) or a save; until then the show counts as unmodified.
-  bool IsModified();
+  bool IsModified() const { return history_.IsTracking() && !history_.IsAtSaved(); }
   // Makes the show as it is now the unmodified one (after load, save, new)
   // and starts an empty undo history from it.
   void MarkUnmodified();
 
-  // Undo and redo. The history holds an image of the show after each
-  // finished edit, taken as for the modified check; the application says
-  // when an edit is finished. Load and New end tracking, a failed load
-  // leaves the history as it was.
+  // Undo and redo. The history holds a step per finished edit, with the
+  // show's image before and after it; the application says when an edit is
+  // finished. Load and New end tracking, a failed load leaves the history as
+  // it was.
   const UndoHistory& History() const { return history_; }
-  // Takes the show's image and, when it differs from the current one, adds
-  // it as a step: true then. Nothing while not tracking.
+  UndoHistory& History() { return history_; }
+  // Project-changed was raised since the last step: an edit may be waiting.
+  bool ChangePending() const { return changePending_; }
+  // A waiting edit becomes a step: the show's image is taken and, when it
+  // differs from the current one, pushed under the name the plug-in gave it
+  // (evNameUndoStep) or one of the host's own: true then. No image at all
+  // when project-changed was not raised since the last step.
+  bool CommitPending();
+  // Takes the show's image whatever was raised; a step as above.
   bool CommitStep();
-  // A change not yet committed becomes a step first. The image is put back
-  // and the plug-ins read it as a show being opened: evProjectLoading with
-  // the project's data file, then evProjectLoaded. False when there is
-  // nothing to undo or redo.
-  // what: the step undone or redone.
-  bool Undo(StepSummary* what = nullptr);
-  bool Redo(StepSummary* what = nullptr);
-  // The history's current image differs from the saved one (cheap: no image
-  // is taken, so commit first).
-  bool HistoryAwayFromSaved() const { return history_.IsTracking() && !history_.IsAtSaved(); }
+  // A waiting edit becomes a step first. The image is put back and the
+  // plug-ins read it as a show being opened, told that it is an undo or a
+  // redo: evUndoRestore, then evProjectLoading with the project's data file,
+  // then evProjectLoaded. No image is taken. False when there is nothing to
+  // undo or redo. name: the step undone or redone.
+  bool Undo(QString* name = nullptr);
+  bool Redo(QString* name = nullptr);
+  // Images of the show taken so far (each a save into memory).
+  int64_t ImagesTaken() const { return imagesTaken_; }
 
   // The show's length, ms: the one the user set (the site settings), else
   // the end of the plug-ins' content as they last told it (evShowLength),
@@ -183,7 +186,9 @@ class Host {
   void ForgetContentEnd();
   // Shares what did not change with previous (may be null).
   ShowImage TakeImage(const ShowImage* previous);
-  void PutBack(const ShowImage& image);
+  void PutBack(const ShowImage& image, bool redo);
+  // evNameUndoStep: the name of the step being made.
+  void OnNameUndoStep(void* data);
 
   int32_t mode_;
   int32_t languageId_;
@@ -195,6 +200,9 @@ class Host {
   bool refuseMovesWhilePlaying_ = true;
   QString projectFileName_;
   UndoHistory history_;
+  bool changePending_ = false;
+  QString pendingName_;
+  int64_t imagesTaken_ = 0;
 
   ComPtr<EventManager> events_;
   ComPtr<System> system_;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/EventManager.h"
+#include "core/System.h"
 #include "host/EventsConst.h"
 #include "host/ProjectInterfaces.h"
 
@@ -178,6 +179,10 @@ void PutShowImage(const ShowImage& image, Project& project, ShellList& selection
 
 StepSummary SummarizeStep(const ShowImage& before, const ShowImage& after) {
   StepSummary summary;
+  if (before.Site != after.Site && before.Sections == after.Sections && before.Shells == after.Shells) {
+    summary.What = StepSummary::SiteChanged;
+    return summary;
+  }
   if (before.Site != after.Site || before.Sections != after.Sections || !before.Shells || !after.Shells ||
       before.Shells == after.Shells || before.Shells->size() != after.Shells->size())
     return summary;
@@ -191,6 +196,21 @@ StepSummary SummarizeStep(const ShowImage& before, const ShowImage& after) {
   summary.What = StepSummary::ShellsMoved;
   summary.Shells = moved;
   return summary;
+}
+
+QString NameOfStep(const StepSummary& what, int32_t languageId) {
+  const bool russian = languageId != LanguageEnglish;
+  switch (what.What) {
+    case StepSummary::ShellsMoved:
+      return russian ? QStringLiteral("Переместить или повернуть изделия: %1").arg(what.Shells)
+                     : (what.Shells == 1 ? QStringLiteral("Move or turn 1 shell")
+                                         : QStringLiteral("Move or turn %1 shells").arg(what.Shells));
+    case StepSummary::SiteChanged:
+      return russian ? QStringLiteral("Изменить площадку") : QStringLiteral("Change the site");
+    case StepSummary::ShowChanged:
+      break;
+  }
+  return russian ? QStringLiteral("Изменить шоу") : QStringLiteral("Change the show");
 }
 
 }  // namespace skylance

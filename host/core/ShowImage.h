@@ -76,10 +76,13 @@ void PutShowImage(const ShowImage& image, Project& project, ShellList& selection
 
 // What one step changed, in terms the status line can say.
 struct StepSummary {
-  enum Kind { ShowChanged, ShellsMoved };
+  enum Kind { ShowChanged, ShellsMoved, SiteChanged };
   Kind What = ShowChanged;
   int Shells = 0;  // ShellsMoved: how many shells moved or turned
 };
 StepSummary SummarizeStep(const ShowImage& before, const ShowImage& after);
+
+// The name the host gives a step no plug-in named, in the host's language.
+QString NameOfStep(const StepSummary& what, int32_t languageId);
 
 }  // namespace skylance

@@ -88,3 +88,28 @@ constexpr TGUID evShowLength = MakeGuid("{5C0B8E4A-1F2D-4B7A-9E63-7A4D2C8F1B05}"
 // player does, raising the player-start and time-line events, and stops at
 // the end of the stretch.
 constexpr TGUID evPlayRange = MakeGuid("{9A3E61C7-4D58-4F0B-B2A9-6E1C0D7F3A84}");
+// The plug-in names the undo step its edit makes ("Move 3 products"): data is
+// the address of a TUndoStepName, whose text the host copies at once. Sent
+// just before the project-changed event of the edit; the last name before the
+// step is taken wins. A host that does not know it keeps a name of its own.
+constexpr TGUID evNameUndoStep = MakeGuid("{36340203-CECE-44EF-9DFB-347E6107D7F1}");
+
+// The host puts a step of its undo history back: sent just before the
+// loading and loaded events that carry the show back, data the address of a
+// TUndoRestore. A plug-in that hears it keeps its view and selection through
+// those two events instead of opening the show afresh.
+constexpr TGUID evUndoRestore = MakeGuid("{BA14C467-3282-413C-AF8A-F421BEBA30CA}");
+
+#pragma pack(push, 1)
+struct TUndoStepName {
+  const char16_t* Text;  // a BSTR: the step's name in the user's language; null: no name
+};
+static_assert(offsetof(TUndoStepName, Text) == 0);
+static_assert(sizeof(TUndoStepName) == sizeof(void*));
+
+struct TUndoRestore {
+  int32_t Redo;  // 0: an undo puts the show before a step back, 1: a redo the show after it
+};
+static_assert(offsetof(TUndoRestore, Redo) == 0);
+static_assert(sizeof(TUndoRestore) == 4);
+#pragma pack(pop)

@@ -17,11 +17,14 @@ TEST(EditStepsTest, AStepIsCommittedWhenTheGestureIsOverAndNothingModalIsOpen) {
     bool commit, pendingAfter;
   };
   const Case cases[] = {
-      {"a press ends the edit before it", StepInput::Press, true, false, false, true, true},
-      {"a press after nothing commits nothing", StepInput::Press, false, false, false, false, true},
+      {"a press ends the edit before it", StepInput::Press, true, false, false, true, false},
+      {"a press after nothing commits nothing and expects nothing", StepInput::Press, false, false, false, false,
+       false},
       {"a second button during a drag is the same gesture", StepInput::Press, true, true, false, false, true},
       {"a press in a dialog: its command is not through", StepInput::Press, true, false, true, false, true},
-      {"a release waits for the event loop", StepInput::Release, false, false, false, false, true},
+      {"a release after an edit waits for the event loop", StepInput::Release, true, false, false, false, true},
+      {"a release that announced nothing (a selection) expects nothing", StepInput::Release, false, false, false,
+       false, false},
       {"project-changed waits as well", StepInput::ShowChanged, false, true, false, false, true},
       {"back in the loop after an edit", StepInput::Idle, true, false, false, true, false},
       {"back in the loop mid-drag", StepInput::Idle, true, true, false, false, true},

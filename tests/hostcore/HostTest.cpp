@@ -378,12 +378,16 @@ TEST_F(HostTest, PictureHashChangesWithEveryChangeOfTheSite) {
 
 namespace {
 
-TEST_F(HostTest, ModifiedComparesWhatASaveWouldWriteWithTheLastSavedShow) {
+TEST_F(HostTest, ModifiedFollowsTheHistoryFromTheSavedShow) {
   // A listener that writes its section when saving, like a plug-in does.
   int32_t pluginValue = 1;
   host->events().SubscribeHost(evProjectSaving, [&](const TGUID&, void* data) {
     auto* saving = static_cast<TevProjectSaving*>(data);
     saving->DataFile->WriteInteger(WideString("Plugin").Bstr(), WideString("Value").Bstr(), pluginValue);
+  });
+  host->events().SubscribeHost(evProjectLoading, [&](const TGUID&, void* data) {
+    auto* loading = static_cast<TevProjectLoading*>(data);
+    pluginValue = loading->DataFile->ReadInteger(WideString("Plugin").Bstr(), WideString("Value").Bstr(), -1);
   });
   EXPECT_FALSE(host->IsModified());  // not tracked yet
   host->MarkUnmodified();
@@ -391,31 +395,50 @@ TEST_F(HostTest, ModifiedComparesWhatASaveWouldWriteWithTheLastSavedShow) {
   // Looking does not change the project's own data.
   EXPECT_FALSE(host->project().Data()->Contains("Plugin", "Value"));
 
-  // A change nobody announced: only the saving event shows it.
+  // An announced edit, then one back to the saved content: two steps away.
   pluginValue = 2;
+  host->ProjectChanged();
+  ASSERT_TRUE(host->CommitPending());
   EXPECT_TRUE(host->IsModified());
   pluginValue = 1;
-  EXPECT_FALSE(host->IsModified());
+  host->ProjectChanged();
+  ASSERT_TRUE(host->CommitPending());
+  EXPECT_TRUE(host->IsModified());
+  ASSERT_TRUE(host->Undo());
+  ASSERT_TRUE(host->Undo());
+  EXPECT_FALSE(host->IsModified()) << "back on the saved show";
 
   // The view is no change; the show's content is.
   host->SetCurrentTime(5000);
   host->editor().SetTimeFormat(4);
+  host->ProjectChanged();
+  EXPECT_FALSE(host->CommitPending());
   EXPECT_FALSE(host->IsModified());
   skylance::ShellModel* model = host->project().AddModel("M", 255);
   skylance::Shell* shell = host->project().AddShell(model, 1, 2);
+  host->ProjectChanged();
+  ASSERT_TRUE(host->CommitPending());
   EXPECT_TRUE(host->IsModified());
+  EXPECT_FALSE(host->History().CanRedo()) << "an edit after an undo drops the redo steps";
 
   QString error;
   ASSERT_TRUE(host->SaveProject(dir.path() + "/s.skyshow", &error)) << error.toStdString();
   EXPECT_FALSE(host->IsModified());
   shell->SetX(1.5);  // a plug-in writes the record in place
+  host->ProjectChanged();
+  ASSERT_TRUE(host->CommitPending());
   EXPECT_TRUE(host->IsModified());
-  shell->SetX(1);
+  ASSERT_TRUE(host->Undo());
   EXPECT_FALSE(host->IsModified());
+  EXPECT_EQ(shell->X(), 1);
+  ASSERT_TRUE(host->Redo());
+  EXPECT_TRUE(host->IsModified());
 
   // A load or a new show ends tracking until it is marked again.
   ASSERT_TRUE(host->LoadProject(dir.path() + "/s.skyshow", &error)) << error.toStdString();
   pluginValue = 3;
+  host->ProjectChanged();
+  EXPECT_FALSE(host->CommitPending());
   EXPECT_FALSE(host->IsModified());
   host->MarkUnmodified();
   EXPECT_FALSE(host->IsModified());

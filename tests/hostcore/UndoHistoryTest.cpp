@@ -5,13 +5,13 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/UndoHistory.h"
 
 using skylance::DataFile;
 using skylance::ShowImage;
-using skylance::StepSummary;
 using skylance::UndoHistory;
 using skylance::UndoLimits;
 
@@ -74,13 +74,40 @@ TEST(UndoHistoryTest, StepsUndoRedoAndTheSavedMarkFollowTheCommands) {
   for (const Case& c : cases) EXPECT_EQ(RunScript(c.script), c.states) << c.script;
   // With no step that way there is no image to put back, tracked or not.
   UndoHistory h;
-  EXPECT_EQ(h.Undo(), nullptr);
-  EXPECT_EQ(h.Redo(), nullptr);
+  std::vector<std::pair<const void*, bool>> putBack;  // the image's first part, redo
+  h.SetRestore([&](const ShowImage& image, bool redo) { putBack.push_back({image.Sections[0].get(), redo}); });
+  EXPECT_FALSE(h.Undo());
+  EXPECT_FALSE(h.Redo());
+  const ShowImage opened = Image(10), edited = Image(10);
+  h.Reset(opened);
+  EXPECT_FALSE(h.Undo());
+  h.Push(edited, {});
+  EXPECT_FALSE(h.Redo());
+  EXPECT_TRUE(putBack.empty()) << "a push puts nothing back";
+  EXPECT_TRUE(h.Undo());
+  EXPECT_TRUE(h.Redo());
+  const std::vector<std::pair<const void*, bool>> expected = {{opened.Sections[0].get(), false},
+                                                              {edited.Sections[0].get(), true}};
+  EXPECT_EQ(putBack, expected);
+}
+
+TEST(UndoHistoryTest, AJumpInTheStackPutsBackOnlyTheImageItArrivesAt) {
+  // A click in a history view crosses several steps at once.
+  UndoHistory h;
+  std::vector<const void*> putBack;
+  h.SetRestore([&](const ShowImage& image, bool) { putBack.push_back(image.Sections[0].get()); });
   h.Reset(Image(10));
-  EXPECT_EQ(h.Undo(), nullptr);
-  h.Push(Image(10), {});
-  EXPECT_EQ(h.Redo(), nullptr);
-  EXPECT_EQ(h.Undo(), &h.ImageAt(0));
+  for (int i = 0; i < 4; ++i) h.Push(Image(10), QString("step %1").arg(i));
+  const void* first = h.ImageAt(1).Sections[0].get();
+  const void* last = h.ImageAt(4).Sections[0].get();
+  h.Stack().setIndex(1);
+  ASSERT_EQ(putBack.size(), 1u);
+  EXPECT_EQ(putBack[0], first);
+  EXPECT_TRUE(h.Current()->SameAs(h.ImageAt(1)));
+  h.Stack().setIndex(4);
+  ASSERT_EQ(putBack.size(), 2u);
+  EXPECT_EQ(putBack[1], last);
+  EXPECT_EQ(h.UndoName(), "step 3");
 }
 
 TEST(UndoHistoryTest, TheTwoHundredAndFirstStepDropsTheFirst) {
@@ -140,16 +167,23 @@ TEST(UndoHistoryTest, APartSharedByImagesIsCountedOnce) {
   EXPECT_LT(h.Bytes(), one + 1000) << "fifty images sharing one section of 100 kB";
 }
 
-TEST(UndoHistoryTest, SummariesBelongToTheirSteps) {
-  UndoHistory h;
-  h.Reset(Image(1));
-  h.Push(Image(1), {StepSummary::ShellsMoved, 3});
-  h.Push(Image(1), {StepSummary::ShowChanged, 0});
-  EXPECT_EQ(h.UndoSummary().What, StepSummary::ShowChanged);
+TEST(UndoHistoryTest, NamesBelongToTheirStepsAlsoAfterOldStepsWentForMemory) {
+  UndoHistory h({200, 3500});  // three images of 1000 bytes fit
+  h.Reset(Image(1000));
+  h.Push(Image(1000), "one");
+  h.Push(Image(1000), "two");
+  EXPECT_EQ(h.UndoName(), "two");
   h.Undo();
-  EXPECT_EQ(h.UndoSummary().What, StepSummary::ShellsMoved);
-  EXPECT_EQ(h.UndoSummary().Shells, 3);
-  EXPECT_EQ(h.RedoSummary().What, StepSummary::ShowChanged);
+  EXPECT_EQ(h.UndoName(), "one");
+  EXPECT_EQ(h.RedoName(), "two");
+  h.Redo();
+  h.MarkSaved();
+  h.Push(Image(1000), "three");  // "one" goes
+  ASSERT_EQ(h.Steps(), 2u);
+  EXPECT_EQ(h.Stack().text(0), "two");
+  EXPECT_EQ(h.Stack().text(1), "three");
+  h.Undo();
+  EXPECT_TRUE(h.IsAtSaved()) << "the saved show stays where it was";
 }
 
 }  // namespace

@@ -33,11 +33,24 @@ struct FakePlugin {
       ++loadings;
     });
     host.events().SubscribeHost(evProjectLoaded, [this](const TGUID&, void*) { ++loadeds; });
+    host.events().SubscribeHost(evUndoRestore, [this](const TGUID&, void* data) {
+      restores.push_back(static_cast<const TUndoRestore*>(data)->Redo);
+      loadingsBeforeRestore.push_back(loadings);
+    });
     host.events().SubscribeHost(evProjectClear, [this](const TGUID&, void*) { ++clears; });
   }
   int32_t value = 1;
   int loadings = 0, loadeds = 0, clears = 0;
+  std::vector<int32_t> restores;            // the Redo flag of each restore message
+  std::vector<int> loadingsBeforeRestore;  // loadings counted when it came
 };
+
+// The name message as a plug-in sends it.
+void NameStep(skylance::Host& host, const char* name) {
+  const WideString text(QString::fromUtf8(name));
+  TUndoStepName record{text.Bstr()};
+  host.events().Send(evNameUndoStep, &record);
+}
 
 class UndoTest : public ::testing::Test, protected HostFixture {
  protected:
@@ -58,9 +71,10 @@ TEST_F(UndoTest, AnEditUndoneAndRedoneComesBackThroughTheLoadingAndLoadedEvents)
   ASSERT_TRUE(host->CommitStep());
   EXPECT_TRUE(host->History().CanUndo());
 
-  StepSummary what;
+  const int64_t images = host->ImagesTaken();
+  QString what;
   ASSERT_TRUE(host->Undo(&what));
-  EXPECT_EQ(what.What, StepSummary::ShowChanged);
+  EXPECT_EQ(what, "Изменить шоу") << "no plug-in named it: the host's own name";
   EXPECT_EQ(plugin.value, 1);
   EXPECT_EQ(plugin.loadings, 1);
   EXPECT_EQ(plugin.loadeds, 1);
@@ -68,14 +82,49 @@ TEST_F(UndoTest, AnEditUndoneAndRedoneComesBackThroughTheLoadingAndLoadedEvents)
   EXPECT_FALSE(host->IsModified());
   EXPECT_FALSE(host->Undo());
 
-  ASSERT_TRUE(host->Redo());
+  ASSERT_TRUE(host->Redo(&what));
+  EXPECT_EQ(what, "Изменить шоу");
   EXPECT_EQ(plugin.value, 2);
   EXPECT_TRUE(host->IsModified());
   EXPECT_FALSE(host->Redo());
+  EXPECT_EQ(host->ImagesTaken(), images) << "an undo or a redo takes no image";
+  // Each put-back is announced as one, before its loading event.
+  EXPECT_EQ(plugin.restores, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(plugin.loadingsBeforeRestore, (std::vector<int>{0, 1}));
 }
 
-TEST_F(UndoTest, AChangeNotYetCommittedIsUndoneFirst) {
+TEST_F(UndoTest, OnlyAnAnnouncedEditTakesAnImageAndItsNameIsThePlugInsOwn) {
+  const int64_t images = host->ImagesTaken();
+  EXPECT_FALSE(host->CommitPending()) << "nothing was announced";
+  EXPECT_EQ(host->ImagesTaken(), images);
+
+  // Announced, but nothing changed (a click that moved nothing): an image, no step.
+  NameStep(*host, "Переместить изделие");
+  host->ProjectChanged();
+  EXPECT_FALSE(host->CommitPending());
+  EXPECT_EQ(host->ImagesTaken(), images + 1);
+  EXPECT_EQ(host->History().Steps(), 0u);
+
+  // The name of that non-step does not stick to the next edit.
+  plugin.value = 7;
+  host->ProjectChanged();
+  ASSERT_TRUE(host->CommitPending());
+  EXPECT_EQ(host->History().UndoName(), "Изменить шоу");
+  EXPECT_FALSE(host->CommitPending()) << "committed once";
+
+  // The last name before the step wins.
+  NameStep(*host, "Первое");
+  plugin.value = 8;
+  NameStep(*host, "Добавить действие «Облёт»");
+  host->ProjectChanged();
+  ASSERT_TRUE(host->CommitPending());
+  EXPECT_EQ(host->History().UndoName(), "Добавить действие «Облёт»");
+  EXPECT_EQ(host->ImagesTaken(), images + 3) << "one image per step";
+}
+
+TEST_F(UndoTest, AnAnnouncedChangeNotYetCommittedIsUndoneFirst) {
   ShellAt(1)->SetX(99);
+  host->ProjectChanged();
   ASSERT_TRUE(host->Undo());
   EXPECT_EQ(ShellAt(1)->X(), 1);
   ASSERT_TRUE(host->Redo());
@@ -90,10 +139,9 @@ TEST_F(UndoTest, ShellsComeBackBitForBitAsTheSameObjectsAndStayInTheSelection) {
   shell->SetTilt(std::numeric_limits<double>::quiet_NaN());
   shell->SetRotation(-0.0);
   ASSERT_TRUE(host->CommitStep());
-  StepSummary what;
+  QString what;
   ASSERT_TRUE(host->Undo(&what));
-  EXPECT_EQ(what.What, StepSummary::ShellsMoved);
-  EXPECT_EQ(what.Shells, 1);
+  EXPECT_EQ(what, "Переместить или повернуть изделия: 1");
   EXPECT_EQ(ShellAt(2), shell);
   EXPECT_EQ(host->editor().Selection()->IndexOf(shell), 0);
   EXPECT_EQ(shell->X(), x);
@@ -141,6 +189,7 @@ TEST_F(UndoTest, TheDataFileComesBackExactlyWithKeysNoPlugInWrites) {
   plugin.value = 3;
   ASSERT_TRUE(host->CommitStep());
   data->SetFloat("Other", "f", std::numeric_limits<double>::infinity());
+  host->ProjectChanged();
   ASSERT_TRUE(host->Undo());
   content["Plugin"]["Value"] = 3;
   EXPECT_EQ(host->project().Data()->Json(), content);
@@ -197,10 +246,10 @@ TEST_F(UndoTest, SavingMarksTheSavedShowAndALoadEndsTheHistoryButAFailedOneDoesN
   ASSERT_TRUE(host->SaveProject(file, &error)) << error.toStdString();
   EXPECT_TRUE(host->History().IsAtSaved());
   ASSERT_TRUE(host->Undo());
-  EXPECT_TRUE(host->HistoryAwayFromSaved());
+  EXPECT_TRUE(host->IsModified());
   EXPECT_TRUE(host->IsModified());
   ASSERT_TRUE(host->Redo());
-  EXPECT_FALSE(host->HistoryAwayFromSaved());
+  EXPECT_FALSE(host->IsModified());
   EXPECT_FALSE(host->IsModified());
 
   // A save of an edit not yet committed makes it a step of its own.
@@ -223,18 +272,29 @@ TEST_F(UndoTest, SavingMarksTheSavedShowAndALoadEndsTheHistoryButAFailedOneDoesN
   EXPECT_FALSE(host->History().IsTracking());
 }
 
-TEST_F(UndoTest, APlugInReadingBackInAnotherFormChangesTheImageButMakesNoStep) {
-  // This plug-in reads a value and keeps it rounded to even: what it saves
-  // after an undo is the show as it is now, the step's image follows.
-  plugin.value = 3;
-  ASSERT_TRUE(host->CommitStep());
-  host->events().SubscribeHost(evProjectLoaded, [this](const TGUID&, void*) { plugin.value &= ~1; });
-  plugin.value = 5;
-  ASSERT_TRUE(host->CommitStep());
-  ASSERT_TRUE(host->Undo());
-  EXPECT_EQ(plugin.value, 2);
-  EXPECT_FALSE(host->CommitStep()) << "reading back is no edit";
-  EXPECT_TRUE(host->History().CanRedo());
+TEST(UndoNamesTest, TheHostNamesTheStepsNoPlugInNamedInBothLanguages) {
+  struct Case {
+    StepSummary what;
+    int32_t language;
+    const char* name;
+  };
+  const Case cases[] = {
+      {{StepSummary::ShellsMoved, 3}, skylance::LanguageRussian, "Переместить или повернуть изделия: 3"},
+      {{StepSummary::ShellsMoved, 3}, skylance::LanguageEnglish, "Move or turn 3 shells"},
+      {{StepSummary::ShellsMoved, 1}, skylance::LanguageEnglish, "Move or turn 1 shell"},
+      {{StepSummary::SiteChanged, 0}, skylance::LanguageRussian, "Изменить площадку"},
+      {{StepSummary::SiteChanged, 0}, skylance::LanguageEnglish, "Change the site"},
+      {{StepSummary::ShowChanged, 0}, skylance::LanguageRussian, "Изменить шоу"},
+      {{StepSummary::ShowChanged, 0}, skylance::LanguageEnglish, "Change the show"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(skylance::NameOfStep(c.what, c.language), QString::fromUtf8(c.name)) << c.name;
+}
+
+TEST_F(UndoTest, AChangedSiteIsNamedAsSuch) {
+  host->project().SetSiteSize(host->project().Site().Size + 10);
+  host->ProjectChanged();
+  ASSERT_TRUE(host->CommitPending());
+  EXPECT_EQ(host->History().UndoName(), "Изменить площадку");
 }
 
 }  // namespace
