@@ -49,8 +49,8 @@ struct EventRoute {
 };
 
 // The 29 events subscribed at start, in subscription order; the style event
-// comes last, once the window exists.
-const std::array<EventRoute, 30> kRoutes = {{
+// comes once the window exists; the undo message of our own host after the 29.
+const std::array<EventRoute, 31> kRoutes = {{
     {&evSystemInitialized, [](TBasePluginClass& p, void*) { p.DoSystemInitialized(); }},
     {&evSystemFinalizing, [](TBasePluginClass& p, void*) { p.DoSystemFinalizing(); }},
     {&evSystemEvent3, [](TBasePluginClass& p, void*) { p.DoSystemEvent3(); }},
@@ -81,6 +81,8 @@ const std::array<EventRoute, 30> kRoutes = {{
     {&evEvent28, [](TBasePluginClass& p, void* d) { p.DoEvent28(d); }},
     {&evEvent29, [](TBasePluginClass& p, void* d) { p.DoEvent29(d); }},
     {&evStyleChanged, [](TBasePluginClass& p, void*) { p.DoStyleChanged(); }},
+    // A message of our own host, subscribed after the others; other hosts never send it.
+    {&evUndoRestore, [](TBasePluginClass& p, void* d) { p.DoUndoRestore(d); }},
 }};
 
 constexpr size_t kSubscribedAtStart = 29;
@@ -139,6 +141,7 @@ bool TBasePluginClass::Initialize() {
   }
 
   for (size_t i = 0; i < kSubscribedAtStart; ++i) SubscribeEvent(*kRoutes[i].id);
+  SubscribeEvent(evUndoRestore);
 
   if (!WindowEnabled) {
     SubscribeEvent(evStyleChanged);

@@ -59,6 +59,10 @@ class TBasePluginClass {
   virtual void DoProjectEvent12() {}
   virtual void DoProjectLoading(void* /*Data*/) {}
   virtual void DoProjectSaving(void* /*Data*/) {}
+  // The host's own message, just before the loading and loaded events that
+  // put a step of its undo history back (data: a TUndoRestore); the base
+  // does nothing.
+  virtual void DoUndoRestore(void* /*Data*/) {}
 
   virtual void DoEditorEvent16() {}
   virtual void DoEditorEvent17() {}

@@ -53,6 +53,7 @@ void TPlugin::RefreshAfterChange(bool siteBounds) {
   if (!PlanGestureInProgress()) {
     if (siteBounds) SetPlanBoundsFromSite();
     FullRefresh();
+    PluginForm->ResendPlayingPose();
     return;
   }
   // A drag on the plan raises the project-changed event for every moved item
@@ -67,6 +68,7 @@ void TPlugin::RefreshAfterChange(bool siteBounds) {
         FRefreshPending = false;
         if (std::exchange(FBoundsPending, false)) SetPlanBoundsFromSite();
         FullRefresh();
+        PluginForm->ResendPlayingPose();
       },
       Qt::QueuedConnection);
 }
@@ -159,9 +161,17 @@ void TPlugin::DoProjectChanged() {
 
 void TPlugin::DoProjectLoaded() {
   TBasePluginClass::DoProjectLoaded();
+  const bool restoring = std::exchange(FRestoring, false);
   PluginForm->RefreshData();
   if (IsHostWindowless()) return;
   PluginForm->RefreshImage();
+  if (restoring) {
+    // An undo or redo: the user stays where they were on the plan.
+    SetPlanBoundsFromSite();
+    PluginForm->RefreshPlaceView();
+    PluginForm->EndRestore();
+    return;
+  }
   // A show opens framed whole: its site, its camera marks and its products.
   SetPlanBoundsFromSite();
   PluginForm->RefreshPlaceView();
@@ -175,6 +185,12 @@ void TPlugin::DoProjectLoading(void* Data) {
   // The plan's marks still point at the actions just freed, and the host may
   // paint or deliver input before the project-loaded event rebuilds them.
   PluginForm->ActionsReplaced();
+}
+
+void TPlugin::DoUndoRestore(void* Data) {
+  TBasePluginClass::DoUndoRestore(Data);
+  FRestoring = true;
+  if (!IsHostWindowless()) PluginForm->BeginRestore();
 }
 
 void TPlugin::DoProjectSaving(void* Data) {

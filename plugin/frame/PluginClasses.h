@@ -19,6 +19,7 @@ class TPlugin : public TBasePluginClass {
   void DoProjectLoaded() override;
   void DoProjectLoading(void* Data) override;
   void DoProjectSaving(void* Data) override;
+  void DoUndoRestore(void* Data) override;
   void DoEditorTimeLineChanged(int32_t TimeLine) override;
   void DoEditorSelectionChanged() override;
   void DoPlayerStart(void* FromTime) override;
@@ -38,4 +39,6 @@ class TPlugin : public TBasePluginClass {
 
   bool FRefreshPending = false;
   bool FBoundsPending = false;
+  // The loading and loaded events to come put an undo step back.
+  bool FRestoring = false;
 };

@@ -4,6 +4,7 @@
 
 #include "host/EditorInterfaces.h"
 #include "host/EventsConst.h"
+#include "host/WideStrings.h"
 #include "utils/SystemUtils.h"
 
 #include <memory>
@@ -63,6 +64,17 @@ void ShowHostStatus(const QString& text) {
   const std::unique_ptr<char16_t, void (*)(BSTR)> bstr(SysAllocQString(text), SysFreeString);
   TevStatusText status{bstr.get()};
   SendHostEvent(evShowStatusText, &status);
+}
+
+void NameUndoStep(const QString& stepName) {
+  const WideString text(stepName);
+  TUndoStepName name{text.Bstr()};
+  SendHostEvent(evNameUndoStep, &name);
+}
+
+void AnnounceEdit(const QString& stepName) {
+  NameUndoStep(stepName);
+  SendHostEvent(evProjectChanged, nullptr);
 }
 
 bool IsShellSelected(IShell* shell) {

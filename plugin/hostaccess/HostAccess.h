@@ -43,6 +43,12 @@ int32_t TellContentEnd(int32_t end);
 bool HostPlaysRanges();
 // Asks the host to play from `from` to `to` and stop: false when it cannot.
 bool PlayHostRange(int32_t from, int32_t to);
+// An edit of the show is through: names the undo step it makes (a host
+// that does not know the name message keeps a name of its own), then raises
+// project-changed.
+void AnnounceEdit(const QString& stepName);
+// Only the name, for an edit that raises project-changed itself.
+void NameUndoStep(const QString& stepName);
 
 // Whether the editor selection holds the shell; false for no shell.
 bool IsShellSelected(IShell* shell);

@@ -5,6 +5,7 @@
 #include "canvas/PixelDrawing.h"
 #include "host/EventsConst.h"
 #include "hostaccess/HostAccess.h"
+#include "hostaccess/StepNames.h"
 #include "scenario/CameraMoveDrawing.h"
 #include "scenario/CameraMoveLook.h"
 #include "scenario/CameraMoveMath.h"
@@ -265,11 +266,12 @@ TColor TCameraMove::PaintColor() const {
 
 void TCameraMove::SendProjectChanged() { SendHostEvent(evProjectChanged, nullptr); }
 
-void TCameraMove::WriteEndPose(const TCameraPos& pose) {
+void TCameraMove::WriteEndPose(const TCameraPos& pose, bool turned) {
   // Selecting a mark presses and releases on it: a step that changes nothing
   // must leave the action bit for bit and the show unchanged.
   if (SameGroundPose(ActionEndPose(*FData), pose)) return;
   FData->Params.asSetPos = pose;
+  NameUndoStep(turned ? TurnActionStepName(FData->Caption) : MoveActionStepName(FData->Caption));
   SendProjectChanged();
 }
 
@@ -283,7 +285,8 @@ void TCameraMove::DoMoving() {
   if (FBoundsOffset == TPointF{}) FPosition = {FBounds.Left, FBounds.Top};
   if (!FData) return;
   WriteEndPose(MovedEndPose(ActionEndPose(*FData), FAnchor, FPosition, FBoundsOffset, FLength,
-                            double(FRotate) + FRotateAngleOffset));
+                            double(FRotate) + FRotateAngleOffset),
+               false);
   KeepAnchorAfterDrop();
 }
 
@@ -291,7 +294,8 @@ void TCameraMove::DoRotating() {
   if (FRotateAngleOffset == 0) FRotate = FRotateAngle;
   if (!FData) return;
   WriteEndPose(TurnedEndPose(ActionEndPose(*FData), FAnchor, FPosition, FBoundsOffset, FLength,
-                             double(FRotate) + FRotateAngleOffset));
+                             double(FRotate) + FRotateAngleOffset),
+               true);
   KeepAnchorAfterDrop();
 }
 

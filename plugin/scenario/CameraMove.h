@@ -107,7 +107,8 @@ class TCameraMove : public TExtControlCanvasItem {
   TBoundAction FBound;
   // Writes `pose` into the action and tells the project, only when the
   // plan's part of the end pose really changed.
-  void WriteEndPose(const TCameraPos& pose);
+  // turned: the mark was turned rather than moved (the undo step's name).
+  void WriteEndPose(const TCameraPos& pose, bool turned);
   // After a drop (no preview left) the written pose is where the next drag starts.
   void KeepAnchorAfterDrop();
   // Position including the drag preview, in world units.

@@ -15,19 +15,23 @@
 #include <QMenu>
 #include <QMetaObject>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QToolButton>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "canvas/ExtControlItems.h"
 #include "host/EventsConst.h"
 #include "hostaccess/HostAccess.h"
 #include "hostaccess/HostColors.h"
+#include "hostaccess/StepNames.h"
 #include "scenario/ActionListModel.h"
 #include "model/ActionNavigation.h"
 #include "scenario/AxisBox.h"
@@ -52,6 +56,12 @@
 namespace {
 
 QString Ru(const char* text) { return QString::fromUtf8(text); }
+
+// What the scenario stores of an action (its identity and derived start aside).
+bool SameStoredAction(const TCameraAction& a, const TCameraAction& b) {
+  return a.Caption == b.Caption && a.Time == b.Time && a.Duration == b.Duration && a.Motion == b.Motion &&
+         a.ActionKind == b.ActionKind && std::memcmp(&a.Params, &b.Params, sizeof a.Params) == 0;
+}
 
 QAction* MakeAction(QObject* owner, const char* name, const char* caption, bool checkable, bool checked) {
   auto* action = new QAction(Ru(caption), owner);
@@ -808,10 +818,42 @@ void TPluginForm::ShowPlayingActions(bool paintPlan) {
 void TPluginForm::CheckActions() {
   ComPtr<IEditor> editor = HostEditor();
   ComPtr<IEventManager> events = HostEventManager();
-  if (editor && events) FPlayback.Step(FActions, *editor, *events);
+  if (editor && events) {
+    FPlayback.Step(FActions, *editor, *events);
+    FShownPose = PlayingPose(FActions, editor->GetCurrentTime());
+  }
   editor = nullptr;
   events = nullptr;
   ShowPlayingActions(true);
+}
+
+void TPluginForm::ResendPlayingPose() {
+  ComPtr<IEditor> editor = HostEditor();
+  ComPtr<IEventManager> events = HostEventManager();
+  if (!editor || !events) return;
+  const std::optional<TCameraPos> pose = PlayingPose(FActions, editor->GetCurrentTime());
+  const bool changed = pose && (!FShownPose || !IdenticalPoses(*pose, *FShownPose));
+  FShownPose = pose;
+  if (changed) SendHostCamera(*events, *pose);
+}
+
+void TPluginForm::BeginRestore() {
+  std::vector<const TCameraAction*> selected;
+  if (const TCameraAction* current = SelectedAction()) selected.push_back(current);
+  for (const TCameraAction* action : SelectedActions())
+    if (action != SelectedAction()) selected.push_back(action);
+  FRestoreKeys = KeysOfActions(FActions, selected);
+  FRestoreCount = FActions.Count();
+  FRestoreScroll = {FList->horizontalScrollBar()->value(), FList->verticalScrollBar()->value()};
+}
+
+void TPluginForm::EndRestore() {
+  SelectRows(FindActionsByKeys(FActions, FRestoreKeys, FRestoreCount));
+  FList->horizontalScrollBar()->setValue(FRestoreScroll.x());
+  FList->verticalScrollBar()->setValue(FRestoreScroll.y());
+  FRestoreKeys.clear();
+  SelectMarksOfRows(false);
+  ResendPlayingPose();
 }
 
 void TPluginForm::TriggerIfEnabled(QAction* command) {
@@ -889,7 +931,9 @@ void TPluginForm::ExecuteAddAction() {
   RefreshData();
   RefreshPlaceView();
   // The new action is the one to work on next.
-  if (added && FActions.IndexOf(added) >= 0) SelectActions({added});
+  if (!added || FActions.IndexOf(added) < 0) return;
+  SelectActions({added});
+  AnnounceEdit(AddActionStepName(added->Caption));
 }
 
 void TPluginForm::ExecuteEditAction() {
@@ -901,18 +945,23 @@ void TPluginForm::ExecuteEditAction() {
   TCameraAction edited = *action;
   action = nullptr;
   std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(this));
+  bool changed = false;
   if (dialog->Execute(edited)) {
-    if (TCameraAction* target = FActions.FindByIdentity(edited.Identity))
+    if (TCameraAction* target = FActions.FindByIdentity(edited.Identity)) {
+      // OK on an unchanged dialog edits nothing: no undo step.
+      changed = !SameStoredAction(*target, edited);
       *target = edited;
-    else
+    } else {
       ShowStatusMessage(LangManager().ConstantText(
           QStringLiteral("ACTION_EDIT_DROPPED"),
           Ru("Действие удалено, пока был открыт диалог: изменения не внесены")));
+    }
   }
   dialog.reset();
   RefreshImage();
   RefreshData();
   RefreshPlaceView();
+  if (changed) AnnounceEdit(EditActionStepName(edited.Caption));
 }
 
 void TPluginForm::ShowStatusMessage(const QString& text) {
@@ -945,14 +994,18 @@ void TPluginForm::ExecuteDeleteAction() {
   box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   if (box.exec() != QMessageBox::Yes) return;
-  if (TCameraAction* action = FActions.FindByIdentity(identity))
+  std::optional<QString> deleted;
+  if (TCameraAction* action = FActions.FindByIdentity(identity)) {
+    deleted = action->Caption;
     FActions.Remove(action);
-  else
+  } else {
     ShowStatusMessage(lang.ConstantText(QStringLiteral("ACTION_DELETE_DROPPED"),
                                         Ru("Действие уже удалено, пока был открыт вопрос: ничего не удалено")));
+  }
   RefreshImage();
   RefreshData();
   RefreshPlaceView();
+  if (deleted) AnnounceEdit(DeleteActionStepName(*deleted));
 }
 
 void TPluginForm::ExecuteSetStartPose() {
@@ -963,6 +1016,7 @@ void TPluginForm::ExecuteSetStartPose() {
   RefreshImage();
   RefreshData();
   RefreshPlaceView();
+  AnnounceEdit(StartPoseStepName());
 }
 
 void TPluginForm::ExecuteClearStartPose() {
@@ -971,6 +1025,7 @@ void TPluginForm::ExecuteClearStartPose() {
   RefreshImage();
   RefreshData();
   RefreshPlaceView();
+  AnnounceEdit(StartPoseStepName());
 }
 
 void TPluginForm::ExecutePlayAction() {

@@ -8,10 +8,12 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 #include "model/CameraActions.h"
 #include "model/FlightPlayback.h"
+#include "scenario/KeptPlace.h"
 #include "scenario/PlanViewSettings.h"
 #include "scenario/PreviewPath.h"
 #include "utils/Geometry.h"
@@ -50,6 +52,16 @@ class TPluginForm : public QWidget {
 
   // Rebuilds and repaints the plan from the project and the scenario.
   void RefreshPlaceView();
+  // Around a show put back by the host's undo: before it is read, the
+  // selected actions and the list's scroll position are remembered; once
+  // the list and the plan show it, the actions that are still there are
+  // selected again, the list scrolled back and the playing pose sent again
+  // when it changed. The plan's view is left as it is.
+  void BeginRestore();
+  void EndRestore();
+  // After an edit: the pose of the action playing at the editor's time goes
+  // to the host when it is not the one last sent.
+  void ResendPlayingPose();
   // After the scenario was cleared or loaded: the plan lets go of the freed
   // actions at once, before the host can paint or deliver input.
   void ActionsReplaced();
@@ -201,6 +213,12 @@ class TPluginForm : public QWidget {
   TLanguageController* FLanguageController = nullptr;
   // The form follows the visual style (set at the end of Initialize).
   bool FStyleFollowed = false;
+  // The pose playback last sent (or found) at the editor's time.
+  std::optional<TCameraPos> FShownPose;
+  // What BeginRestore remembered.
+  std::vector<TActionKey> FRestoreKeys;
+  int FRestoreCount = 0;
+  QPoint FRestoreScroll;
 
   QTreeView* FList = nullptr;
   TActionListModel* FListModel = nullptr;

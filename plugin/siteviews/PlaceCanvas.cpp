@@ -243,6 +243,6 @@ void TPlaceCanvas::DoMouseDblClick() {
 
 void TPlaceCanvas::SelectItems(const std::vector<TControlCanvasItem*>& list) {
   TShellsCanvas::SelectItems(list);
-  SendHostEvent(evProjectChanged, nullptr);
+  // The selection is not part of the show: it makes no undo step.
   SendHostEvent(evEditorSelectionChanged, nullptr);
 }

@@ -1,5 +1,7 @@
 #include "siteviews/ShellsCanvas.h"
 
+#include "hostaccess/StepNames.h"
+
 #include "host/EventsConst.h"
 #include "hostaccess/HostAccess.h"
 #include "siteviews/PlaceItem.h"
@@ -74,14 +76,23 @@ void TShellsCanvas::MoveItems() {
   }
   TExtControlCanvas::MoveItems();
   // A press and release without a move changed nothing: the show is not told so.
-  if (LastStepChangedItems()) SendHostEvent(evProjectChanged, nullptr);
+  if (LastStepChangedItems()) AnnounceProductsEdit(false);
 }
 
 void TShellsCanvas::TransformItems() {
   if (EditorPlaying()) return;
   if (!TransformGateOpen(false, EditModeActive())) return;
   TExtControlCanvas::TransformItems();
-  if (LastStepChangedItems()) SendHostEvent(evProjectChanged, nullptr);
+  if (LastStepChangedItems()) AnnounceProductsEdit(true);
+}
+
+void TShellsCanvas::AnnounceProductsEdit(bool turned) {
+  int products = 0;
+  for (const TControlCanvasItem* item : SelectedItems())
+    if (dynamic_cast<const TPlaceItem*>(item)) ++products;
+  // Camera marks moved alone have named their step themselves.
+  if (products == 0) return SendHostEvent(evProjectChanged, nullptr);
+  AnnounceEdit(turned ? TurnProductsStepName(products) : MoveProductsStepName(products));
 }
 
 TPlaceItem* TShellsCanvas::AddPlaceItem() { return CreateItem<TPlaceItem>(); }

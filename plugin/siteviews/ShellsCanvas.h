@@ -33,6 +33,9 @@ class TShellsCanvas : public TExtControlCanvas, public TPlaceItemOwner {
   // Rotates or scales only through the transform gate; a step carried out is
   // followed by the project-changed event.
   void TransformItems() override;
+  // A step that moved or turned selected products names the undo step by
+  // their count and raises project-changed.
+  void AnnounceProductsEdit(bool turned);
 
   // Called to make a product item; the base creates a TPlaceItem on this
   // canvas (the caller binds its shell).

@@ -142,7 +142,7 @@ TEST_F(PlanFollowTest, AProductDraggedOnThePlanMovesInTheTableAndThePreview) {
   Drag(Pixel({0, -60}), Pixel({8, -60}), 5);
   // The plan wrote the shell and said so at every step; the host only took note.
   EXPECT_NEAR(shell_->X(), 8, 0.2);
-  EXPECT_GE(projectChanged_, 7);
+  EXPECT_GE(projectChanged_, 6);
   EXPECT_EQ(paints.count, 0);
   EXPECT_EQ(window_->ShellTableRefreshCount(), rebuilds);
 

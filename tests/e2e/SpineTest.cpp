@@ -40,8 +40,9 @@ TEST(PluginLoading, LoadsFromTheStagedLayoutWithWindowAndCommand) {
   const auto commands = h.host().windows().Commands();
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(commands[0]->Caption(), kRussianCaption);
-  // 29 events at start and the style event once the window exists.
-  EXPECT_EQ(h.host().events().SubscriptionCount(h.host().plugins().Plugins()[0].Owner), 30);
+  // 29 events at start, the undo message of our own host, and the style
+  // event once the window exists.
+  EXPECT_EQ(h.host().events().SubscriptionCount(h.host().plugins().Plugins()[0].Owner), 31);
 }
 
 void WriteLocaleFile(const QString& root, const QString& name, const QByteArray& content) {
@@ -103,7 +104,7 @@ TEST(PluginLoading, WindowlessModeHasNoWindowNoCommandButStillTheStyleEvent) {
   EXPECT_EQ(h.host().plugins().Plugins().size(), 1u);
   EXPECT_TRUE(h.host().windows().Windows().empty());
   EXPECT_TRUE(h.host().windows().Commands().empty());
-  EXPECT_EQ(h.host().events().SubscriptionCount(h.host().plugins().Plugins()[0].Owner), 30);
+  EXPECT_EQ(h.host().events().SubscriptionCount(h.host().plugins().Plugins()[0].Owner), 31);
   h.host().SystemInitialized();
   const QWidgetList topLevels = QApplication::topLevelWidgets();
   EXPECT_TRUE(std::none_of(topLevels.begin(), topLevels.end(), [](QWidget* w) { return w->isVisible(); }));

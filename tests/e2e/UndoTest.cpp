@@ -214,7 +214,7 @@ TEST_P(UndoInHost, ADeletedActionComesBackWithUndoAndGoesAgainWithRedo) {
   PressUndo();
   ASSERT_EQ(Actions(), 3);
   EXPECT_EQ(Caption(1), "B");
-  EXPECT_EQ(window_->StatusText(), English() ? QString("Undone: a change of the show") : Ru("Отменено: изменение шоу"));
+  EXPECT_EQ(window_->StatusText(), English() ? QString("Undone: Delete action \"B\"") : Ru("Отменено: Удалить действие «B»"));
   EXPECT_FALSE(UndoAction()->isEnabled());
   EXPECT_TRUE(RedoAction()->isEnabled());
 
@@ -222,7 +222,7 @@ TEST_P(UndoInHost, ADeletedActionComesBackWithUndoAndGoesAgainWithRedo) {
   ASSERT_EQ(Actions(), 2);
   EXPECT_EQ(Caption(1), "C");
   EXPECT_EQ(window_->StatusText(),
-            English() ? QString("Redone: a change of the show") : Ru("Возвращено: изменение шоу"));
+            English() ? QString("Redone: Delete action \"B\"") : Ru("Возвращено: Удалить действие «B»"));
   PressUndo();
   Keys(Qt::Key_Y, Qt::ControlModifier);
   EXPECT_EQ(Actions(), 2);
@@ -253,8 +253,7 @@ TEST_P(UndoInHost, ADragOnThePlanIsOneStepAndItsUndoPutsEverythingBackBitForBit)
 
   PressUndo();  // the mark
   PressUndo();  // the shell
-  EXPECT_EQ(window_->StatusText(), English() ? QString("Undone: shells moved or turned (1)")
-                                             : Ru("Отменено: перемещение или поворот изделий (1)"));
+  EXPECT_EQ(window_->StatusText(), English() ? QString("Undone: Move a product") : Ru("Отменено: Переместить изделие"));
   EXPECT_EQ(shell->X(), 10.0);
   EXPECT_EQ(shell->Y(), -20.0);
   EXPECT_EQ(Saved("undone.skyshow"), opened);

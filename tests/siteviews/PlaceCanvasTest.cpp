@@ -275,7 +275,7 @@ TEST_F(PlaceCanvasTest, DragWritesXAndYOfTheShell) {
   EXPECT_EQ(still->Y(), 0.1);
 }
 
-TEST_F(PlaceCanvasTest, RubberBandSelectionReachesTheEditorThenTwoEventsProjectChangedFirst) {
+TEST_F(PlaceCanvasTest, RubberBandSelectionReachesTheEditorWithTheSelectionEventAlone) {
   skylance::Shell* a = AddAtPixels(fan, -20, -20);
   skylance::Shell* b = AddAtPixels(cake, 20, 20);
   skylance::Shell* outside = AddAtPixels(cake, 100, 0);
@@ -291,7 +291,8 @@ TEST_F(PlaceCanvasTest, RubberBandSelectionReachesTheEditorThenTwoEventsProjectC
   std::vector<std::string> selectionEvents;
   for (const std::string& e : log)
     if (e == "changed" || e == "selection") selectionEvents.push_back(e);
-  EXPECT_EQ(selectionEvents, (std::vector<std::string>{"changed", "selection"}));
+  // The selection is not part of the show: no project-changed, no undo step.
+  EXPECT_EQ(selectionEvents, (std::vector<std::string>{"selection"}));
 
   // Deselecting on the plan takes the shells out of the editor's selection.
   Drag(c + QPoint(150, 100), c + QPoint(160, 110), 2);

@@ -51,8 +51,8 @@ TEST_F(ShellsCanvasTest, MoveGateInAllStatesOfPlayingEditModeAndAnswer) {
     // after each step carried out that moved something (each move and the
     // drop, not the press), none otherwise.
     EXPECT_EQ(Count("query"), 5);
-    // (A press that selects the product adds the selection's own event.)
-    EXPECT_EQ(Count("changed"), (c.moves ? 4 : 0) + Count("selection"));
+    // A press that selects the product raises only the selection's event.
+    EXPECT_EQ(Count("changed"), c.moves ? 4 : 0);
   }
 }
 

@@ -1,0 +1,38 @@
+#pragma once
+// The user's place in the scenario across a show put back by the host's
+// undo: which actions were selected (the actions themselves are read anew,
+// so they are found again by what they hold) and which camera pose the
+// playing action gave, so that it is sent again only when it changed.
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "model/CameraActions.h"
+
+// What finds a selected action again in a scenario read anew.
+struct TActionKey {
+  QString Caption;
+  int32_t Time = 0;
+  int32_t Duration = 0;
+  int Index = -1;  // in the scenario's time order
+};
+
+std::vector<TActionKey> KeysOfActions(const TCameraActionList& actions,
+                                      const std::vector<const TCameraAction*>& selected);
+
+// The actions of `actions` that the keys name, in the keys' order: each key
+// takes the first action not yet taken with its caption, time and duration;
+// failing that, when the scenario kept its length (an edit of the action
+// undone), the action at its index. Keys that find none are left out.
+std::vector<const TCameraAction*> FindActionsByKeys(const TCameraActionList& actions,
+                                                    const std::vector<TActionKey>& keys, int countBefore);
+
+// The pose playback sends at `now`: that of the last active action that
+// computes one (the last one wins, as in CheckActions); none when no action
+// plays.
+std::optional<TCameraPos> PlayingPose(const TCameraActionList& actions, int32_t now);
+
+// Bit for bit: a pose sent again must differ in some coordinate.
+bool IdenticalPoses(const TCameraPos& a, const TCameraPos& b);
