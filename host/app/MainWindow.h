@@ -55,6 +55,7 @@ class MainWindow final : public QMainWindow {
   QMenu* TimeFormatMenu() const { return timeFormatMenu_; }
   QMenu* FileMenu() const { return fileMenu_; }
   QMenu* EditMenu() const { return editMenu_; }
+  QMenu* ViewMenu() const { return viewMenu_; }
   QAction* EditModeAction() const { return editModeAction_; }
   // Undo and redo of the Edit menu, and the steps they work on.
   UndoCommands* Undo() const { return undo_; }

@@ -1,7 +1,6 @@
 #include "scenario/KeptPlace.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "model/CameraPlayback.h"
 
@@ -17,22 +16,25 @@ std::vector<TActionKey> KeysOfActions(const TCameraActionList& actions,
 
 std::vector<const TCameraAction*> FindActionsByKeys(const TCameraActionList& actions,
                                                     const std::vector<TActionKey>& keys, int countBefore) {
-  std::vector<const TCameraAction*> found;
-  const auto taken = [&found](const TCameraAction* a) { return std::find(found.begin(), found.end(), a) != found.end(); };
-  for (const TActionKey& key : keys) {
-    const TCameraAction* match = nullptr;
+  // Matches by content first, for every key, so that a key found only by its
+  // place cannot take the action another key holds exactly.
+  std::vector<const TCameraAction*> match(keys.size(), nullptr);
+  const auto taken = [&match](const TCameraAction* a) { return std::find(match.begin(), match.end(), a) != match.end(); };
+  for (size_t k = 0; k < keys.size(); ++k)
     for (const TCameraAction& action : actions)
-      if (action.Caption == key.Caption && action.Time == key.Time && action.Duration == key.Duration &&
+      if (action.Caption == keys[k].Caption && action.Time == keys[k].Time && action.Duration == keys[k].Duration &&
           !taken(&action)) {
-        match = &action;
+        match[k] = &action;
         break;
       }
-    if (!match && countBefore == actions.Count() && key.Index >= 0 && key.Index < actions.Count() &&
-        !taken(actions.Items(key.Index)))
-      match = actions.Items(key.Index);
-    if (match) found.push_back(match);
-  }
-  return found;
+  if (countBefore == actions.Count())
+    for (size_t k = 0; k < keys.size(); ++k) {
+      const int index = keys[k].Index;
+      if (!match[k] && index >= 0 && index < actions.Count() && !taken(actions.Items(index)))
+        match[k] = actions.Items(index);
+    }
+  std::erase(match, nullptr);
+  return match;
 }
 
 std::optional<TCameraPos> PlayingPose(const TCameraActionList& actions, int32_t now) {
@@ -43,4 +45,21 @@ std::optional<TCameraPos> PlayingPose(const TCameraActionList& actions, int32_t 
   return pose;
 }
 
-bool IdenticalPoses(const TCameraPos& a, const TCameraPos& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+QByteArray PlayingKey(const TCameraActionList& actions, int32_t now) {
+  QByteArray key;
+  const auto add = [&key](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof value); };
+  int index = 0;
+  for (const TCameraAction& action : actions) {
+    if (IsActionActive(action, now)) {
+      add(index);
+      add(action.Time);
+      add(action.Duration);
+      add(action.Motion);
+      add(action.ActionKind);
+      add(action.Params);
+      if (index > 0) add(action.StartPos);
+    }
+    ++index;
+  }
+  return key;
+}

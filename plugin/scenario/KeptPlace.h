@@ -4,6 +4,7 @@
 // so they are found again by what they hold) and which camera pose the
 // playing action gave, so that it is sent again only when it changed.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -34,5 +35,8 @@ std::vector<const TCameraAction*> FindActionsByKeys(const TCameraActionList& act
 // plays.
 std::optional<TCameraPos> PlayingPose(const TCameraActionList& actions, int32_t now);
 
-// Bit for bit: a pose sent again must differ in some coordinate.
-bool IdenticalPoses(const TCameraPos& a, const TCameraPos& b);
+// What the playing pose at `now` is made of: the stored values of every
+// action active then, and the chained start of each but the first action,
+// whose start follows the host's camera (so a pose sent moves it: it is
+// left out, or every refresh would send the camera a little further).
+QByteArray PlayingKey(const TCameraActionList& actions, int32_t now);

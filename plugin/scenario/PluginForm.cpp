@@ -820,7 +820,7 @@ void TPluginForm::CheckActions() {
   ComPtr<IEventManager> events = HostEventManager();
   if (editor && events) {
     FPlayback.Step(FActions, *editor, *events);
-    FShownPose = PlayingPose(FActions, editor->GetCurrentTime());
+    FShownPoseKey = PlayingKey(FActions, editor->GetCurrentTime());
   }
   editor = nullptr;
   events = nullptr;
@@ -831,10 +831,11 @@ void TPluginForm::ResendPlayingPose() {
   ComPtr<IEditor> editor = HostEditor();
   ComPtr<IEventManager> events = HostEventManager();
   if (!editor || !events) return;
-  const std::optional<TCameraPos> pose = PlayingPose(FActions, editor->GetCurrentTime());
-  const bool changed = pose && (!FShownPose || !IdenticalPoses(*pose, *FShownPose));
-  FShownPose = pose;
-  if (changed) SendHostCamera(*events, *pose);
+  const int32_t now = editor->GetCurrentTime();
+  QByteArray key = PlayingKey(FActions, now);
+  if (key == FShownPoseKey) return;
+  FShownPoseKey = std::move(key);
+  if (const std::optional<TCameraPos> pose = PlayingPose(FActions, now)) SendHostCamera(*events, *pose);
 }
 
 void TPluginForm::BeginRestore() {

@@ -5,10 +5,10 @@
 // In the windowless host mode it exists hidden, so that loading, saving and
 // playback still work.
 
+#include <QByteArray>
 #include <QPoint>
 #include <QWidget>
 
-#include <optional>
 #include <vector>
 
 #include "model/CameraActions.h"
@@ -213,8 +213,8 @@ class TPluginForm : public QWidget {
   TLanguageController* FLanguageController = nullptr;
   // The form follows the visual style (set at the end of Initialize).
   bool FStyleFollowed = false;
-  // The pose playback last sent (or found) at the editor's time.
-  std::optional<TCameraPos> FShownPose;
+  // What the pose playback last sent at the editor's time was made of.
+  QByteArray FShownPoseKey;
   // What BeginRestore remembered.
   std::vector<TActionKey> FRestoreKeys;
   int FRestoreCount = 0;

@@ -19,6 +19,11 @@
 #include <QTest>
 #include <QToolBar>
 #include <QTreeView>
+#include <QScrollBar>
+#include <QUndoView>
+#include <QWheelEvent>
+#include <QDockWidget>
+#include <functional>
 #include <cmath>
 #include <memory>
 
@@ -27,6 +32,8 @@
 #include "MainWindow.h"
 #include "TimeLinePanel.h"
 #include "UndoCommands.h"
+#include "AppTexts.h"
+#include "host/EventsConst.h"
 #include "host/ShellInterfaces.h"
 
 using skylance::app::MainWindow;
@@ -162,6 +169,47 @@ class UndoInHost : public ::testing::TestWithParam<int32_t> {
     return f.readAll().toStdString();
   }
   bool TitleHasAsterisk() const { return window_->windowTitle().contains(QLatin1Char('*')); }
+  // Opens the action of `row` by a double click, as a user does, and lets
+  // `answer` close its dialog. The double click's release never reaches the
+  // list: the dialog takes it, as with a real mouse.
+  void EditByDoubleClick(int row, std::function<void(QDialog*)> answer) {
+    bool shown = false;
+    OnNextModal<QDialog>([&](QDialog* d) {
+      shown = true;
+      answer(d);
+    });
+    const QPoint at = list_->visualRect(list_->model()->index(row, 2)).center();
+    QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list_->viewport(), Qt::LeftButton, {}, at);
+    Settle();
+    EXPECT_TRUE(shown);
+  }
+  static void TypeCaption(QDialog* d, const char* text) {
+    auto* caption = d->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    caption->setFocus();
+    QTest::keyClick(caption, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(caption, text);
+  }
+  // The key where the keyboard is now (the list, after the dialog), the
+  // window active again as a window manager makes it.
+  void KeysToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    if (!window_->isActiveWindow()) {
+      window_->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    }
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window_.get(), key, modifiers);
+    Settle();
+  }
+  std::vector<QString> StepNames() {
+    std::vector<QString> names;
+    for (int i = 0; i < host().History().Stack().count(); ++i) names.push_back(host().History().Stack().text(i));
+    return names;
+  }
+  QString Named(const char* russian, const char* english) const {
+    return English() ? QString::fromUtf8(english) : QString::fromUtf8(russian);
+  }
+  QImage PlanPicture() const { return canvas_->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
   QTemporaryDir dir_;
   QString show_;
@@ -384,6 +432,225 @@ TEST_P(UndoInHost, AFailedLoadLeavesTheHistoryAsItWasAndASuccessfulOneStartsAnEm
   EXPECT_FALSE(RedoAction()->isEnabled());
   window_->NewProject();
   EXPECT_FALSE(UndoAction()->isEnabled());
+}
+
+TEST_P(UndoInHost, EachKindOfEditIsAStepNamedInTheUsersLanguage) {
+  DeleteAction(1);
+  EditByDoubleClick(1, [](QDialog* d) {
+    TypeCaption(d, "Finale");
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+  });
+  // OK on a dialog left as it was edits nothing.
+  EditByDoubleClick(1, [](QDialog* d) {
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+  });
+  OnNextModal<QDialog>([](QDialog* d) {
+    TypeCaption(d, "New");
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+  });
+  ClickToolButton("Action4");
+  Drag(Pixel(10, -20), Pixel(22, -11));  // a product
+  Drag(Pixel(0, 0), Pixel(-15, 10));     // the mark of "A"
+  const std::vector<QString> expected = {
+      Named("Удалить действие «B»", "Delete action \"B\""),
+      Named("Изменить действие «Finale»", "Edit action \"Finale\""),
+      Named("Добавить действие «New»", "Add action \"New\""),
+      Named("Переместить изделие", "Move a product"),
+      Named("Переместить действие «A»", "Move action \"A\""),
+  };
+  EXPECT_EQ(StepNames(), expected);
+  EXPECT_EQ(UndoAction()->text(), Named("&Отменить: Переместить действие «A»", "&Undo Move action \"A\""));
+  PressUndo();
+  EXPECT_EQ(RedoAction()->text(), Named("&Вернуть: Переместить действие «A»", "&Redo Move action \"A\""));
+  EXPECT_EQ(UndoAction()->text(), Named("&Отменить: Переместить изделие", "&Undo Move a product"));
+
+  // The History window lists the opened show and every step; a click on a
+  // step goes there.
+  QAction* toggle = window_->HistoryDock()->toggleViewAction();
+  EXPECT_EQ(toggle->text(), Named("История", "History"));
+  EXPECT_TRUE(window_->ViewMenu()->actions().contains(toggle));
+  toggle->trigger();
+  Settle();
+  auto* view = window_->HistoryDock()->findChild<QUndoView*>(QStringLiteral("historyView"));
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->isVisible());
+  ASSERT_EQ(view->model()->rowCount(), 6);
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), Named("Открытое шоу", "The show as opened"));
+  EXPECT_EQ(view->model()->index(1, 0).data().toString(), expected[0]);
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+  Settle();
+  EXPECT_EQ(Actions(), 3);
+  EXPECT_EQ(Caption(1), "B");
+  EXPECT_FALSE(TitleHasAsterisk());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(3, 0)).center());
+  Settle();
+  EXPECT_EQ(Actions(), 3);
+  bool added = false;
+  for (int row = 0; row < Actions(); ++row) added = added || Caption(row) == "New";
+  EXPECT_TRUE(added) << "three steps in: the action added";
+}
+
+TEST_P(UndoInHost, SelectingAndClickingOnThePlanRaiseNoEventAndMakeNoStep) {
+  int changed = 0;
+  const auto id = host().events().SubscribeHost(evProjectChanged, [&](const TGUID&, void*) { ++changed; });
+  const int64_t images = host().ImagesTaken();
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, Pixel(-80, 80));   // nothing there
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, Pixel(10, -20));   // a product
+  QTest::mouseClick(canvas_, Qt::LeftButton, {}, Pixel(0, 0));      // a camera mark
+  Drag(Pixel(-90, -90), Pixel(90, 90));                              // a rubber band over all
+  Settle();
+  QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->visualRect(list_->model()->index(2, 2)).center());
+  Settle();
+  EXPECT_GE(host().editor().Selection()->Size(), 1) << "the rubber band selected";
+  EXPECT_EQ(changed, 0);
+  EXPECT_EQ(host().ImagesTaken(), images);
+  EXPECT_EQ(host().History().Steps(), 0u);
+  EXPECT_FALSE(TitleHasAsterisk());
+  host().events().Unsubscribe(id);
+}
+
+TEST_P(UndoInHost, OneImagePerStepAndNoneForUndoOrRedo) {
+  const int64_t start = host().ImagesTaken();
+  Drag(Pixel(10, -20), Pixel(22, -11));
+  EXPECT_EQ(host().ImagesTaken(), start + 1) << "eight moves of one drag: one image";
+  DeleteAction(0);
+  EXPECT_EQ(host().ImagesTaken(), start + 2);
+  PressUndo();
+  PressUndo();
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  Keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(host().ImagesTaken(), start + 2);
+  // The asterisk: edit, undo to the saved show, redo, save, edit after undo.
+  EXPECT_TRUE(TitleHasAsterisk());
+  PressUndo();
+  EXPECT_TRUE(TitleHasAsterisk());
+  PressUndo();
+  EXPECT_FALSE(TitleHasAsterisk()) << "undone to the saved show";
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_TRUE(TitleHasAsterisk());
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  QString error;
+  ASSERT_TRUE(window_->SaveProject(show_, &error)) << error.toStdString();
+  EXPECT_FALSE(TitleHasAsterisk());
+  PressUndo();
+  EXPECT_TRUE(TitleHasAsterisk());
+  DeleteAction(2);
+  EXPECT_TRUE(TitleHasAsterisk());
+  EXPECT_FALSE(RedoAction()->isEnabled()) << "the saved show was on the dropped branch";
+  EXPECT_EQ(window_->StatusText(), Text(skylance::app::Txt::ShowModified, GetParam()))
+      << "the edit took the place of what was undone";
+}
+
+TEST_P(UndoInHost, UndoKeepsThePlanZoomedTurnedAndScrolledAndTheSelection) {
+  // Zoomed in about a corner (the wheel zooms about the mouse), turned by
+  // the axis box, a product and an action selected.
+  for (int notch = 0; notch < 3; ++notch) {
+    QWheelEvent wheel(QPointF(Pixel(40, 40)), QPointF(canvas_->mapToGlobal(Pixel(40, 40))), {}, {0, 120},
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(canvas_, &wheel);
+    Settle();
+  }
+  auto* axis = form_->findChild<QWidget*>(QStringLiteral("AxisBox"));
+  ASSERT_NE(axis, nullptr);
+  const QPoint c = axis->rect().center();
+  QTest::mousePress(axis, Qt::LeftButton, {}, c + QPoint(0, -10));
+  QTest::mouseMove(axis, c + QPoint(8, -6));
+  QTest::mouseRelease(axis, Qt::LeftButton, {}, c + QPoint(8, -6));
+  Settle();
+  QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->visualRect(list_->model()->index(1, 2)).center());
+  Settle();
+  const QImage opened = PlanPicture();
+  const int listScroll = list_->verticalScrollBar()->value();
+
+  // An edit in the dialog, closed with Enter; the selection back on "B".
+  EditByDoubleClick(0, [](QDialog* d) {
+    TypeCaption(d, "Moved");
+    QTest::keyClick(d, Qt::Key_Return);
+  });
+  QTest::mouseRelease(list_->viewport(), Qt::LeftButton);  // what the dialog kept
+  QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, list_->visualRect(list_->model()->index(1, 2)).center());
+  Settle();
+  ASSERT_EQ(host().History().Steps(), 1u);
+  const QImage edited = PlanPicture();
+  ASSERT_FALSE(edited == opened) << "the edit shows on the plan (the mark's caption)";
+
+  PressUndo();
+  EXPECT_EQ(Caption(0), "A");
+  EXPECT_EQ(list_->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(list_->currentIndex().row(), 1) << "the selected action stays selected";
+  EXPECT_EQ(list_->verticalScrollBar()->value(), listScroll);
+  // The same show in the same view, the same selection: the same pixels.
+  const QImage undone = PlanPicture();
+  ASSERT_EQ(undone.size(), opened.size());
+  EXPECT_TRUE(undone == opened) << "the plan kept its zoom, centre and turn";
+  Keys(Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(Caption(0), "Moved");
+  EXPECT_EQ(list_->currentIndex().row(), 1);
+  EXPECT_TRUE(PlanPicture() == edited);
+}
+
+TEST_P(UndoInHost, ThePoseOfThePlayingActionIsSentAgainAfterAnEditAndItsUndo) {
+  host().SetCurrentTime(2500);  // half way through "B", which starts where "A" ends
+  Settle();
+  const skylance::CameraPose playing = host().Camera();
+  std::vector<skylance::CameraPose> sent;
+  const auto id = host().events().SubscribeHost(evSetCamera, [&](const TGUID&, void*) { sent.push_back({}); });
+  const auto same = [](const skylance::CameraPose& a, const skylance::CameraPose& b) {
+    return a.Position.x == b.Position.x && a.Position.y == b.Position.y && a.Position.z == b.Position.z &&
+           a.Target.x == b.Target.x && a.Target.y == b.Target.y && a.Target.z == b.Target.z;
+  };
+
+  DeleteAction(2);  // "C" does not play now
+  EXPECT_TRUE(sent.empty()) << "the playing pose did not change";
+  Drag(Pixel(60, 60), Pixel(45, 70));  // the end of "B"
+  ASSERT_FALSE(sent.empty());
+  EXPECT_FALSE(same(host().Camera(), playing)) << "the preview shows the edited flight";
+  const size_t afterDrag = sent.size();
+  PressUndo();
+  EXPECT_EQ(sent.size(), afterDrag + 1);
+  EXPECT_TRUE(same(host().Camera(), playing)) << "back at the pose before the edit";
+  PressUndo();  // the deletion: "B" is as it was
+  EXPECT_EQ(sent.size(), afterDrag + 1);
+  host().events().Unsubscribe(id);
+}
+
+// Enter and Esc close the dialog a double click opened; the keys of the
+// history work at once, from where the keyboard is.
+TEST_P(UndoInHost, TheHistoryKeysWorkRightAfterADialogClosedByEnterOrEsc) {
+  struct Case {
+    const char* what;
+    Qt::Key close;
+  };
+  const Case cases[] = {{"Enter", Qt::Key_Return}, {"Esc", Qt::Key_Escape}};
+  for (const Case& c : cases) {
+    DeleteAction(2);
+    ASSERT_EQ(Actions(), 2) << c.what;
+    EditByDoubleClick(0, [&](QDialog* d) { QTest::keyClick(d, c.close); });
+    KeysToFocus(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Actions(), 3) << c.what << ": Ctrl+Z undid the deletion";
+    EditByDoubleClick(0, [&](QDialog* d) { QTest::keyClick(d, c.close); });
+    KeysToFocus(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Actions(), 2) << c.what << ": Ctrl+Shift+Z redid it";
+    EditByDoubleClick(0, [&](QDialog* d) { QTest::keyClick(d, c.close); });
+    KeysToFocus(Qt::Key_Z, Qt::ControlModifier);
+    EditByDoubleClick(0, [&](QDialog* d) { QTest::keyClick(d, c.close); });
+    KeysToFocus(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(Actions(), 2) << c.what << ": Ctrl+Y redid it";
+    PressUndo();
+    QTest::mouseRelease(list_->viewport(), Qt::LeftButton);
+    ASSERT_EQ(Actions(), 3);
+  }
+  // A text field undoes its own text: the history stays.
+  const size_t steps = host().History().Position();
+  EditByDoubleClick(0, [&](QDialog* d) {
+    TypeCaption(d, "xyz");
+    auto* caption = d->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    QTest::keyClick(caption, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(host().History().Position(), steps);
+    EXPECT_NE(caption->text(), "xyz") << "the field took the key";
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  EXPECT_EQ(host().History().Position(), steps);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothLanguages, UndoInHost, ::testing::Values(1049, 1033));
