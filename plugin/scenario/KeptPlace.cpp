@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "model/CameraPlayback.h"
+#include "model/Flight.h"
 
 std::vector<TActionKey> KeysOfActions(const TCameraActionList& actions,
                                       const std::vector<const TCameraAction*>& selected) {
@@ -38,11 +39,9 @@ std::vector<const TCameraAction*> FindActionsByKeys(const TCameraActionList& act
 }
 
 std::optional<TCameraPos> PlayingPose(const TCameraActionList& actions, int32_t now) {
-  std::optional<TCameraPos> pose;
-  TCamera message{};
-  for (const TCameraAction& action : actions)
-    if (IsActionActive(action, now) && ComputeActionPose(action, now, message)) pose = CameraPose(message);
-  return pose;
+  const TFlight flight(actions);
+  if (flight.PlayingAt(now) < 0) return std::nullopt;
+  return flight.PoseAt(now);
 }
 
 QByteArray PlayingKey(const TCameraActionList& actions, int32_t now) {

@@ -30,9 +30,8 @@ std::vector<TActionKey> KeysOfActions(const TCameraActionList& actions,
 std::vector<const TCameraAction*> FindActionsByKeys(const TCameraActionList& actions,
                                                     const std::vector<TActionKey>& keys, int countBefore);
 
-// The pose playback sends at `now`: that of the last active action that
-// computes one (the last one wins, as in CheckActions); none when no action
-// plays.
+// The pose of the flight at `now` while an action plays there; none in a
+// gap or before the first action.
 std::optional<TCameraPos> PlayingPose(const TCameraActionList& actions, int32_t now);
 
 // What the playing pose at `now` is made of: the stored values of every
