@@ -451,14 +451,18 @@ TEST_P(UndoInHost, EachKindOfEditIsAStepNamedInTheUsersLanguage) {
   ClickToolButton("Action4");
   Drag(Pixel(10, -20), Pixel(22, -11));  // a product
   Drag(Pixel(0, 0), Pixel(-15, 10));     // the mark of "A"
+  form_->findChild<QAction*>(QStringLiteral("Action16"))->trigger();  // the start pose, from the list's menu
+  Settle();
   const std::vector<QString> expected = {
       Named("Удалить действие «B»", "Delete action \"B\""),
       Named("Изменить действие «Finale»", "Edit action \"Finale\""),
       Named("Добавить действие «New»", "Add action \"New\""),
       Named("Переместить изделие", "Move a product"),
       Named("Переместить действие «A»", "Move action \"A\""),
+      Named("Изменить начальное положение камеры", "Change the camera's start pose"),
   };
   EXPECT_EQ(StepNames(), expected);
+  PressUndo();  // the start pose
   EXPECT_EQ(UndoAction()->text(), Named("&Отменить: Переместить действие «A»", "&Undo Move action \"A\""));
   PressUndo();
   EXPECT_EQ(RedoAction()->text(), Named("&Вернуть: Переместить действие «A»", "&Redo Move action \"A\""));
@@ -474,7 +478,7 @@ TEST_P(UndoInHost, EachKindOfEditIsAStepNamedInTheUsersLanguage) {
   auto* view = window_->HistoryDock()->findChild<QUndoView*>(QStringLiteral("historyView"));
   ASSERT_NE(view, nullptr);
   ASSERT_TRUE(view->isVisible());
-  ASSERT_EQ(view->model()->rowCount(), 6);
+  ASSERT_EQ(view->model()->rowCount(), 7);
   EXPECT_EQ(view->model()->index(0, 0).data().toString(), Named("Открытое шоу", "The show as opened"));
   EXPECT_EQ(view->model()->index(1, 0).data().toString(), expected[0]);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
