@@ -271,9 +271,10 @@ TEST_F(ProjectFileTest, ASavedSectionHoldsWhatItsOwnerWroteAndAMissingPlugInsSec
   ASSERT_TRUE(host->LoadProject(Path("a.skyshow"), &error)) << error.toStdString();
   ASSERT_EQ(count, 3);
   host->MarkUnmodified();
-  count = 1;  // two actions deleted
+  count = 1;  // two actions deleted, and said so
+  host->ProjectChanged();
+  ASSERT_TRUE(host->CommitPending());
   EXPECT_TRUE(host->IsModified());
-  ASSERT_TRUE(host->CommitStep());
   ASSERT_TRUE(host->SaveProject(Path("b.skyshow"), &error)) << error.toStdString();
   const auto data = nlohmann::ordered_json::parse(ReadText(Path("b.skyshow")).toStdString())["data"];
   EXPECT_EQ(data["Scenario"].dump(), R"({"Count":1,"T0":0})");
