@@ -498,6 +498,8 @@ TEST_F(HostTest, UsersShowLengthIsAnEditThatIsSavedReadAndUndone) {
   host->SetShowLength(95000);
   EXPECT_EQ(changed, 1);
   EXPECT_EQ(host->ShowLength(), 95000);
+  // The edit is a step once it is through, as every announced edit.
+  ASSERT_TRUE(host->CommitPending());
   EXPECT_TRUE(host->IsModified());
   QString error;
   const QString file = dir.path() + "/long.skyshow";
