@@ -1,9 +1,12 @@
 #include "scenario/ActionListModel.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QFont>
+#include <QStyle>
 #include <algorithm>
 
+#include "model/Overlaps.h"
 #include "model/ShowLength.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
@@ -59,6 +62,11 @@ bool TActionListModel::IsPastShowRow(int row) const {
   return action && EndsPastShow(*action, FShowLength);
 }
 
+int TActionListModel::OverlappingRow(int row) const {
+  // The rows are the list's actions in its order: the index found is a row.
+  return ActionAt(row) ? OverlappedBy(FActions, row) : -1;
+}
+
 int TActionListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : FRows; }
 
 int TActionListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : kColumns; }
@@ -76,15 +84,28 @@ QVariant TActionListModel::data(const QModelIndex& index, int role) const {
     // A red that reads on light and dark lists alike.
     return QColor(214, 58, 48);
   }
+  if (role == Qt::DecorationRole) {
+    if (index.column() != 0 || !ActionAt(index.row()) || OverlappingRow(index.row()) < 0) return {};
+    return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
+  }
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const TCameraAction* action = ActionAt(index.row());
   if (!action) return {};
-  if (role == Qt::ToolTipRole && IsPastShowRow(index.row())) {
-    const QString past = LangManager()
-                             .ConstantText(QStringLiteral("ACTION_PAST_SHOW_END"),
-                                           QString::fromUtf8("Действие заканчивается после конца показа (%1)"))
-                             .arg(TimeToText(FShowLength, FTimeFormat));
-    return data(index, Qt::DisplayRole).toString() + QLatin1Char('\n') + past;
+  if (role == Qt::ToolTipRole) {
+    QString tip = data(index, Qt::DisplayRole).toString();
+    if (IsPastShowRow(index.row())) {
+      tip += QLatin1Char('\n') + LangManager()
+                                     .ConstantText(QStringLiteral("ACTION_PAST_SHOW_END"),
+                                                   QString::fromUtf8("Действие заканчивается после конца показа (%1)"))
+                                     .arg(TimeToText(FShowLength, FTimeFormat));
+    }
+    if (const int other = OverlappingRow(index.row()); other >= 0) {
+      tip += QLatin1Char('\n') + LangManager()
+                                     .ConstantText(QStringLiteral("ACTION_OVERLAPS"),
+                                                   QString::fromUtf8("Начинается, пока ещё идёт действие «%1»"))
+                                     .arg(FActions[other].Caption);
+    }
+    return tip;
   }
   switch (index.column()) {
     case 0: return TimeToText(action->Time, FTimeFormat);

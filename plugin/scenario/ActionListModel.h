@@ -30,6 +30,9 @@ class TActionListModel : public QAbstractTableModel {
   int32_t ShowLength() const { return FShowLength; }
   bool IsPastShowRow(int row) const;
   uint8_t TimeFormat() const { return FTimeFormat; }
+  // The row of the action that still plays when this row's action starts, or
+  // -1: such a row shows a warning sign, and its tooltip names the other.
+  int OverlappingRow(int row) const;
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;

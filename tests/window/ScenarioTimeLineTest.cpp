@@ -111,4 +111,33 @@ TEST_F(ScenarioTimeLineTest, HostHearsTheScenarioEndAndTheListMarksWhatEndsPastT
   EXPECT_FALSE(model->IsPastShowRow(2));
 }
 
+// An action that starts while another still plays: the camera is taken over
+// mid-move there, so its row carries a warning sign and names the other.
+TEST_F(ScenarioTimeLineTest, AnActionStartingWhileAnotherPlaysIsMarkedAndNamesIt) {
+  TActionListModel* model = form->ListModel();
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(model->OverlappingRow(row), -1) << row;
+    EXPECT_FALSE(model->data(model->index(row, 0), Qt::DecorationRole).isValid()) << row;
+  }
+  form->Actions().Items(1)->Caption = QString::fromUtf8("Облёт");
+  Add(6000, 1000);  // 5 s + 4 s still plays at 6 s
+  form->Actions().Items(3)->Caption = QString::fromUtf8("Вставка");
+  form->Actions().SortByTime();
+  form->RefreshData();
+  ASSERT_EQ(model->rowCount(), 4);
+  ASSERT_EQ(form->Actions().Items(2)->Caption, QString::fromUtf8("Вставка"));
+  EXPECT_EQ(model->OverlappingRow(2), 1);
+  EXPECT_TRUE(model->data(model->index(2, 0), Qt::DecorationRole).isValid());
+  EXPECT_FALSE(model->data(model->index(2, 1), Qt::DecorationRole).isValid()) << "one sign, in the first column";
+  const QString tip = model->data(model->index(2, 2), Qt::ToolTipRole).toString();
+  EXPECT_TRUE(tip.contains(QString::fromUtf8("пока ещё идёт действие «Облёт»"))) << tip.toStdString();
+  EXPECT_FALSE(model->data(model->index(1, 2), Qt::ToolTipRole).toString().contains(QString::fromUtf8("пока")));
+
+  // Moved clear of the other one: the sign goes with the next refresh.
+  form->Actions().Items(2)->Time = 9000;
+  form->RefreshData();
+  EXPECT_EQ(model->OverlappingRow(2), -1);
+  EXPECT_FALSE(model->data(model->index(2, 0), Qt::DecorationRole).isValid());
+}
+
 }  // namespace
