@@ -22,6 +22,7 @@
 #include "HostHarness.h"
 #include "SiteViewsBinding.h"
 #include "MainWindow.h"
+#include "PictureShows.h"
 #include "PreviewView.h"
 #include "core/HostSettings.h"
 #include "host/EventsConst.h"
@@ -392,18 +393,11 @@ TEST_F(PluginWindowPlanTest, AnotherPictureOfTheSamePlacementShowsOnThePlanAtOnc
   } pictures[] = {{"red", QColor(230, 20, 20)}, {"blue", QColor(20, 20, 230)}, {"red", QColor(230, 20, 20)}};
   for (const auto& picture : pictures) {
     SCOPED_TRACE(picture.name);
-    const QString folder = dir_.filePath(QString::fromLatin1(picture.name));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(picture.color);
-    ASSERT_TRUE(image.save(folder + "/site.png"));
-    QFile show(folder + "/show.skyshow");
-    ASSERT_TRUE(show.open(QIODevice::WriteOnly));
-    show.write(R"({"site": {"size": 200, "picture": "site.png", "pictureX": 0, "pictureY": 0,
-                            "pictureRotation": 0, "pictureWidth": 200, "pictureHeight": 200}})");
-    show.close();
+    const QString file = test_support::WriteOneColourPictureShow(
+        dir_.filePath(QString::fromLatin1(picture.name)), picture.color, 200);
+    ASSERT_FALSE(file.isEmpty());
     QString error;
-    ASSERT_TRUE(window_->OpenProject(show.fileName(), &error)) << error.toStdString();
+    ASSERT_TRUE(window_->OpenProject(file, &error)) << error.toStdString();
     Settle();
     // A patch of the picture away from the host camera's cone and the axes.
     const QImage plan = canvas_->grab().toImage();

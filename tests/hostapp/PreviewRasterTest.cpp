@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "PictureShows.h"
 #include "PreviewRaster.h"
 #include "PreviewView.h"
 #include "TestSupport.h"
@@ -507,18 +508,11 @@ TEST_F(PreviewFrameTest, AnotherPictureOfTheSamePlacementShowsAtOnce) {
   const CameraPose pose = host_->Camera();
   for (const auto& picture : pictures) {
     SCOPED_TRACE(picture.name);
-    const QString folder = dir_.filePath(QString::fromLatin1(picture.name));
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QImage image(64, 64, QImage::Format_RGB32);
-    image.fill(picture.color);
-    ASSERT_TRUE(image.save(folder + "/site.png"));
-    QFile show(folder + "/show.skyshow");
-    ASSERT_TRUE(show.open(QIODevice::WriteOnly));
-    show.write(R"({"site": {"size": 200, "picture": "site.png", "pictureX": 0, "pictureY": 0,
-                            "pictureRotation": 0, "pictureWidth": 120, "pictureHeight": 120}})");
-    show.close();
+    const QString file = test_support::WriteOneColourPictureShow(
+        dir_.filePath(QString::fromLatin1(picture.name)), picture.color, 120);
+    ASSERT_FALSE(file.isEmpty());
     QString error;
-    ASSERT_TRUE(host_->LoadProject(show.fileName(), &error)) << error.toStdString();
+    ASSERT_TRUE(host_->LoadProject(file, &error)) << error.toStdString();
     host_->SetCamera(pose);
     // The middle of the view looks at the middle of the picture, where the
     // axes cross: a pixel beside both of them.
