@@ -135,6 +135,17 @@ void BM_CameraMoveWindowPaintWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_CameraMoveWindowPaintWhole)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with every action smooth: each path drawn as the curve it flies,
+// sampled to 4 pixels, with its ticks.
+void BM_CameraMoveWindowPaintWholeSmooth(benchmark::State& state) {
+  PluginWindowPlan plan(5000, int(state.range(0)));
+  for (TCameraAction& action : PluginForm->Actions()) action.Motion = cmSmooth;
+  PluginForm->RefreshData();
+  PluginForm->RefreshPlaceView();
+  for (auto _ : state) benchmark::DoNotOptimize(plan.Canvas()->RenderWholeImage());
+}
+BENCHMARK(BM_CameraMoveWindowPaintWholeSmooth)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The parts of one step's refresh, for where the time goes.
 void BM_CameraMoveWindowPlanRefresh(benchmark::State& state) {
   PluginWindowPlan plan(5000, int(state.range(0)));

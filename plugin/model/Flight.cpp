@@ -231,6 +231,12 @@ std::optional<TFlightSpan> TFlight::SpanOf(int action) const {
   return spans_[size_t(spanOf_[size_t(action)])];
 }
 
+std::optional<TFlightSpan> TFlight::ActionStretch(int action) const {
+  if (action < 0 || size_t(action) >= moves_.size() || !moves_[size_t(action)].Plays) return std::nullopt;
+  const TMove& m = moves_[size_t(action)];
+  return TFlightSpan{action, m.Time, EndOf(m.Time, m.Duration)};
+}
+
 std::optional<TCameraPos> TFlight::ActionPoseAt(int action, int32_t time) const {
   if (action < 0 || size_t(action) >= moves_.size() || !moves_[size_t(action)].Plays) return std::nullopt;
   return MovePose(action, time);
@@ -290,4 +296,16 @@ bool TFlight::Matches(const TCameraActionList& actions) const {
       return false;
   }
   return true;
+}
+
+bool TFlight::SameActionMove(int action, const TFlight& other, int otherAction) const {
+  if (action < 0 || size_t(action) >= moves_.size() || otherAction < 0 || size_t(otherAction) >= other.moves_.size())
+    return false;
+  const TMove& a = moves_[size_t(action)];
+  const TMove& b = other.moves_[size_t(otherAction)];
+  if (a.Time != b.Time || a.Duration != b.Duration || a.Motion != b.Motion || a.Kind != b.Kind || a.Plays != b.Plays ||
+      (a.Curve < 0) != (b.Curve < 0) || !SameBytes(&a.Chained, &b.Chained, sizeof(TCameraPos)) ||
+      !SameBytes(&a.Params, &b.Params, sizeof(TCameraActionParam)))
+    return false;
+  return a.Curve < 0 || SameBytes(&curves_[size_t(a.Curve)], &other.curves_[size_t(b.Curve)], sizeof(TCurve));
 }

@@ -58,6 +58,11 @@ class TFlight {  // derived once from the list; rebuild it when the list changes
   // The span of the action at list index `action`; nullopt when it never plays.
   std::optional<TFlightSpan> SpanOf(int action) const;
 
+  // The stretch of list action `action` by its own time and duration, from
+  // its start to its end, whether or not a later action cuts it short (what
+  // the plan draws of it); nullopt when it never plays.
+  std::optional<TFlightSpan> ActionStretch(int action) const;
+
   // The pose of list action `action` at `time` by its own motion, inside its
   // span or not (clamped to its start and end); nullopt when it never plays
   // or the pose is not finite. What the plan draws as the action's path.
@@ -71,6 +76,13 @@ class TFlight {  // derived once from the list; rebuild it when the list changes
   // same actions' times, durations, motions, kinds, start and end poses, and
   // the same scenario start pose.
   bool Matches(const TCameraActionList& actions) const;
+
+  // Whether list action `action` moves here exactly as list action
+  // `otherAction` moves in `other`: the same time, duration, motion, kind,
+  // poses and, for a smooth move, the same curve, bit for bit; so its
+  // ActionPoseAt and ActionSpeedAt give the same answers. What a drawing of
+  // one action's path is told by. False for an index outside either list.
+  bool SameActionMove(int action, const TFlight& other, int otherAction) const;
 
  private:
   // One action as derived: what of it the flight depends on, kept small, as

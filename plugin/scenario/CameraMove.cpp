@@ -9,6 +9,9 @@
 #include "scenario/CameraMoveDrawing.h"
 #include "scenario/CameraMoveLook.h"
 #include "scenario/CameraMoveMath.h"
+#include "scenario/CameraPathMath.h"
+#include "model/Flight.h"
+#include "numeric/Rounding.h"
 #include "siteviews/CameraMark.h"
 #include "siteviews/PlaceItem.h"
 #include "siteviews/PlaceMath.h"
@@ -69,6 +72,13 @@ void TCameraMove::Bind(TCameraAction* action, int32_t index) {
   FRotate = ground.Rotate;
   const TCameraPos end = action ? ActionEndPose(*action) : TCameraPos{};
   FAnchor = {ground.Position, {end.txyz.x, end.txyz.z}, ground.Rotate};
+}
+
+void TCameraMove::SetFlight(std::shared_ptr<const TFlight> flight, int32_t index) {
+  const bool had = FFlight && FFlightIndex >= 0, has = flight && index >= 0;
+  if (had != has || (has && !flight->SameActionMove(index, *FFlight, FFlightIndex))) Changed();
+  FFlight = std::move(flight);
+  FFlightIndex = index;
 }
 
 TColor TCameraMove::DrawColor() const { return CameraMoveColor(GetSelected(), FCanvas->Color()); }
@@ -138,6 +148,51 @@ const TPixelSprite& TCameraMove::CaptionSprite(const QString& text, bool selecte
   return kept.Image;
 }
 
+bool TCameraMove::FlightPathPixels(TCameraMovePixels& pixels) {
+  if (!FFlight) return false;
+  const std::optional<TFlightSpan> stretch = FFlight->ActionStretch(FFlightIndex);
+  if (!stretch) return false;
+  const TViewTransform view = FCanvas->Transform();
+  const auto ground = [](const TCameraPos& pose) { return TPointF{pose.pxyz.x, pose.pxyz.z}; };
+  const TFlight& flight = *FFlight;
+  const int32_t index = FFlightIndex;
+  const auto begin = int32_t(stretch->Begin), end = int32_t(std::min<int64_t>(stretch->End, INT32_MAX));
+  if (FData->Motion == cmSmooth) {
+    const auto pixelAt = [&](int32_t t) {
+      const std::optional<TCameraPos> pose = flight.ActionPoseAt(index, t);
+      return pose ? view.PointToPixelF(ground(*pose)) : TPointF{NAN, NAN};
+    };
+    const TRectF box{float(pixels.Box.Left), float(pixels.Box.Top), float(pixels.Box.Right),
+                     float(pixels.Box.Bottom)};
+    const std::vector<TPathSample> samples = PathSamples(begin, end, pixelAt, CameraPathMaxSegmentPixels, box);
+    // Back from the mark, which stands where the drag preview puts it, to
+    // where the camera starts.
+    pixels.PathPoints.clear();
+    pixels.PathPoints.reserve(samples.size());
+    pixels.PathPoints.push_back(pixels.P);
+    for (size_t i = samples.size() - 1; i-- > 0;) {
+      const TPointF at = samples[i].Pixel;
+      if (!IsFinitePoint(at)) return false;
+      const TPoint p{RoundToInt(at.X), RoundToInt(at.Y)};
+      if (!(p == pixels.PathPoints.back())) pixels.PathPoints.push_back(p);
+    }
+    if (pixels.PathPoints.size() < 2) pixels.PathPoints.push_back(pixels.P);
+  } else {
+    const TPointF start{FData->StartPos.pxyz.x, FData->StartPos.pxyz.z};
+    if (!IsFinitePoint(start)) return false;
+    pixels.PathPoints.assign({pixels.P, view.PointToPixel(start)});
+  }
+  for (const int32_t t : WholeSecondTimes(begin, int32_t(std::min<int64_t>(int64_t(end) - begin, INT32_MAX)))) {
+    const std::optional<TCameraPos> pose = flight.ActionPoseAt(index, t);
+    if (!pose || !IsFinitePoint(ground(*pose))) continue;
+    const TPointF centre = view.PointToPixelF(ground(*pose));
+    const TCameraPos speed = flight.ActionSpeedAt(index, t);
+    const TPointF direction = PixelDirection(view, {speed.pxyz.x, speed.pxyz.z});
+    pixels.Ticks.push_back(TickEnds(centre, direction, CameraPathTickHalfPixels));
+  }
+  return true;
+}
+
 TCameraMovePixels TCameraMove::PaintPixels(bool withPath) {
   TCameraMovePixels pixels;
   if (!FData) return pixels;
@@ -151,10 +206,9 @@ TCameraMovePixels TCameraMove::PaintPixels(bool withPath) {
   const double zoom = FCanvas->ZoomX();
   if (!(zoom != 0) || !std::isfinite(zoom)) return pixels;
   pixels.Path = true;
-  const TPointF start{FData->StartPos.pxyz.x, FData->StartPos.pxyz.z};
-  if (IsFinitePoint(start)) {
-    pixels.HasStart = true;
-    pixels.Start = FCanvas->PointToPixel(start);
+  if (!FlightPathPixels(pixels)) {
+    const TPointF start{FData->StartPos.pxyz.x, FData->StartPos.pxyz.z};
+    if (IsFinitePoint(start)) pixels.PathPoints.assign({pixels.P, FCanvas->PointToPixel(start)});
   }
   const TPointF d =
       RotatePoint({float(CameraMoveDirectionPixels / zoom), 0.0f}, double(FRotateAngle) + FRotateAngleOffset);
@@ -173,7 +227,14 @@ void TCameraMove::DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixe
   const QColor color = ToQColor(PaintColor());
   const TPoint p = pixels.P;
   canvas.setBrush(Qt::NoBrush);
-  if (pixels.HasStart) DrawPatternLine(canvas, p, pixels.Start, color, Qt::DashLine, pixels.Box);
+  DrawPatternPolyline(canvas, pixels.PathPoints, color, Qt::DashLine, pixels.Box);
+  if (!pixels.Ticks.empty()) {
+    std::vector<QLine> ticks;
+    ticks.reserve(pixels.Ticks.size());
+    for (const auto& [a, b] : pixels.Ticks)
+      if (const auto s = ClipSegment(a, b, pixels.Box)) ticks.emplace_back(s->A.X, s->A.Y, s->B.X, s->B.Y);
+    DrawPixelLines(canvas, ticks.data(), int(ticks.size()), color);
+  }
   if (pixels.HasDirection) {
     DrawPatternLine(canvas, p, pixels.Direction, color, Qt::DotLine, pixels.Box);
     QLine cone[2];

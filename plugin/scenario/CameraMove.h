@@ -12,16 +12,23 @@
 #include "siteviews/PlaceMath.h"
 
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
 
 class TCameraMoveLook;
+class TFlight;
 
 // What one camera path item draws at a paint, in pixels of the frame.
 struct TCameraMovePixels {
   bool Path = false;  // the path, direction, cone and caption
   bool Mark = false;
   TPoint P;           // the end position
-  bool HasStart = false;
-  TPoint Start;
+  // The path back from P to where the move starts: P first. Two points for
+  // a straight path, the curve the camera flies for a smooth one.
+  std::vector<TPoint> PathPoints;
+  // A short line across the path at each whole second of the action.
+  std::vector<std::pair<TPoint, TPoint>> Ticks;
   bool HasDirection = false;
   TPoint Direction;
   TPoint Cone[2];
@@ -55,6 +62,11 @@ class TCameraMove : public TExtControlCanvasItem {
   // action, the index or anything of the action the item draws differs from
   // what the last call bound.
   void Bind(TCameraAction* action, int32_t index);
+  // The flight the path is drawn from, with the action's index in it (null:
+  // a straight path from the start, without ticks). Reports a change when
+  // the action moves otherwise in it than in the flight set before: its
+  // curve also follows its neighbours. Set at every refresh, drags included.
+  void SetFlight(std::shared_ptr<const TFlight> flight, int32_t index);
 
   TCameraAction* Data() const { return FData; }
   TPointF Position() const { return FPosition; }
@@ -105,6 +117,11 @@ class TCameraMove : public TExtControlCanvasItem {
   static TBoundAction BoundFieldsOf(const TCameraAction& action);
   static bool SameBoundFields(const TBoundAction& a, const TBoundAction& b);
   TBoundAction FBound;
+  std::shared_ptr<const TFlight> FFlight;
+  int32_t FFlightIndex = -1;
+  // The path from the flight into `pixels`: the curve of a smooth move, the
+  // ticks of every move that plays; false when the flight has none for it.
+  bool FlightPathPixels(TCameraMovePixels& pixels);
   // Writes `pose` into the action and tells the project, only when the
   // plan's part of the end pose really changed.
   // turned: the mark was turned rather than moved (the undo step's name).

@@ -2,6 +2,7 @@
 
 #include "canvas/HaloText.h"
 #include "scenario/CameraMove.h"
+#include "model/CameraActions.h"
 #include "scenario/CameraMoveMath.h"
 #include "siteviews/CameraMark.h"
 #include "siteviews/PlaceCamera.h"
@@ -60,16 +61,24 @@ void TCameraMoveCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>& live) {
   const size_t before = live.size();
   TPlaceCanvas::CollectLiveItems(live);
   // Each action starts where the one before it ends (the scenario chains
-  // them in list order): the path after a moved mark moves with it.
-  std::vector<int32_t> next;
+  // them in list order): the path after a moved mark moves with it. A
+  // smooth path bends by the slopes of its neighbours too: the one before a
+  // moved mark and the second after it change their curves with it.
+  std::vector<int32_t> moved;
   for (size_t i = before; i < live.size(); ++i)
-    if (const TCameraMove* move = AsCameraMove(live[i])) next.push_back(move->Index() + 1);
-  std::sort(next.begin(), next.end());
+    if (const TCameraMove* move = AsCameraMove(live[i])) moved.push_back(move->Index());
+  std::sort(moved.begin(), moved.end());
+  const auto movedAt = [&](int32_t index) { return std::binary_search(moved.begin(), moved.end(), index); };
   for (const auto& entry : Items())
-    if (TCameraMove* move = AsCameraMove(entry.get()))
-      if (move->Index() == 0 || (move->Data() && IsPlayingAction(move->Data())) ||
-          std::binary_search(next.begin(), next.end(), move->Index()))
+    if (TCameraMove* move = AsCameraMove(entry.get())) {
+      const int32_t index = move->Index();
+      const bool smooth = move->Data() && move->Data()->Motion == cmSmooth;
+      // The first path starts where the host's camera stands; a smooth
+      // second one bends by it.
+      const bool bent = smooth && (index == 1 || movedAt(index + 1) || movedAt(index - 2));
+      if (index == 0 || bent || movedAt(index - 1) || (move->Data() && IsPlayingAction(move->Data())))
         live.push_back(move);
+    }
 }
 
 bool TCameraMoveCanvas::SetPlayingActions(const std::vector<const TCameraAction*>& actions) {

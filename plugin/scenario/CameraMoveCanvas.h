@@ -25,8 +25,9 @@ class TCameraMoveCanvas : public TPlaceCanvas, public TCameraMoveLook {
   void PaintBeforeItems(QPainter& canvas) override;
   // The base's, the marks of the actions playing (their rings follow the
   // time line), the path of the first action, which starts where the host's
-  // camera stands, and the paths that start where a moved mark stands: the
-  // path of the action after it.
+  // camera stands, and the paths that start or bend where a moved mark
+  // stands: the path after it, and the smooth ones before it and second
+  // after it (and second of all, which bends by the host's camera).
   void CollectLiveItems(std::vector<TItemsCanvasItem*>& live) override;
 
   // Creates a camera path item on this canvas (the caller binds its action).

@@ -13,6 +13,12 @@ namespace {
 
 bool PixelInside(TPoint p, int w, int h) { return p.X >= 0 && p.Y >= 0 && p.X < w && p.Y < h; }
 
+// The length from A to B: whole pixels, whose squares a double holds exactly.
+double PixelDistance(double ax, double ay, double bx, double by) {
+  const double dx = bx - ax, dy = by - ay;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
 // Patterns of up to a million pixels: no line on an image is that long, and
 // the phase then sums exactly in 64 bits of 2^-32 pixel.
 constexpr double kLongest = 1 << 20;
@@ -20,7 +26,8 @@ constexpr double kUnits = 4294967296.0;
 
 }  // namespace
 
-void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern) {
+void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern,
+                            double phaseAtA) {
   const int w = target.width(), h = target.height();
   if (w <= 0 || h <= 0) return;
   const double onPixels = std::clamp(pattern.On, 0.0, kLongest);
@@ -35,12 +42,14 @@ void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, cons
   const int64_t dx = std::llabs(int64_t(end.X) - p.X), dy = -std::llabs(int64_t(end.Y) - p.Y);
   const int sx = p.X < end.X ? 1 : -1, sy = p.Y < end.Y ? 1 : -1;
   const int64_t steps = std::max(dx, -dy);
-  const double length = std::hypot(double(end.X) - p.X, double(end.Y) - p.Y);
+  const double length = PixelDistance(p.X, p.Y, end.X, end.Y);
   const int64_t step = std::llround((steps > 0 ? length / double(steps) : 0) * kUnits);
   const int64_t on = std::llround(onPixels * kUnits);
   const int64_t period = std::max<int64_t>(std::llround(periodPixels * kUnits), 1);
+  const double startPhase = std::isfinite(phaseAtA) ? std::fmod(std::fabs(phaseAtA), periodPixels) : 0.0;
   int64_t phase =
-      std::llround(std::fmod(std::hypot(double(p.X) - a.X, double(p.Y) - a.Y), periodPixels) * kUnits) % period;
+      std::llround(std::fmod(startPhase + PixelDistance(a.X, a.Y, p.X, p.Y), periodPixels) * kUnits) %
+      period;
   uchar* const bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   int64_t err = dx + dy;
@@ -72,4 +81,28 @@ void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color,
   if (!s) return;
   painter.setPen(QPen(color, 1, style));
   painter.drawLine(s->A.X, s->A.Y, s->B.X, s->B.Y);
+}
+
+void DrawPatternPolyline(QPainter& painter, const std::vector<TPoint>& points, const QColor& color,
+                         Qt::PenStyle style, const TRect& box) {
+  if (points.size() < 2) return;
+  const TLinePattern pattern = style == Qt::DotLine ? DotLinePattern : DashLinePattern;
+  const double period = pattern.On + pattern.Off;
+  const bool direct = CanDrawPixelsDirectly(painter);
+  QImage* image = direct ? static_cast<QImage*>(painter.device()) : nullptr;
+  const QRgb rgb = color.rgb() | 0xFF000000u;
+  double phase = 0;
+  for (size_t i = 0; i + 1 < points.size(); ++i) {
+    const TPoint a = points[i], b = points[i + 1];
+    if (direct) {
+      DrawPatternLineOnImage(*image, a, b, rgb, pattern, phase);
+    } else if (const auto s = ClipSegment(a, b, box)) {
+      QPen pen(color, 1, style);
+      // The painter's pattern starts where the clipped line does.
+      pen.setDashOffset(std::fmod(phase + PixelDistance(a.X, a.Y, s->A.X, s->A.Y), period));
+      painter.setPen(pen);
+      painter.drawLine(s->A.X, s->A.Y, s->B.X, s->B.Y);
+    }
+    phase = std::fmod(phase + PixelDistance(a.X, a.Y, b.X, b.Y), period);
+  }
 }

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <vector>
 
 // Pixels on, then pixels off, repeated along the line from its first end.
 struct TLinePattern {
@@ -23,12 +24,18 @@ constexpr TLinePattern DashLinePattern{4, 2};
 constexpr TLinePattern DotLinePattern{1, 2};
 
 // A one-pixel line from A to B, both ends included, in the pattern, clipped
-// to the image. Ends far outside the image cost nothing: the pattern's phase
-// at the edge is computed, not walked.
-void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern);
+// to the image, the pattern `phase` pixels on at A. Ends far outside the
+// image cost nothing: the pattern's phase at the edge is computed, not walked.
+void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, const TLinePattern& pattern,
+                            double phase = 0);
 
 // The same on a painter: straight into its image when it draws plainly onto a
 // 32-bit image, otherwise with
 // a pen of `style` over the part of the line within `box` (pixels).
 void DrawPatternLine(QPainter& painter, TPoint a, TPoint b, const QColor& color, Qt::PenStyle style,
                      const TRect& box);
+
+// Lines through `points` in order, the pattern running on from one to the
+// next as along one line, as DrawPatternLine draws each.
+void DrawPatternPolyline(QPainter& painter, const std::vector<TPoint>& points, const QColor& color,
+                         Qt::PenStyle style, const TRect& box);

@@ -1,6 +1,7 @@
 #include "scenario/CameraMoveView.h"
 
 #include "model/CameraActions.h"
+#include "model/Flight.h"
 #include "scenario/CameraMove.h"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ void TCameraMoveView::RebindActions() {
     ReleaseVanishedActions();
   else
     RefreshCameraMoves();
+  HandOutFlight();
   if (hinted && CameraMoveCanvas()->HintItem() == hinted && hinted->Data() != hintedAction)
     CameraMoveCanvas()->HideManualHint();
 }
@@ -71,4 +73,21 @@ void TCameraMoveView::RefreshCameraMoves() {
     const bool wanted = std::binary_search(selected.begin(), selected.end(), action, std::less<const TCameraAction*>());
     if (moves[i]->GetSelected() != wanted) moves[i]->SetSelected(wanted);
   }
+}
+
+void TCameraMoveView::HandOutFlight() {
+  if (!FActions) {
+    FFlight.reset();
+  } else if (!FFlight || !FFlight->Matches(*FActions)) {
+    FFlight = std::make_shared<const TFlight>(*FActions);
+  }
+  // An item draws from the flight only while it shows the action of its
+  // index there: during a drag the items are not bound anew.
+  const int count = FActions ? FActions->Count() : 0;
+  for (const auto& entry : CameraMoveCanvas()->Items())
+    if (TCameraMove* move = AsCameraMove(entry.get())) {
+      const int32_t index = move->Index();
+      const bool shown = move->Data() && index >= 0 && index < count && FActions->Items(index) == move->Data();
+      move->SetFlight(shown ? FFlight : nullptr, shown ? index : -1);
+    }
 }

@@ -6,7 +6,10 @@
 #include "scenario/CameraMoveCanvas.h"
 #include "siteviews/PlaceView.h"
 
+#include <memory>
+
 class TCameraActionList;
+class TFlight;
 
 class TCameraMoveView : public TPlaceView {
  public:
@@ -33,6 +36,10 @@ class TCameraMoveView : public TPlaceView {
  private:
   void RefreshCameraMoves();
   void ReleaseVanishedActions();
+  // Hands every item the flight of the scenario as it is now, derived anew
+  // only when the scenario no longer holds what the last one was derived from.
+  void HandOutFlight();
 
   TCameraActionList* FActions = nullptr;
+  std::shared_ptr<const TFlight> FFlight;
 };

@@ -142,3 +142,51 @@ TEST(FlightMatchesTest, TellsEveryChangeThatMovesTheFlight) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the plan draws of an action: its whole stretch, even where a later
+// action cuts its span short, and whether it moves as in another flight.
+TEST(FlightActionTest, AStretchIsTheWholeActionWhateverCutsItsSpan) {
+  const TCameraActionList list = Scenario({{1000, 4000, 10, cmSmooth}, {3000, 1000, 20}, {6000, 0, 30}});
+  const TFlight flight(list);
+  ASSERT_TRUE(flight.ActionStretch(0));
+  EXPECT_EQ(flight.ActionStretch(0)->Begin, 1000);
+  EXPECT_EQ(flight.ActionStretch(0)->End, 5000);
+  EXPECT_EQ(flight.SpanOf(0)->End, 3000);  // the second one takes over there
+  EXPECT_EQ(flight.ActionStretch(1)->End, 4000);
+  EXPECT_FALSE(flight.ActionStretch(2));  // no duration: it never plays
+  EXPECT_FALSE(flight.ActionStretch(-1));
+  EXPECT_FALSE(flight.ActionStretch(3));
+}
+
+TEST(FlightActionTest, AnActionMovesOtherwiseWhenItsOwnOrItsNeighboursKeysChange) {
+  // Three smooth keys in a chain, then a linear one after a gap.
+  const std::vector<TMoveSpec> base = {
+      {0, 1000, 10, cmSmooth}, {1000, 1000, 30, cmSmooth}, {2000, 1000, 35, cmSmooth}, {5000, 1000, 0}};
+  const TFlight flight(Scenario(base));
+  struct Case {
+    const char* change;
+    int changed;                     // the action whose end moves
+    std::vector<bool> sameAfter;     // per action
+  } cases[] = {
+      {"nothing", -1, {true, true, true, true}},
+      // The middle key: its own curve, the one before (its exit speed) and
+      // the one after (its start and entry speed); the linear one keeps its move.
+      {"middle", 1, {false, false, false, true}},
+      // The last smooth key: the one before it bends by it, the first not.
+      {"third", 2, {true, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TMoveSpec> moved = base;
+    if (c.changed >= 0) moved[size_t(c.changed)].EndX += 4;
+    const TFlight other(Scenario(moved));
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(flight.SameActionMove(i, other, i), c.sameAfter[size_t(i)]) << c.change << ", action " << i;
+  }
+  EXPECT_FALSE(flight.SameActionMove(0, flight, 1));
+  EXPECT_FALSE(flight.SameActionMove(4, flight, 4));
+  EXPECT_FALSE(flight.SameActionMove(-1, flight, 0));
+}
+
+}  // namespace

@@ -39,6 +39,8 @@ TEST_F(CameraMovePatternTest, ThePathIsDashedAndTheViewDirectionDotted) {
   // at pixel (50, 150), the second at (250, 150), both looking up the screen.
   actions.Add(MakeAction("first", 1000, {-30, 5, 0}, {-30, 5, 10}));
   actions.Add(MakeAction("second", 2000, {10, 5, 0}, {10, 5, 10}));
+  // A move of one second: no tick of a whole second crosses its path.
+  actions[1].Duration = 1000;
   RefreshScenario();
   Canvas()->Paint();
   const QPoint p = Pixel({10, 0});
