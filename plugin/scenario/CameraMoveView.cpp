@@ -3,9 +3,12 @@
 #include "model/CameraActions.h"
 #include "model/Flight.h"
 #include "scenario/CameraMove.h"
+#include "scenario/CameraStartMark.h"
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 TCameraMoveView::TCameraMoveView(QWidget* owner) : TPlaceView(owner) {}
@@ -30,6 +33,7 @@ void TCameraMoveView::RebindActions() {
   else
     RefreshCameraMoves();
   HandOutFlight();
+  ShowStartPose();
   if (hinted && CameraMoveCanvas()->HintItem() == hinted && hinted->Data() != hintedAction)
     CameraMoveCanvas()->HideManualHint();
 }
@@ -90,4 +94,14 @@ void TCameraMoveView::HandOutFlight() {
       const bool shown = move->Data() && index >= 0 && index < count && FActions->Items(index) == move->Data();
       move->SetFlight(shown ? FFlight : nullptr, shown ? index : -1);
     }
+}
+
+void TCameraMoveView::ShowStartPose() {
+  const std::optional<TCameraPos> pose = FActions ? FActions->StartPose : std::nullopt;
+  if (!pose) {
+    if (FStartMark) CameraMoveCanvas()->DeleteItem(std::exchange(FStartMark, nullptr));
+    return;
+  }
+  if (!FStartMark) FStartMark = CameraMoveCanvas()->CreateItem<TCameraStartMark>();
+  FStartMark->SetPose(pose);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 
 class TCameraActionList;
+class TCameraStartMark;
 class TFlight;
 
 class TCameraMoveView : public TPlaceView {
@@ -19,7 +20,8 @@ class TCameraMoveView : public TPlaceView {
   // The camera path canvas.
   TExtControlCanvasClass GetCanvasClass() override;
   // Binds one item to each action (while items are being dragged, only
-  // unbinds items whose action is gone), then the place view's refresh, which paints.
+  // unbinds items whose action is gone) and shows the start pose, then the
+  // place view's refresh, which paints.
   void Refresh() override;
 
   // Binds the items to the scenario as it is now, without reading the host
@@ -31,6 +33,9 @@ class TCameraMoveView : public TPlaceView {
   void SetActions(TCameraActionList* actions) { FActions = actions; }
   TCameraActionList* Actions() const { return FActions; }
 
+  // The mark of the start pose, or null while the scenario has none.
+  TCameraStartMark* StartMark() const { return FStartMark; }
+
   TCameraMoveCanvas* CameraMoveCanvas() const { return static_cast<TCameraMoveCanvas*>(FCanvas); }
 
  private:
@@ -39,7 +44,10 @@ class TCameraMoveView : public TPlaceView {
   // Hands every item the flight of the scenario as it is now, derived anew
   // only when the scenario no longer holds what the last one was derived from.
   void HandOutFlight();
+  // The mark "0" of the scenario's start pose: there while it has one.
+  void ShowStartPose();
 
   TCameraActionList* FActions = nullptr;
   std::shared_ptr<const TFlight> FFlight;
+  TCameraStartMark* FStartMark = nullptr;
 };

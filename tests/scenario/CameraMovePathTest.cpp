@@ -7,6 +7,8 @@
 #include "CameraMoveTestSupport.h"
 
 #include "../model/SmoothReference.h"
+#include "scenario/CameraMoveMath.h"
+#include "scenario/CameraStartMark.h"
 
 #include <gtest/gtest.h>
 
@@ -232,6 +234,62 @@ TEST_F(CameraMovePathTest, CurvesThatBendByAMovedMarkAreDrawnAnew) {
   Canvas()->Paint();
   actions[5].Params.asSetPos.pxyz.x += 6;
   RefreshScenario();
+  EXPECT_EQ(wrong, "");
+}
+
+}  // namespace
+
+namespace {
+
+using camera_move_test::CameraMoveHostFixture;
+using camera_move_test::MakeAction;
+
+struct CameraStartMarkTest : ::testing::Test, CameraMoveHostFixture {};
+
+// The start pose, while the scenario has one, is a camera mark numbered 0
+// where the first path begins.
+TEST_F(CameraStartMarkTest, TheStartPoseIsAMarkNumberedZeroWhereTheFirstPathBegins) {
+  actions.Add(MakeAction("first", 1000, {20, 5, 0}, {20, 5, 10}));
+  RefreshScenario();
+  std::string step = "none", wrong;
+  Canvas()->SetOnPaintCanvasAfter([&](TItemsCanvas*) {
+    if (wrong.empty() && Canvas()->RenderWholeImage() != Canvas()->Image()) wrong = step;
+  });
+  Canvas()->Paint();
+  const QImage without = Canvas()->Image().copy();
+  const QColor color = ToQColor(CameraMoveColor(false, Canvas()->Color()));
+
+  step = "set";
+  actions.StartPose = TCameraPos{{-20, 5, 0}, {-20, 5, -10}};
+  actions.ChainStartPoses(*actions.StartPose);
+  view->Refresh();
+  const QPoint p = Pixel({-20, 0});
+  ASSERT_NE(view->StartMark(), nullptr);
+  // The body of the mark, left of its point, in the marks' colour.
+  for (const QPoint d : {QPoint(-6, 0), QPoint(-4, -2), QPoint(0, 2), QPoint(5, 0)})
+    EXPECT_EQ(PixelAt(p + d), color) << d.x() << "," << d.y();
+  // Its caption below it: pixels there that the plan without it has not.
+  int caption = 0;
+  for (int y = p.y() + 3; y < p.y() + 16; ++y)
+    for (int x = p.x() - 6; x <= p.x() + 6; ++x) caption += Canvas()->Image().pixel(x, y) != without.pixel(x, y);
+  EXPECT_GT(caption, 6);
+  // The first path comes from it: dashes along the row between the two.
+  int dashes = 0;
+  for (int x = p.x() + 12; x < Pixel({20, 0}).x() - 12; ++x) dashes += PixelAt({x, p.y()}) == color;
+  EXPECT_GT(dashes, 80);
+
+  step = "moved";
+  actions.StartPose = TCameraPos{{-10, 5, 12}, {0, 5, 12}};
+  actions.ChainStartPoses(*actions.StartPose);
+  view->Refresh();
+  EXPECT_NE(PixelAt(p + QPoint(-6, 0)), color);
+  EXPECT_EQ(PixelAt(Pixel({-10, 12}) + QPoint(-6, 0)), color);
+
+  step = "cleared";
+  actions.StartPose.reset();
+  RefreshScenario();
+  EXPECT_EQ(view->StartMark(), nullptr);
+  EXPECT_NE(PixelAt(Pixel({-10, 12}) + QPoint(-6, 0)), color);
   EXPECT_EQ(wrong, "");
 }
 
