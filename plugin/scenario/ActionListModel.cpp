@@ -8,6 +8,7 @@
 
 #include "model/Overlaps.h"
 #include "model/ShowLength.h"
+#include "scenario/ProfileMarkTexts.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 
@@ -55,6 +56,13 @@ void TActionListModel::SetShowLength(int32_t ms) {
   if (ms == FShowLength) return;
   FShowLength = ms;
   if (FRows > 0) emit dataChanged(index(0, 0), index(FRows - 1, kColumns - 1), {Qt::ForegroundRole, Qt::ToolTipRole});
+}
+
+void TActionListModel::SetMarks(const std::vector<TProfileMark>& marks, double speedLimit) {
+  if (marks == FMarks && speedLimit == FMarksLimit) return;
+  FMarks = marks;
+  FMarksLimit = speedLimit;
+  if (FRows > 0) emit dataChanged(index(0, 0), index(FRows - 1, kColumns - 1), {Qt::ToolTipRole});
 }
 
 bool TActionListModel::IsPastShowRow(int row) const {
@@ -105,6 +113,8 @@ QVariant TActionListModel::data(const QModelIndex& index, int role) const {
                                                    QString::fromUtf8("Начинается, пока ещё идёт действие «%1»"))
                                      .arg(FActions[other].Caption);
     }
+    for (const TProfileMark& mark : FMarks)
+      if (mark.Action == index.row()) tip += QLatin1Char('\n') + ProfileMarkText(mark, FMarksLimit, FTimeFormat);
     return tip;
   }
   switch (index.column()) {

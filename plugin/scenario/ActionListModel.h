@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/CameraActions.h"
+#include "model/FlightProfile.h"
 
 class TActionListModel : public QAbstractTableModel {
  public:
@@ -33,6 +34,9 @@ class TActionListModel : public QAbstractTableModel {
   // The row of the action that still plays when this row's action starts, or
   // -1: such a row shows a warning sign, and its tooltip names the other.
   int OverlappingRow(int row) const;
+  // What the flight profile marks (list indices are rows), found for the
+  // given speed limit: each row's tooltip lists its own.
+  void SetMarks(const std::vector<TProfileMark>& marks, double speedLimit);
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -48,5 +52,7 @@ class TActionListModel : public QAbstractTableModel {
   bool FChanging = false;
   std::vector<const TCameraAction*> FPlaying;
   int32_t FShowLength = 0;
+  std::vector<TProfileMark> FMarks;
+  double FMarksLimit = 0;
   QStringList FHeaders;
 };

@@ -104,9 +104,7 @@ QString CameraMoveHint(int32_t index, const QString& caption) {
          LimitedText(caption, CameraMoveHintMaxChars);
 }
 
-namespace {
-
-QString HeightText(double metres) {
+QString MetresText(double metres) {
   if (!std::isfinite(metres)) return QStringLiteral("?");
   // -0.04 would read "-0.0".
   const double shown = std::nearbyint(metres * 10) / 10;
@@ -115,12 +113,10 @@ QString HeightText(double metres) {
   return text;
 }
 
-}  // namespace
-
 QString CameraMoveHeightsHint(double cameraHeight, double targetHeight) {
   TLangManager& lang = LangManager();
   return lang.ConstantText(QStringLiteral("HINT_HEIGHTS"), QString::fromUtf8("Высота: камера %1 м, цель %2 м"))
-      .arg(HeightText(cameraHeight), HeightText(targetHeight));
+      .arg(MetresText(cameraHeight), MetresText(targetHeight));
 }
 
 std::optional<TPixelSegment> ClipSegment(TPoint a, TPoint b, const TRect& box) {

@@ -70,6 +70,9 @@ QString CameraMoveHint(int32_t index, const QString& caption);
 // the point it looks at, metres with one decimal in the user's separator:
 // "Высота: камера 12,5 м, цель 0,0 м". Values that are no number read "?".
 QString CameraMoveHeightsHint(double cameraHeight, double targetHeight);
+// Metres (or metres a second) with one decimal in the user's separator, as
+// the hint and the list show heights: "12,5", "0,0"; no number reads "?".
+QString MetresText(double metres);
 
 // How far a camera mark reaches around its point, in pixels.
 constexpr int32_t CameraMarkReachPixels = 8;

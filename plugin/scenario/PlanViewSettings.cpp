@@ -20,6 +20,19 @@ int32_t ReadShare(const TIniFile& file, int32_t fallback) {
   return ok && value >= PlanListShareMin && value <= PlanListShareMax ? value : fallback;
 }
 
+int32_t ReadProfileHeight(const TIniFile& file, int32_t fallback) {
+  bool ok = false;
+  const int32_t value = file.ReadString(kSection, QStringLiteral("ProfileHeight"), QString()).toInt(&ok);
+  return ok && value >= ProfileHeightMin && value <= ProfileHeightMax ? value : fallback;
+}
+
+double ReadSpeedLimit(const TIniFile& file, double fallback) {
+  bool ok = false;
+  // Written with a point whatever the user's locale.
+  const double value = file.ReadString(kSection, QStringLiteral("SpeedLimit"), QString()).toDouble(&ok);
+  return ok && value >= SpeedLimitMin && value <= SpeedLimitMax ? value : fallback;
+}
+
 }  // namespace
 
 TPlanViewSettings ReadPlanViewSettings(const TIniFile& file) {
@@ -32,6 +45,9 @@ TPlanViewSettings ReadPlanViewSettings(const TIniFile& file) {
   s.CaptionsAlways = ReadSwitch(file, "CaptionsAlways", defaults.CaptionsAlways);
   s.Path3D = ReadSwitch(file, "Path3D", defaults.Path3D);
   s.ListShare = ReadShare(file, defaults.ListShare);
+  s.Profile = ReadSwitch(file, "Profile", defaults.Profile);
+  s.ProfileHeight = ReadProfileHeight(file, defaults.ProfileHeight);
+  s.SpeedLimit = ReadSpeedLimit(file, defaults.SpeedLimit);
   return s;
 }
 
@@ -44,8 +60,11 @@ bool WritePlanViewSettings(TIniFile& file, const TPlanViewSettings& s) {
       {QStringLiteral("AnglesAlways"), flag(s.AnglesAlways)},
       {QStringLiteral("CaptionsAlways"), flag(s.CaptionsAlways)},
       {QStringLiteral("Path3D"), flag(s.Path3D)},
+      {QStringLiteral("Profile"), flag(s.Profile)},
+      {QStringLiteral("SpeedLimit"), QString::number(s.SpeedLimit)},
   };
   if (s.ListShare != 0) entries.emplace_back(QStringLiteral("ListShare"), QString::number(s.ListShare));
+  if (s.ProfileHeight != 0) entries.emplace_back(QStringLiteral("ProfileHeight"), QString::number(s.ProfileHeight));
   // One replacement of the file for all of them.
   return file.WriteSectionValues(kSection, entries);
 }

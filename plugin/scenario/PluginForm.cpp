@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QStatusTipEvent>
@@ -38,6 +39,7 @@
 #include "scenario/CameraActionForms.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"
+#include "scenario/FlightProfileView.h"
 #include "model/CameraPlayback.h"
 #include "model/Flight.h"
 #include "scenario/CameraMoveCanvas.h"
@@ -90,6 +92,11 @@ constexpr int kAxisPanelRight = 25;
 constexpr int kAxisPanelMinPlan = 200;
 constexpr int kListMinWidth = 120;
 constexpr int kPlanMinWidth = 120;
+constexpr int kPlanMinHeight = 120;
+constexpr int kProfileHeight = 140;  // until the user moves the splitter
+// A host that does not tell the show's length: the profile spans the
+// scenario, and at least this.
+constexpr int32_t kProfileLeastLength = 60000;
 
 // The active style's grid colour, the plan's background.
 TColor StyleGridColor() { return ColorToRGB(VisualStyles().StyleColor(QString::fromLatin1(scGrid))); }
@@ -149,6 +156,7 @@ void TPluginForm::ApplyStyleLook() {
   // The plan's background and marks, and the list's marks, in the new colours now.
   Reinitialize();
   FList->viewport()->update();
+  FProfile->update();
 }
 
 void TPluginForm::changeEvent(QEvent* event) {
@@ -190,6 +198,8 @@ void TPluginForm::CreateActions() {
   FAction7 = MakeAction(this, "Action7", "Всегда показывать названия объектов", true, true);
   FAction8 = MakeAction(this, "Action8", "Показывать названия только у выделенных объектов ", true, false);
   FAction20 = MakeAction(this, "Action20", "Путь камеры в 3D", true, true);
+  FAction25 = MakeAction(this, "Action25", "Профиль полёта", true, true);
+  FAction26 = MakeAction(this, "Action26", "Предел скорости…", false, false);
   auto* angles = new QActionGroup(this);
   angles->addAction(FAction5);
   angles->addAction(FAction6);
@@ -208,6 +218,7 @@ void TPluginForm::CreateActions() {
   connect(FAction15, &QAction::triggered, this, [this] { ExecuteNextAction(); });
   connect(FAction16, &QAction::triggered, this, [this] { ExecuteSetStartPose(); });
   connect(FAction17, &QAction::triggered, this, [this] { ExecuteClearStartPose(); });
+  connect(FAction26, &QAction::triggered, this, [this] { ExecuteSpeedLimit(); });
 }
 
 void TPluginForm::CreateLayout() {
@@ -254,6 +265,9 @@ void TPluginForm::CreateLayout() {
   FPopupMenu1->addAction(FAction8);
   FPopupMenu1->addSeparator();
   FPopupMenu1->addAction(FAction20);
+  FPopupMenu1->addSeparator();
+  FPopupMenu1->addAction(FAction25);
+  FPopupMenu1->addAction(FAction26);
   QFrame* panel3 = MakePanel(panel2, "Panel3");
   panel3->setFixedWidth(57);
   auto* viewBox = new QHBoxLayout(panel3);
@@ -329,7 +343,22 @@ void TPluginForm::CreateLayout() {
   FImagePanel->setFrameShape(QFrame::StyledPanel);
   FImagePanel->setFrameShadow(QFrame::Sunken);
   FImagePanel->setMinimumWidth(kPlanMinWidth);
-  body->addWidget(FImagePanel);
+  FImagePanel->setMinimumHeight(kPlanMinHeight);
+  // The plan above, the flight profile below it; the plan takes what the
+  // window gains or loses.
+  FPlanSplitter = new QSplitter(Qt::Vertical, this);
+  FPlanSplitter->setObjectName(QStringLiteral("Splitter2"));
+  FPlanSplitter->setChildrenCollapsible(false);
+  FPlanSplitter->addWidget(FImagePanel);
+  FProfile = new TFlightProfileView(FPlanSplitter);
+  FPlanSplitter->addWidget(FProfile);
+  FPlanSplitter->setStretchFactor(0, 1);
+  FPlanSplitter->setStretchFactor(1, 0);
+  FPlanSplitter->setSizes({kInitialHeight - kProfileHeight, kProfileHeight});
+  FProfile->SetOnTimeChosen([](int32_t time) {
+    if (ComPtr<IEventManager> events = HostEventManager()) events->Send(evSetEditorTime, &time);
+  });
+  body->addWidget(FPlanSplitter);
   // Both follow the window, two fifths to the list: its descriptions stay
   // readable in a wide window without starving the plan in a narrow one.
   body->setStretchFactor(0, 2);
@@ -376,6 +405,8 @@ void TPluginForm::RefreshData() {
   const int32_t showLength = TellContentEnd(ScenarioEnd(FActions));
   if (windowless) return;
   FListModel->SetShowLength(showLength);
+  FProfile->SetScenario(FActions, ProfileLength(showLength));
+  ShowProfileMarks();
   if (!unchanged) {
     FListModel->Reset(timeFormat);
     std::erase_if(selected, [this](const TCameraAction* a) { return FActions.IndexOf(a) < 0; });
@@ -388,6 +419,12 @@ void TPluginForm::RefreshData() {
   // stand for actions this refresh no longer has.
   ShowPlayingActions(false);
 }
+
+int32_t TPluginForm::ProfileLength(int32_t showLength) const {
+  return showLength > 0 ? showLength : std::max(kProfileLeastLength, ScenarioEnd(FActions));
+}
+
+void TPluginForm::ShowProfileMarks() { FListModel->SetMarks(FProfile->Marks(), FProfile->SpeedLimit()); }
 
 bool TPluginForm::ListShowsActions(uint8_t timeFormat) const {
   if (!FListRowsKnown || timeFormat != FListTimeFormat || FListModel->rowCount() != FActions.Count() ||
@@ -560,6 +597,7 @@ void TPluginForm::ConnectViewCommands() {
     RefreshPlaceView();
   });
   connect(FAction20, &QAction::triggered, this, [this] { SendPreviewPath(); });
+  connect(FAction25, &QAction::toggled, FProfile, &QWidget::setVisible);
   for (QAction* angles : {FAction5, FAction6})
     connect(angles, &QAction::triggered, this, [this] {
       PlaceAnglesAlways = FAction5->isChecked();
@@ -583,6 +621,9 @@ TPlanViewSettings TPluginForm::ViewSettings() const {
   s.CaptionsAlways = FAction7->isChecked();
   s.Path3D = FAction20->isChecked();
   s.ListShare = FListShare;
+  s.Profile = FAction25->isChecked();
+  s.ProfileHeight = FProfileHeight;
+  s.SpeedLimit = FProfile->SpeedLimit();
   return s;
 }
 
@@ -601,7 +642,7 @@ void TPluginForm::RestoreViewSettings() {
   FSaveSettingsTimer->setSingleShot(true);
   FSaveSettingsTimer->setInterval(500);
   connect(FSaveSettingsTimer, &QTimer::timeout, this, [this] { SaveViewSettings(); });
-  for (QAction* option : {FAction1, FAction2, FAction3, FAction5, FAction6, FAction7, FAction8, FAction20})
+  for (QAction* option : {FAction1, FAction2, FAction3, FAction5, FAction6, FAction7, FAction8, FAction20, FAction25})
     connect(option, &QAction::triggered, this, [this] { SaveViewSettings(); });
   connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
     const QList<int> sizes = FSplitter->sizes();
@@ -611,6 +652,11 @@ void TPluginForm::RestoreViewSettings() {
     FSaveSettingsTimer->start();
   });
   FSplitter->installEventFilter(this);
+  connect(FPlanSplitter, &QSplitter::splitterMoved, this, [this] {
+    FProfileHeight = std::clamp<int32_t>(FPlanSplitter->sizes().value(1), ProfileHeightMin, ProfileHeightMax);
+    FSaveSettingsTimer->start();
+  });
+  FPlanSplitter->installEventFilter(this);
   const QString file = IsHostWindowless() ? QString() : HostSettingsFile();
   if (!file.isEmpty()) ApplyViewSettings(ReadPlanViewSettings(TIniFile(file)));
 }
@@ -630,6 +676,32 @@ void TPluginForm::ApplyViewSettings(const TPlanViewSettings& s) {
   PlaceCaptionsAlways = s.CaptionsAlways;
   PlaceCaptionsSelected = !s.CaptionsAlways;
   FListShare = s.ListShare;
+  FAction25->setChecked(s.Profile);
+  FProfile->setVisible(s.Profile);
+  FProfile->SetSpeedLimit(s.SpeedLimit);
+  FProfileHeight = s.ProfileHeight;
+  ApplyProfileHeight();
+}
+
+void TPluginForm::ApplyProfileHeight() {
+  if (FProfileHeight == 0) return;
+  const QList<int> sizes = FPlanSplitter->sizes();
+  const int total = std::max(sizes.value(0) + sizes.value(1), kInitialHeight);
+  const int profile = std::min(FProfileHeight, std::max(1, total - kPlanMinHeight));
+  if (sizes.value(1) != profile) FPlanSplitter->setSizes({total - profile, profile});
+}
+
+void TPluginForm::ExecuteSpeedLimit() {
+  TLangManager& lang = LangManager();
+  bool ok = false;
+  const double limit = QInputDialog::getDouble(
+      this, lang.ConstantText(QStringLiteral("SPEED_LIMIT_CAPTION"), Ru("Предел скорости")),
+      lang.ConstantText(QStringLiteral("SPEED_LIMIT_LABEL"), Ru("Отмечать скорость камеры выше, м/с:")),
+      FProfile->SpeedLimit(), SpeedLimitMin, SpeedLimitMax, 1, &ok);
+  if (!ok) return;
+  FProfile->SetSpeedLimit(limit);
+  ShowProfileMarks();
+  SaveViewSettings();
 }
 
 void TPluginForm::ApplyListShare() {
@@ -822,6 +894,7 @@ void TPluginForm::CheckActions() {
     FPlayback.Step(FActions, *editor, *events);
     FShownPoseKey = PlayingKey(FActions, editor->GetCurrentTime());
   }
+  if (editor && !IsHostWindowless()) FProfile->SetTime(editor->GetCurrentTime());
   editor = nullptr;
   events = nullptr;
   ShowPlayingActions(true);
@@ -880,6 +953,8 @@ bool TPluginForm::eventFilter(QObject* watched, QEvent* event) {
   // (set after the splitter's own resize).
   if (watched == FSplitter && (event->type() == QEvent::Show || event->type() == QEvent::Resize) && FListShare != 0)
     QMetaObject::invokeMethod(this, [this] { ApplyListShare(); }, Qt::QueuedConnection);
+  if (watched == FPlanSplitter && event->type() == QEvent::Show && FProfileHeight != 0)
+    QMetaObject::invokeMethod(this, [this] { ApplyProfileHeight(); }, Qt::QueuedConnection);
   if (watched != FList || (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride))
     return QWidget::eventFilter(watched, event);
   const auto* key = static_cast<QKeyEvent*>(event);

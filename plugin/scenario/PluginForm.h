@@ -28,6 +28,7 @@ class QToolButton;
 class QTreeView;
 class TActionListModel;
 class TCameraMoveView;
+class TFlightProfileView;
 class TLanguageController;
 class TPaintBox;
 class QTimer;
@@ -122,6 +123,13 @@ class TPluginForm : public QWidget {
   // "Воспроизвести действие": the host plays the selected action from a
   // second before it to its end (tool bar, list menu, Shift+Enter).
   QAction* Action18() const { return FAction18; }
+  // "Профиль полёта" of the view menu: the flight profile below the plan;
+  // "Предел скорости…": the speed above which the profile and the list warn.
+  QAction* Action25() const { return FAction25; }
+  QAction* Action26() const { return FAction26; }
+  TFlightProfileView* Profile() const { return FProfile; }
+  // Between the plan and the profile.
+  QSplitter* PlanSplitter() const { return FPlanSplitter; }
 
   // Command bodies, reachable for the tool bar, the menus and tests.
   void ExecuteAddAction();
@@ -133,6 +141,8 @@ class TPluginForm : public QWidget {
   void ExecuteSetStartPose();
   void ExecuteClearStartPose();
   void ExecutePlayAction();
+  // Asks for the speed limit; OK keeps it and marks anew.
+  void ExecuteSpeedLimit();
   // The view menu below Button1, then the keyboard to the zoom bar.
   void ExecuteViewMenu();
   // Frames the site, every camera mark and every product shown on the plan.
@@ -168,6 +178,13 @@ class TPluginForm : public QWidget {
   void ApplyViewSettings(const TPlanViewSettings& settings);
   // Gives the list its share of the splitter.
   void ApplyListShare();
+  // Gives the profile the height the user left it at.
+  void ApplyProfileHeight();
+  // The time the profile spans: the host's show, or the scenario and at
+  // least a minute from a host that does not tell it.
+  int32_t ProfileLength(int32_t showLength) const;
+  // The profile's marks to the list's tooltips.
+  void ShowProfileMarks();
   // The plan keeps the keyboard on its zoom bar.
   void FocusZoomBar();
   void PlanMouseDown();
@@ -273,4 +290,10 @@ class TPluginForm : public QWidget {
   QAction* FAction20 = nullptr;  // the camera path in the host's 3D preview
   TPreviewPathPublisher FPreviewPath;
   QAction* FAction18 = nullptr;
+  QAction* FAction25 = nullptr;  // the flight profile shown
+  QAction* FAction26 = nullptr;  // the speed limit
+  QSplitter* FPlanSplitter = nullptr;
+  TFlightProfileView* FProfile = nullptr;
+  // The profile's height as the user left it; 0 until then.
+  int32_t FProfileHeight = 0;
 };

@@ -27,6 +27,7 @@
 #include "scenario/ActionListModel.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"
+#include "scenario/FlightProfileView.h"
 #include "scenario/PaintBox.h"
 #include "siteviews/PlaceCamera.h"
 #include "siteviews/PlaceItem.h"
@@ -98,6 +99,9 @@ class PlanNavigationTest : public HostedFormTest {
 };
 
 TEST_F(PlanNavigationTest, FitAllFramesEveryMarkAndProductOfAShowAlsoOnATurnedPlan) {
+  // The plan alone, as tall as the window: "well filled" below means the same.
+  form->Action25()->setChecked(false);
+  QApplication::processEvents();
   for (unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     form->Actions().Clear();
@@ -179,7 +183,10 @@ TEST_F(PlanNavigationTest, ASplitterSharesTheWidthAndTheAxisBoxHidesOnASmallPlan
   ASSERT_NE(splitter, nullptr);
   ASSERT_EQ(splitter->count(), 2);
   EXPECT_EQ(splitter->widget(0)->findChild<QTreeView*>(QStringLiteral("List")), form->List());
-  EXPECT_EQ(splitter->widget(1), form->ImagePanel());
+  // The plan beside the list, above the flight profile.
+  ASSERT_EQ(splitter->widget(1), form->PlanSplitter());
+  EXPECT_EQ(form->PlanSplitter()->widget(0), form->ImagePanel());
+  EXPECT_EQ(form->PlanSplitter()->widget(1), form->Profile());
   // Moved by the user: the list takes the width, its description column with it.
   const int description = form->List()->columnWidth(2);
   splitter->setSizes({500, 400});
@@ -407,6 +414,12 @@ TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
       {"ListShare", "500", true},   {"ListShare", "49", false},    {"ListShare", "951", false},
       {"ListShare", "4e2", false},  {"ListShare", "950", true},    {"ListShare", "-1", false},
       {"Path3D", "0", true},        {"Path3D", "off", false},
+      {"Profile", "0", true},       {"Profile", "yes", false},
+      {"ProfileHeight", "200", true}, {"ProfileHeight", "39", false}, {"ProfileHeight", "4001", false},
+      {"ProfileHeight", "40", true},  {"ProfileHeight", "2e2", false},
+      {"SpeedLimit", "35.5", true},   {"SpeedLimit", "0", false},     {"SpeedLimit", "-50", false},
+      {"SpeedLimit", "nan", false},   {"SpeedLimit", "inf", false},   {"SpeedLimit", "35,5", false},
+      {"SpeedLimit", "10001", false}, {"SpeedLimit", "0.1", true},
   };
   for (const Case& c : cases) {
     // As a person edits the file: " 1" stands in it with its blank.
@@ -427,6 +440,13 @@ TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
   ASSERT_TRUE(WritePlanViewSettings(ini, mine));
   EXPECT_EQ(ReadPlanViewSettings(ini), mine);
   EXPECT_EQ(ini.ReadString("Skylance", "Style", ""), "dark.qss");
+  // The profile's entries.
+  TPlanViewSettings profile = mine;
+  profile.Profile = false;
+  profile.ProfileHeight = 180;
+  profile.SpeedLimit = 27.25;
+  ASSERT_TRUE(WritePlanViewSettings(ini, profile));
+  EXPECT_EQ(ReadPlanViewSettings(ini), profile);
 }
 
 }  // namespace

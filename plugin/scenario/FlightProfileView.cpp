@@ -1,0 +1,252 @@
+#include "scenario/FlightProfileView.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "canvas/ItemsCanvas.h"
+#include "utils/LangManager.h"
+#include "utils/VisualStyles.h"
+
+namespace {
+
+constexpr int kMarginLeft = 6;
+constexpr int kMarginRight = 6;
+constexpr int kMarginTop = 16;  // the bands' numbers
+constexpr int kMarginBottom = 4;
+constexpr int kMarkSize = 5;    // half the width of a mark's triangle
+
+QColor Mixed(const QColor& a, const QColor& b, double share) {
+  return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * share),
+                          float(a.greenF() + (b.greenF() - a.greenF()) * share),
+                          float(a.blueF() + (b.blueF() - a.blueF()) * share));
+}
+
+int32_t ClampedToShow(int64_t t, int32_t length) { return int32_t(std::clamp<int64_t>(t, 0, length)); }
+
+QString ScaleText(double top) { return QString::number(top, 'f', top < 10 ? 1 : 0); }
+
+}  // namespace
+
+TFlightProfileView::TFlightProfileView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("FlightProfile"));
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setMinimumHeight(60);
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TFlightProfileView::SetScenario(const TCameraActionList& actions, int32_t length) {
+  length = std::max<int32_t>(1000, length);
+  const bool flightChanged = !FFlight.Matches(actions);
+  if (flightChanged) {
+    FFlight = TFlight(actions);
+    ++FFlightRevision;
+  }
+  if (flightChanged || FMarksLimit != FSpeedLimit) {
+    FMarks = FlightMarks(FFlight, FSpeedLimit);
+    FMarksLimit = FSpeedLimit;
+  }
+  if (!flightChanged && length == FLength) return;
+  FLength = length;
+  update();
+}
+
+void TFlightProfileView::SetTime(int32_t ms) {
+  if (ms == FTime) return;
+  const int before = ColumnOfTime(FTime), after = ColumnOfTime(ms);
+  FTime = ms;
+  update(QRect(std::min(before, after) - 2, 0, std::abs(after - before) + 5, height()));
+}
+
+void TFlightProfileView::SetSpeedLimit(double metresPerSecond) {
+  if (!(metresPerSecond >= SpeedLimitMin && metresPerSecond <= SpeedLimitMax) || metresPerSecond == FSpeedLimit)
+    return;
+  FSpeedLimit = metresPerSecond;
+  FMarks = FlightMarks(FFlight, FSpeedLimit);
+  FMarksLimit = FSpeedLimit;
+  update();
+}
+
+QRect TFlightProfileView::PlotRect() const {
+  return QRect(kMarginLeft, kMarginTop, std::max(2, width() - kMarginLeft - kMarginRight),
+               std::max(2, height() - kMarginTop - kMarginBottom));
+}
+
+int TFlightProfileView::ColumnOfTime(int32_t ms) const {
+  const QRect plot = PlotRect();
+  return plot.left() + ProfileTimeColumn(ms, plot.width(), FLength);
+}
+
+int32_t TFlightProfileView::TimeOfColumn(int x) const {
+  const QRect plot = PlotRect();
+  return ProfileColumnTime(x - plot.left(), plot.width(), FLength);
+}
+
+QColor TFlightProfileView::Background() const {
+  // The plan's background: the style's grid colour.
+  return ToQColor(ColorToRGB(VisualStyles().StyleColor(QString::fromLatin1(scGrid))));
+}
+
+QColor TFlightProfileView::TextColor() const {
+  return Background().lightness() < 128 ? QColor(216, 221, 227) : QColor(40, 44, 48);
+}
+
+QColor TFlightProfileView::TimeLineColor() const {
+  return Background().lightness() < 128 ? QColor(255, 255, 255) : QColor(0, 0, 0);
+}
+
+TFlightProfileView::TPictureKey TFlightProfileView::CurrentKey() const {
+  return {FFlightRevision, FLength,         FMarksLimit, size(), devicePixelRatioF(),
+          ColorToRGB(VisualStyles().StyleColor(QString::fromLatin1(scGrid))), TextColor(), font().key()};
+}
+
+void TFlightProfileView::DrawPicture() {
+  const QRect plot = PlotRect();
+  FSamples = SampleFlightProfile(FFlight, FLength, plot.width());
+  FScale = ProfileScaleOf(FSamples);
+  const qreal ratio = devicePixelRatioF();
+  FPicture = QImage(size() * ratio, QImage::Format_RGB32);
+  FPicture.setDevicePixelRatio(ratio);
+  FPicture.fill(Background());
+  QPainter p(&FPicture);
+  p.setFont(font());
+  DrawBands(p, plot);
+  DrawGuides(p, plot);
+  DrawCurves(p, plot);
+  DrawMarks(p, plot);
+  DrawLegend(p, plot);
+}
+
+void TFlightProfileView::DrawBands(QPainter& p, const QRect& plot) const {
+  const QColor base = Background(), text = TextColor();
+  const QColor shades[2] = {Mixed(base, text, 0.08), Mixed(base, text, 0.15)};
+  const QFontMetrics metrics(font());
+  p.setPen(Mixed(base, text, 0.7));
+  int shade = 0;
+  int labelsEnd = -1000;  // numbers do not overlap: a band too close to the last one goes without
+  for (const TFlightSpan& span : FFlight.Spans()) {
+    if (span.End <= 0 || span.Begin >= FLength) continue;
+    const int x0 = ColumnOfTime(ClampedToShow(span.Begin, FLength));
+    const int x1 = ColumnOfTime(ClampedToShow(span.End, FLength));
+    p.fillRect(QRect(x0, plot.top(), std::max(1, x1 - x0), plot.height()), shades[shade]);
+    shade ^= 1;
+    const QString number = QString::number(span.Action + 1);
+    const int w = metrics.horizontalAdvance(number);
+    const int left = (x0 + x1 - w) / 2;
+    if (left < labelsEnd) continue;
+    p.drawText(QRect(left, 0, w, kMarginTop), Qt::AlignCenter, number);
+    labelsEnd = left + w + 4;
+  }
+}
+
+void TFlightProfileView::DrawGuides(QPainter& p, const QRect& plot) const {
+  const double ground = ProfileRowOf(0, FScale.HeightBottom, FScale.HeightTop, plot.top(), plot.height());
+  p.setPen(QPen(Mixed(Background(), HeightColor(), 0.6), 1, Qt::DashLine));
+  p.drawLine(QPointF(plot.left(), ground), QPointF(plot.right(), ground));
+  if (FSpeedLimit <= FScale.SpeedTop) {
+    const double limit = ProfileRowOf(FSpeedLimit, 0, FScale.SpeedTop, plot.top(), plot.height());
+    p.setPen(QPen(Mixed(Background(), MarkColor(), 0.7), 1, Qt::DotLine));
+    p.drawLine(QPointF(plot.left(), limit), QPointF(plot.right(), limit));
+  }
+}
+
+void TFlightProfileView::DrawCurves(QPainter& p, const QRect& plot) const {
+  p.setRenderHint(QPainter::Antialiasing);
+  for (const bool speed : {false, true}) {
+    QPainterPath path;
+    bool open = false;
+    for (size_t i = 0; i < FSamples.size(); ++i) {
+      const TProfileSample& s = FSamples[i];
+      if (!s.Shown) {
+        open = false;
+        continue;
+      }
+      const double row = speed ? ProfileRowOf(s.Speed, 0, FScale.SpeedTop, plot.top(), plot.height())
+                               : ProfileRowOf(s.Height, FScale.HeightBottom, FScale.HeightTop, plot.top(), plot.height());
+      const QPointF at(plot.left() + double(i), row);
+      if (open)
+        path.lineTo(at);
+      else
+        path.moveTo(at);
+      open = true;
+    }
+    p.setPen(QPen(speed ? SpeedColor() : HeightColor(), 2));
+    p.drawPath(path);
+  }
+  p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void TFlightProfileView::DrawMarks(QPainter& p, const QRect& plot) const {
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(Qt::NoPen);
+  p.setBrush(MarkColor());
+  for (const TProfileMark& m : FMarks) {
+    if (m.Time < 0 || m.Time > FLength) continue;
+    const double x = ColumnOfTime(m.Time) + 0.5;
+    // A triangle pointing down from the plot's top edge.
+    p.drawPolygon(QPolygonF({QPointF(x - kMarkSize, plot.top()), QPointF(x + kMarkSize, plot.top()),
+                             QPointF(x, plot.top() + 2 * kMarkSize)}));
+  }
+  p.setBrush(Qt::NoBrush);
+  p.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void TFlightProfileView::DrawLegend(QPainter& p, const QRect& plot) const {
+  TLangManager& lang = LangManager();
+  const QString entries[2] = {
+      lang.ConstantText(QStringLiteral("PROFILE_HEIGHT"), QString::fromUtf8("Высота, м: %1 … %2"))
+          .arg(ScaleText(FScale.HeightBottom), ScaleText(FScale.HeightTop)),
+      lang.ConstantText(QStringLiteral("PROFILE_SPEED"), QString::fromUtf8("Скорость, м/с: 0 … %1"))
+          .arg(ScaleText(FScale.SpeedTop)),
+  };
+  const QColor colors[2] = {HeightColor(), SpeedColor()};
+  const QFontMetrics metrics(font());
+  const int rowHeight = metrics.height();
+  const int width = 18 + std::max(metrics.horizontalAdvance(entries[0]), metrics.horizontalAdvance(entries[1])) + 4;
+  const QRect box(plot.right() - width - 4, plot.top() + 2 * kMarkSize + 2, width, 2 * rowHeight + 4);
+  if (box.left() < plot.left() || box.bottom() > plot.bottom()) return;
+  QColor shade = Background();
+  shade.setAlpha(200);
+  p.fillRect(box, shade);
+  p.setPen(TextColor());
+  for (int i = 0; i < 2; ++i) {
+    const int top = box.top() + 2 + i * rowHeight;
+    p.fillRect(QRect(box.left() + 4, top + rowHeight / 2 - 1, 10, 3), colors[i]);
+    p.drawText(QRect(box.left() + 18, top, width - 18, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, entries[i]);
+  }
+}
+
+void TFlightProfileView::paintEvent(QPaintEvent*) {
+  const TPictureKey key = CurrentKey();
+  if (!FPictureDrawn || !(key == FPictureKey)) {
+    DrawPicture();
+    FPictureKey = key;
+    FPictureDrawn = true;
+  }
+  QPainter p(this);
+  p.drawImage(0, 0, FPicture);
+  const int x = ColumnOfTime(FTime);
+  p.fillRect(QRect(x, 0, 1, height()), TimeLineColor());
+}
+
+void TFlightProfileView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A new style or font: the key differs at the next paint.
+  if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange ||
+      event->type() == QEvent::FontChange)
+    update();
+}
+
+void TFlightProfileView::ChooseTimeAt(int x) {
+  if (FOnTimeChosen) FOnTimeChosen(TimeOfColumn(x));
+}
+
+void TFlightProfileView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) ChooseTimeAt(int(std::floor(event->position().x())));
+}
+
+void TFlightProfileView::mouseMoveEvent(QMouseEvent* event) {
+  if (event->buttons() & Qt::LeftButton) ChooseTimeAt(int(std::floor(event->position().x())));
+}
