@@ -8,18 +8,20 @@
 
 #include "model/Overlaps.h"
 #include "model/ShowLength.h"
+#include "scenario/CameraMoveMath.h"
 #include "scenario/ProfileMarkTexts.h"
 #include "utils/LangManager.h"
 #include "utils/SystemUtils.h"
 
 namespace {
-constexpr int kColumns = 3;
+constexpr int kColumns = 4;
 }
 
 TActionListModel::TActionListModel(const TCameraActionList& actions, QObject* parent)
     : QAbstractTableModel(parent),
       FActions(actions),
-      FHeaders{QString::fromUtf8("Время"), QString::fromUtf8("Длительность"), QString::fromUtf8("Действие")} {}
+      FHeaders{QString::fromUtf8("Время"), QString::fromUtf8("Длительность"), QString::fromUtf8("Действие"),
+              QString::fromUtf8("Высота, м")} {}
 
 void TActionListModel::BeginChange() {
   if (FChanging) return;
@@ -96,6 +98,8 @@ QVariant TActionListModel::data(const QModelIndex& index, int role) const {
     if (index.column() != 0 || !ActionAt(index.row()) || OverlappingRow(index.row()) < 0) return {};
     return QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
   }
+  if (role == Qt::TextAlignmentRole)
+    return index.column() == HeightColumn ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
   if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return {};
   const TCameraAction* action = ActionAt(index.row());
   if (!action) return {};
@@ -121,6 +125,9 @@ QVariant TActionListModel::data(const QModelIndex& index, int role) const {
     case 0: return TimeToText(action->Time, FTimeFormat);
     case 1: return TimeToText(action->Duration, FTimeFormat);
     case 2: return action->Caption;
+    case HeightColumn:
+      // Only a move has an end pose.
+      return action->ActionKind == akSetPos ? MetresText(action->Params.asSetPos.pxyz.y) : QString();
     default: return {};
   }
 }

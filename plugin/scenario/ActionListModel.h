@@ -38,6 +38,10 @@ class TActionListModel : public QAbstractTableModel {
   // given speed limit: each row's tooltip lists its own.
   void SetMarks(const std::vector<TProfileMark>& marks, double speedLimit);
 
+  // The columns: time, duration, caption, and the camera's height at the end
+  // pose (hidden until the user shows it).
+  static constexpr int HeightColumn = 3;
+
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;

@@ -48,6 +48,7 @@ TPlanViewSettings ReadPlanViewSettings(const TIniFile& file) {
   s.Profile = ReadSwitch(file, "Profile", defaults.Profile);
   s.ProfileHeight = ReadProfileHeight(file, defaults.ProfileHeight);
   s.SpeedLimit = ReadSpeedLimit(file, defaults.SpeedLimit);
+  s.HeightColumn = ReadSwitch(file, "HeightColumn", defaults.HeightColumn);
   return s;
 }
 
@@ -62,6 +63,7 @@ bool WritePlanViewSettings(TIniFile& file, const TPlanViewSettings& s) {
       {QStringLiteral("Path3D"), flag(s.Path3D)},
       {QStringLiteral("Profile"), flag(s.Profile)},
       {QStringLiteral("SpeedLimit"), QString::number(s.SpeedLimit)},
+      {QStringLiteral("HeightColumn"), flag(s.HeightColumn)},
   };
   if (s.ListShare != 0) entries.emplace_back(QStringLiteral("ListShare"), QString::number(s.ListShare));
   if (s.ProfileHeight != 0) entries.emplace_back(QStringLiteral("ProfileHeight"), QString::number(s.ProfileHeight));

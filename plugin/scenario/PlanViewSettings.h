@@ -1,7 +1,7 @@
 #pragma once
 // What the user set up in the plug-in window and finds again at the next
 // start: the plan's view options, where the splitter between the list and
-// the plan stands, and the flight profile below the plan. Kept in the user's settings file (the host's, section
+// the plan stands, the flight profile below the plan and the list's columns. Kept in the user's settings file (the host's, section
 // "Lumivex"); an entry that is missing or cannot be read gives its default.
 
 #include <QString>
@@ -25,6 +25,7 @@ struct TPlanViewSettings {
   int32_t ProfileHeight = 0;
   // Speeds above it are marked in the profile and the list (m/s).
   double SpeedLimit = DefaultSpeedLimit;
+  bool HeightColumn = false;  // Action27: the list's height column
 
   bool operator==(const TPlanViewSettings&) const = default;
 };

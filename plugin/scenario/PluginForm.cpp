@@ -200,6 +200,7 @@ void TPluginForm::CreateActions() {
   FAction20 = MakeAction(this, "Action20", "Путь камеры в 3D", true, true);
   FAction25 = MakeAction(this, "Action25", "Профиль полёта", true, true);
   FAction26 = MakeAction(this, "Action26", "Предел скорости…", false, false);
+  FAction27 = MakeAction(this, "Action27", "Высота", true, false);
   auto* angles = new QActionGroup(this);
   angles->addAction(FAction5);
   angles->addAction(FAction6);
@@ -311,7 +312,18 @@ void TPluginForm::CreateLayout() {
   SizeTimeColumns(0);
   // A translated header may need more room.
   connect(FListModel, &QAbstractItemModel::headerDataChanged, this, [this] { SizeTimeColumns(FListModel->TimeFormat()); });
-  FList->header()->setStretchLastSection(true);
+  // The description takes what the other columns leave, the height column
+  // shown or not (hidden until the user picks it from the header's menu).
+  FList->header()->setStretchLastSection(false);
+  FList->header()->setSectionResizeMode(2, QHeaderView::Stretch);
+  FList->setColumnHidden(TActionListModel::HeightColumn, true);
+  FList->setColumnWidth(TActionListModel::HeightColumn, kTimeColumnWidth);
+  FList->header()->setContextMenuPolicy(Qt::CustomContextMenu);
+  FHeaderMenu = new QMenu(this);
+  FHeaderMenu->setObjectName(QStringLiteral("HeaderMenu"));
+  FHeaderMenu->addAction(FAction27);
+  connect(FList->header(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& pos) { FHeaderMenu->popup(FList->header()->mapToGlobal(pos)); });
   FList->installEventFilter(this);
   FList->setContextMenuPolicy(Qt::CustomContextMenu);
   FPopupMenu3 = new QMenu(this);
@@ -413,6 +425,9 @@ void TPluginForm::RefreshData() {
     SelectRows(selected);
     RememberListRows(timeFormat);
     SizeTimeColumns(timeFormat);
+    FList->viewport()->update();
+  } else if (!FList->isColumnHidden(TActionListModel::HeightColumn)) {
+    // The rows stay; an end pose may have moved.
     FList->viewport()->update();
   }
   // The plan paints at its own refresh, which follows: its marks may still
@@ -598,6 +613,8 @@ void TPluginForm::ConnectViewCommands() {
   });
   connect(FAction20, &QAction::triggered, this, [this] { SendPreviewPath(); });
   connect(FAction25, &QAction::toggled, FProfile, &QWidget::setVisible);
+  connect(FAction27, &QAction::toggled, this,
+          [this](bool shown) { FList->setColumnHidden(TActionListModel::HeightColumn, !shown); });
   for (QAction* angles : {FAction5, FAction6})
     connect(angles, &QAction::triggered, this, [this] {
       PlaceAnglesAlways = FAction5->isChecked();
@@ -624,6 +641,7 @@ TPlanViewSettings TPluginForm::ViewSettings() const {
   s.Profile = FAction25->isChecked();
   s.ProfileHeight = FProfileHeight;
   s.SpeedLimit = FProfile->SpeedLimit();
+  s.HeightColumn = FAction27->isChecked();
   return s;
 }
 
@@ -642,7 +660,7 @@ void TPluginForm::RestoreViewSettings() {
   FSaveSettingsTimer->setSingleShot(true);
   FSaveSettingsTimer->setInterval(500);
   connect(FSaveSettingsTimer, &QTimer::timeout, this, [this] { SaveViewSettings(); });
-  for (QAction* option : {FAction1, FAction2, FAction3, FAction5, FAction6, FAction7, FAction8, FAction20, FAction25})
+  for (QAction* option : {FAction1, FAction2, FAction3, FAction5, FAction6, FAction7, FAction8, FAction20, FAction25, FAction27})
     connect(option, &QAction::triggered, this, [this] { SaveViewSettings(); });
   connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
     const QList<int> sizes = FSplitter->sizes();
@@ -679,6 +697,8 @@ void TPluginForm::ApplyViewSettings(const TPlanViewSettings& s) {
   FAction25->setChecked(s.Profile);
   FProfile->setVisible(s.Profile);
   FProfile->SetSpeedLimit(s.SpeedLimit);
+  FAction27->setChecked(s.HeightColumn);
+  FList->setColumnHidden(TActionListModel::HeightColumn, !s.HeightColumn);
   FProfileHeight = s.ProfileHeight;
   ApplyProfileHeight();
 }

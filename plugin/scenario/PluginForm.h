@@ -127,6 +127,8 @@ class TPluginForm : public QWidget {
   // "Предел скорости…": the speed above which the profile and the list warn.
   QAction* Action25() const { return FAction25; }
   QAction* Action26() const { return FAction26; }
+  // "Высота" of the list header's menu: the column of the end pose's height.
+  QAction* Action27() const { return FAction27; }
   TFlightProfileView* Profile() const { return FProfile; }
   // Between the plan and the profile.
   QSplitter* PlanSplitter() const { return FPlanSplitter; }
@@ -292,6 +294,8 @@ class TPluginForm : public QWidget {
   QAction* FAction18 = nullptr;
   QAction* FAction25 = nullptr;  // the flight profile shown
   QAction* FAction26 = nullptr;  // the speed limit
+  QAction* FAction27 = nullptr;  // the list's height column
+  QMenu* FHeaderMenu = nullptr;
   QSplitter* FPlanSplitter = nullptr;
   TFlightProfileView* FProfile = nullptr;
   // The profile's height as the user left it; 0 until then.

@@ -2,12 +2,14 @@
 // line read back against heights and speeds worked out by hand; it follows
 // the time line, a click or a drag in it moves the time line through the
 // host, its marks reach the rows' tooltips, the view menu shows and hides it,
-// and its height and the speed limit are remembered.
+// and its height, the speed limit and the list's height column are
+// remembered.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QHeaderView>
 #include <QMenu>
 #include <QSplitter>
 #include <QTest>
@@ -235,6 +237,33 @@ TEST_F(FlightProfileWindowTest, ViewMenuHidesItAndItsHeightAndLimitAreRemembered
   EXPECT_EQ(form->PlanSplitter()->sizes().value(1), 200);
   EXPECT_EQ(form->Profile()->SpeedLimit(), 35.5);
   EXPECT_TRUE(form->Action25()->isChecked());
+}
+
+TEST_F(FlightProfileWindowTest, TheHeightColumnShowsTheEndPoseHeightFromTheHeadersMenu) {
+  QTreeView* list = form->List();
+  ASSERT_EQ(form->ListModel()->columnCount(), 4);
+  EXPECT_TRUE(list->isColumnHidden(3)) << "hidden until the user asks for it";
+  EXPECT_EQ(form->ListModel()->headerData(3, Qt::Horizontal).toString(), QString::fromUtf8("Высота, м"));
+  // The header's menu holds it.
+  QMenu* menu = form->findChild<QMenu*>(QStringLiteral("HeaderMenu"));
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(menu->actions().contains(form->Action27()));
+  form->Action27()->trigger();
+  EXPECT_FALSE(list->isColumnHidden(3));
+  EXPECT_GT(list->columnWidth(3), 20);
+  const auto cell = [&](int row) { return form->ListModel()->data(form->ListModel()->index(row, 3)).toString(); };
+  EXPECT_EQ(cell(0), Decimal("30.0"));
+  EXPECT_EQ(cell(1), Decimal("-10.0"));
+  // An end pose moved on the plan shows without a new list.
+  form->Actions().Items(0)->Params.asSetPos.pxyz.y = 12.26f;
+  form->RefreshData();
+  EXPECT_EQ(cell(0), Decimal("12.3"));
+  // Remembered.
+  EXPECT_EQ(TIniFile(host->SettingsFileName()).ReadString("Lumivex", "HeightColumn", ""), "1");
+  form.reset();
+  CreateForm();
+  EXPECT_FALSE(form->List()->isColumnHidden(3));
+  EXPECT_TRUE(form->Action27()->isChecked());
 }
 
 }  // namespace

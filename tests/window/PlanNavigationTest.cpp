@@ -420,6 +420,7 @@ TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
       {"SpeedLimit", "35.5", true},   {"SpeedLimit", "0", false},     {"SpeedLimit", "-50", false},
       {"SpeedLimit", "nan", false},   {"SpeedLimit", "inf", false},   {"SpeedLimit", "35,5", false},
       {"SpeedLimit", "10001", false}, {"SpeedLimit", "0.1", true},
+      {"HeightColumn", "1", true},    {"HeightColumn", "true", false},
   };
   for (const Case& c : cases) {
     // As a person edits the file: " 1" stands in it with its blank.
@@ -440,11 +441,12 @@ TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
   ASSERT_TRUE(WritePlanViewSettings(ini, mine));
   EXPECT_EQ(ReadPlanViewSettings(ini), mine);
   EXPECT_EQ(ini.ReadString("Skylance", "Style", ""), "dark.qss");
-  // The profile's entries.
+  // The profile's entries and the list's column too.
   TPlanViewSettings profile = mine;
   profile.Profile = false;
   profile.ProfileHeight = 180;
   profile.SpeedLimit = 27.25;
+  profile.HeightColumn = true;
   ASSERT_TRUE(WritePlanViewSettings(ini, profile));
   EXPECT_EQ(ReadPlanViewSettings(ini), profile);
 }
