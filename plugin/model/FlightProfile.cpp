@@ -58,6 +58,7 @@ std::vector<TProfileSample> SampleFlightProfile(const TFlight& flight, int32_t l
   for (int i = 0; i < columns; ++i) {
     TProfileSample& s = samples[size_t(i)];
     s.Time = ProfileColumnTime(i, columns, length);
+    s.Playing = flight.PlayingAt(s.Time);
     if (const std::optional<double> height = FlightHeightAt(flight, s.Time)) {
       s.Shown = true;
       s.Height = *height;
@@ -89,28 +90,95 @@ std::vector<TProfileMark> SpeedJumps(const TFlight& flight) {
   return jumps;
 }
 
+namespace {
+
+// What a warning looks at, at one moment of an action's own motion.
+struct TWarningLook {
+  const TFlight& Flight;
+  int Action;
+  double SpeedLimit;
+  std::optional<double> Height(int32_t t) const {
+    const std::optional<TCameraPos> pose = Flight.ActionPoseAt(Action, t);
+    if (!pose) return std::nullopt;
+    return double(pose->pxyz.y);
+  }
+  double Speed(int32_t t) const { return PositionSpeed(Flight.ActionSpeedAt(Action, t)); }
+  bool Under(int32_t t) const {
+    const std::optional<double> h = Height(t);
+    return h && *h < 0;
+  }
+  bool Over(int32_t t) const { return Speed(t) > SpeedLimit; }
+};
+
+// The first millisecond in (from, to] where `holds` does, given that it
+// does not at `from` and does at `to`.
+template <class Test>
+int32_t FirstHolding(int32_t from, int32_t to, Test holds) {
+  while (int64_t(to) - from > 1) {
+    const int32_t mid = int32_t((int64_t(from) + to) / 2);
+    if (holds(mid))
+      to = mid;
+    else
+      from = mid;
+  }
+  return to;
+}
+
+// The stretch [begin, last] where one action plays, in parts; the first
+// moment of each kind of warning that is still missing.
+void ScanStretch(const TWarningLook& look, int32_t begin, int32_t last, bool wantUnder, bool wantOver,
+                 std::vector<TProfileMark>& warnings) {
+  const int64_t length = int64_t(last) - begin;
+  const int parts = int(std::clamp<int64_t>(length / ProfileScanStep, 1, ProfileScanParts));
+  int32_t previous = begin;
+  for (int k = 0; k <= parts && (wantUnder || wantOver); ++k) {
+    const int32_t t = int32_t(begin + length * k / parts);
+    if (wantUnder && look.Under(t)) {
+      const int32_t first = k == 0 ? t : FirstHolding(previous, t, [&](int32_t m) { return look.Under(m); });
+      warnings.push_back({TProfileMark::BelowGround, look.Action, first, look.Height(first).value_or(0)});
+      wantUnder = false;
+    }
+    if (wantOver && look.Over(t)) {
+      const int32_t first = k == 0 ? t : FirstHolding(previous, t, [&](int32_t m) { return look.Over(m); });
+      warnings.push_back({TProfileMark::OverLimit, look.Action, first, look.Speed(first)});
+      wantOver = false;
+    }
+    previous = t;
+  }
+}
+
+}  // namespace
+
 std::vector<TProfileMark> FlightWarnings(const TFlight& flight, double speedLimit) {
   std::vector<TProfileMark> warnings;
+  if (flight.Spans().empty()) return warnings;
   // Which actions already have each kind of mark.
   std::vector<char> under, over;
-  const auto firstFor = [](std::vector<char>& seen, int action) {
-    if (size_t(action) >= seen.size()) seen.resize(size_t(action) + 1, 0);
-    return !std::exchange(seen[size_t(action)], 1);
+  const auto seen = [](std::vector<char>& marks, int action) {
+    if (size_t(action) >= marks.size()) marks.resize(size_t(action) + 1, 0);
+    return marks[size_t(action)] != 0;
   };
-  const auto look = [&](int32_t time) {
-    const int action = flight.PlayingAt(time);
-    if (action < 0) return;
-    const std::optional<double> height = FlightHeightAt(flight, time);
-    if (height && *height < 0 && firstFor(under, action))
-      warnings.push_back({TProfileMark::BelowGround, action, time, *height});
-    const double speed = FlightSpeedAt(flight, time);
-    if (speed > speedLimit && firstFor(over, action)) warnings.push_back({TProfileMark::OverLimit, action, time, speed});
-  };
+  int64_t first = std::numeric_limits<int64_t>::max(), end = std::numeric_limits<int64_t>::min();
   for (const TFlightSpan& span : flight.Spans()) {
-    const int64_t begin = std::max<int64_t>(span.Begin, std::numeric_limits<int32_t>::min());
-    const int64_t last = std::min<int64_t>(span.End - 1, std::numeric_limits<int32_t>::max());
-    for (int64_t t = begin; t < last; t += ProfileScanStep) look(int32_t(t));
-    if (last >= begin) look(int32_t(last));
+    first = std::min(first, span.Begin);
+    end = std::max(end, span.End);
+  }
+  // Along the time line, stretch by stretch: where actions overlap, only
+  // the one that plays is looked at.
+  int64_t t = std::max<int64_t>(first, std::numeric_limits<int32_t>::min());
+  end = std::min<int64_t>(end, int64_t(std::numeric_limits<int32_t>::max()) + 1);
+  while (t < end) {
+    const TFlightPlace place = flight.PlaceAt(int32_t(t));
+    const int64_t stretchEnd = std::min(place.End, end);
+    if (place.What == TFlightPlace::Playing) {
+      const TWarningLook look{flight, place.Action, speedLimit};
+      const size_t before = warnings.size();
+      ScanStretch(look, int32_t(t), int32_t(stretchEnd - 1), !seen(under, place.Action), !seen(over, place.Action),
+                  warnings);
+      for (size_t k = before; k < warnings.size(); ++k)
+        (warnings[k].What == TProfileMark::BelowGround ? under : over)[size_t(place.Action)] = 1;
+    }
+    t = stretchEnd;
   }
   std::stable_sort(warnings.begin(), warnings.end(), Earlier);
   return warnings;

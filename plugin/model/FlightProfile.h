@@ -29,6 +29,7 @@ struct TProfileSample {
   bool Shown = false;  // playback holds a pose here
   double Height = 0;   // m
   double Speed = 0;    // m/s
+  int Playing = -1;    // list index of the action playing here, or -1
 };
 
 // Pixel columns and times: `columns` columns (at least 2) span 0 .. length
@@ -56,8 +57,12 @@ struct TProfileMark {
 std::vector<TProfileMark> SpeedJumps(const TFlight& flight);
 
 // For each action, the first moment it flies under the ground and the first
-// faster than `speedLimit`, looked at along every played span at least every
-// ProfileScanStep ms (and at its ends).
+// faster than `speedLimit`: every stretch where it plays is looked at in
+// ProfileScanParts even parts (none shorter than ProfileScanStep), at their
+// ends; where a part's end is the first found, the moment is narrowed down
+// within the part to the millisecond. The motions bend gently: a part holds at
+// most one crossing that matters.
+inline constexpr int ProfileScanParts = 16;
 inline constexpr int32_t ProfileScanStep = 40;  // ms: a frame at 25 frames a second
 std::vector<TProfileMark> FlightWarnings(const TFlight& flight, double speedLimit);
 

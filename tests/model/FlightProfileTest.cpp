@@ -153,13 +153,13 @@ TEST(FlightProfileTest, MarksAJumpAPoseUnderTheGroundAndASpeedOverTheLimit) {
       {"2 m/s, then 30 m/s at the join, then at rest",
        {{0, 5000, {10, 10, 0}}, {5000, 1000, {40, 10, 0}}},
        {{K::SpeedJump, 1, 5000, 28}, {K::SpeedJump, 1, 6000, -30}}},
-      {"down under the ground at 5 s: first seen a frame later",
-       {{0, 10000, {10, -10, 0}}}, {{K::BelowGround, 0, 5040, -0.08}}},
+      {"down under the ground after 5 s",
+       {{0, 10000, {10, -10, 0}}}, {{K::BelowGround, 0, 5001, -0.002}}},
       {"60 m/s, over the limit from its first moment",
        {{0, 10000, {20, 10, 0}}, {10000, 1000, {80, 10, 0}}},
        {{K::SpeedJump, 1, 10000, 58}, {K::OverLimit, 1, 10000, 60}, {K::SpeedJump, 1, 11000, -60}}},
       {"a smooth move at 90 m/s in its middle, over 50 from a sixth of it",
-       {{0, 4000, {240, 10, 0}, cmSmooth}}, {{K::OverLimit, 0, 680, 50.8}}},
+       {{0, 4000, {240, 10, 0}, cmSmooth}}, {{K::OverLimit, 0, 667, 50.0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
