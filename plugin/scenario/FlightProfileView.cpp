@@ -24,8 +24,6 @@ QColor Mixed(const QColor& a, const QColor& b, double share) {
                           float(a.blueF() + (b.blueF() - a.blueF()) * share));
 }
 
-int32_t ClampedToShow(int64_t t, int32_t length) { return int32_t(std::clamp<int64_t>(t, 0, length)); }
-
 QString ScaleText(double top) { return QString::number(top, 'f', top < 10 ? 1 : 0); }
 
 }  // namespace
@@ -124,20 +122,30 @@ void TFlightProfileView::DrawBands(QPainter& p, const QRect& plot) const {
   const QColor shades[2] = {Mixed(base, text, 0.08), Mixed(base, text, 0.15)};
   const QFontMetrics metrics(font());
   p.setPen(Mixed(base, text, 0.7));
+  const int baseline = (kMarginTop + metrics.ascent() - metrics.descent()) / 2;
+  const int digitWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
   int shade = 0;
   int labelsEnd = -1000;  // numbers do not overlap: a band too close to the last one goes without
-  for (const TFlightSpan& span : FFlight.Spans()) {
-    if (span.End <= 0 || span.Begin >= FLength) continue;
-    const int x0 = ColumnOfTime(ClampedToShow(span.Begin, FLength));
-    const int x1 = ColumnOfTime(ClampedToShow(span.End, FLength));
-    p.fillRect(QRect(x0, plot.top(), std::max(1, x1 - x0), plot.height()), shades[shade]);
-    shade ^= 1;
-    const QString number = QString::number(span.Action + 1);
-    const int w = metrics.horizontalAdvance(number);
-    const int left = (x0 + x1 - w) / 2;
-    if (left < labelsEnd) continue;
-    p.drawText(QRect(left, 0, w, kMarginTop), Qt::AlignCenter, number);
-    labelsEnd = left + w + 4;
+  // A band per run of columns where the same action plays.
+  for (size_t from = 0; from < FSamples.size();) {
+    const int action = FSamples[from].Playing;
+    size_t to = from + 1;
+    while (to < FSamples.size() && FSamples[to].Playing == action) ++to;
+    if (action >= 0) {
+      const int x0 = plot.left() + int(from), x1 = plot.left() + int(to);
+      p.fillRect(QRect(x0, plot.top(), x1 - x0, plot.height()), shades[shade]);
+      shade ^= 1;
+      // Digits share one width in the usual fonts: no text is laid out
+      // for the many bands that get no number.
+      const int digits = action + 1 < 10 ? 1 : action + 1 < 100 ? 2 : action + 1 < 1000 ? 3 : action + 1 < 10000 ? 4 : 5;
+      const int w = digitWidth * digits;
+      const int left = (x0 + x1 - w) / 2;
+      if (left >= labelsEnd && left + w <= width()) {
+        p.drawText(QPoint(left, baseline), QString::number(action + 1));
+        labelsEnd = left + w + digitWidth;
+      }
+    }
+    from = to;
   }
 }
 
@@ -153,44 +161,53 @@ void TFlightProfileView::DrawGuides(QPainter& p, const QRect& plot) const {
 }
 
 void TFlightProfileView::DrawCurves(QPainter& p, const QRect& plot) const {
-  p.setRenderHint(QPainter::Antialiasing);
+  // Whole pixels, two rows thick, one point per column: a path stroked with
+  // antialiasing costs many times as much at a thousand columns.
   for (const bool speed : {false, true}) {
-    QPainterPath path;
-    bool open = false;
+    p.setPen(QPen(speed ? SpeedColor() : HeightColor(), 0));
+    QPolygon run;
+    const auto flush = [&] {
+      if (run.size() == 1) run << run.front();
+      p.drawPolyline(run);
+      p.drawPolyline(run.translated(0, 1));
+      run.clear();
+    };
     for (size_t i = 0; i < FSamples.size(); ++i) {
       const TProfileSample& s = FSamples[i];
       if (!s.Shown) {
-        open = false;
+        if (!run.isEmpty()) flush();
         continue;
       }
       const double row = speed ? ProfileRowOf(s.Speed, 0, FScale.SpeedTop, plot.top(), plot.height())
                                : ProfileRowOf(s.Height, FScale.HeightBottom, FScale.HeightTop, plot.top(), plot.height());
-      const QPointF at(plot.left() + double(i), row);
-      if (open)
-        path.lineTo(at);
-      else
-        path.moveTo(at);
-      open = true;
+      // The lower of the two rows is the value's own.
+      run << QPoint(plot.left() + int(i), int(std::lround(row)) - 1);
     }
-    p.setPen(QPen(speed ? SpeedColor() : HeightColor(), 2));
-    p.drawPath(path);
+    if (!run.isEmpty()) flush();
   }
-  p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void TFlightProfileView::DrawMarks(QPainter& p, const QRect& plot) const {
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(Qt::NoPen);
-  p.setBrush(MarkColor());
+  // A triangle pointing down from the plot's top edge, drawn once and
+  // copied, once per column that has marks.
+  static const QImage sprite = [] {
+    QImage image(2 * kMarkSize + 1, 2 * kMarkSize + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(MarkColor());
+    painter.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(2 * kMarkSize + 1, 0), QPointF(kMarkSize + 0.5, 2 * kMarkSize)}));
+    return image;
+  }();
+  int last = -1;
   for (const TProfileMark& m : FMarks) {
     if (m.Time < 0 || m.Time > FLength) continue;
-    const double x = ColumnOfTime(m.Time) + 0.5;
-    // A triangle pointing down from the plot's top edge.
-    p.drawPolygon(QPolygonF({QPointF(x - kMarkSize, plot.top()), QPointF(x + kMarkSize, plot.top()),
-                             QPointF(x, plot.top() + 2 * kMarkSize)}));
+    const int x = ColumnOfTime(m.Time);
+    if (x == last) continue;
+    last = x;
+    p.drawImage(x - kMarkSize, plot.top(), sprite);
   }
-  p.setBrush(Qt::NoBrush);
-  p.setRenderHint(QPainter::Antialiasing, false);
 }
 
 void TFlightProfileView::DrawLegend(QPainter& p, const QRect& plot) const {
