@@ -24,6 +24,7 @@
 #include "hostaccess/HostAccess.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraMoveView.h"
+#include "scenario/FlightProfileView.h"
 #include "scenario/PluginForm.h"
 #include "siteviews/PlaceOptions.h"
 
@@ -164,6 +165,31 @@ void BM_CameraMoveWindowProjectChanged(benchmark::State& state) {
   for (auto _ : state) plan.host->ProjectChanged();
 }
 BENCHMARK(BM_CameraMoveWindowProjectChanged)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The flight profile after a change of the scenario: the flight and its marks
+// derived anew from 1 000 actions, the curves sampled once per pixel column of
+// a profile as wide as the plan, the picture drawn and the widget painted.
+// Goal: at most a quarter of BM_CameraMoveWindowPaintWhole in the same run.
+void BM_FlightProfileRefresh(benchmark::State& state) {
+  PluginWindowPlan plan(5000, int(state.range(0)));
+  TFlightProfileView* profile = PluginForm->Profile();
+  TCameraActionList& actions = PluginForm->Actions();
+  const int32_t length = profile->Length();
+  QImage shown(profile->size(), QImage::Format_RGB32);
+  int step = 0;
+  for (auto _ : state) {
+    // A nudge of one end pose, as a drag step on the plan makes.
+    TCameraAction* moved = actions.Items(step++ % actions.Count());
+    moved->Params.asSetPos.pxyz.x += (step % 2) ? 0.25f : -0.25f;
+    profile->SetScenario(actions, length);
+    profile->render(&shown);
+    benchmark::DoNotOptimize(shown.constBits());
+  }
+  state.counters["width"] = profile->width();
+  state.counters["samples"] = double(profile->Samples().size());
+  state.counters["marks"] = double(profile->Marks().size());
+}
+BENCHMARK(BM_FlightProfileRefresh)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
