@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "canvas/ExtCanvasMath.h"
 #include "canvas/ItemsCanvas.h"
 #include "utils/LangManager.h"
 #include "utils/VisualStyles.h"
@@ -24,7 +25,10 @@ QColor Mixed(const QColor& a, const QColor& b, double share) {
                           float(a.blueF() + (b.blueF() - a.blueF()) * share));
 }
 
-QString ScaleText(double top) { return QString::number(top, 'f', top < 10 ? 1 : 0); }
+// A scale's end as the user reads numbers: one decimal below ten.
+QString ScaleText(double value) {
+  return QString::number(value, 'f', std::abs(value) < 10 ? 1 : 0).replace(u'.', UserDecimalSeparator());
+}
 
 }  // namespace
 
