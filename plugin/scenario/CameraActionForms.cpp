@@ -1,5 +1,7 @@
 #include "scenario/CameraActionForms.h"
 
+#include "model/Flight.h"
+
 #include <QColor>
 #include <QComboBox>
 #include <QLabel>
@@ -194,6 +196,17 @@ void TCameraActionForm::CreateControls() {
   FMotionWarning->hide();
   connect(FComboBox1, &QComboBox::currentIndexChanged, this, [this] { ShowMotionWarning(); });
   connect(FEdit[3], &QLineEdit::textChanged, this, [this] { ShowMotionWarning(); });
+  // Beside the time and the duration: a word when the typed stretch meets
+  // another action's, before OK.
+  FOverlapWarning = new QLabel(this);
+  FOverlapWarning->setObjectName(QStringLiteral("OverlapWarning"));
+  FOverlapWarning->setGeometry(255, 35, 298, kEditHeight * 2 + 6);
+  FOverlapWarning->setWordWrap(true);
+  FOverlapWarning->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  FOverlapWarning->hide();
+  for (QLineEdit* edit : {FEdit[2], FEdit[3]})
+    connect(edit, &QLineEdit::textChanged, this, [this] { ShowOverlapWarning(); });
+  connect(FComboBox1, &QComboBox::currentIndexChanged, this, [this] { ShowOverlapWarning(); });
 
   FButton3 = new QPushButton(Ru("Текущее положение"), this);
   FButton3->setObjectName(QStringLiteral("Button3"));
@@ -301,6 +314,8 @@ bool TCameraActionForm::Execute(TCameraAction& Data) {
   FShownMotion = Data.Motion < FComboBox1->count() ? int(Data.Motion) : -1;
   FComboBox1->setCurrentIndex(FShownMotion);
   ShowMotionWarning();
+  FEditedKindPlays = Data.ActionKind == akSetPos;
+  ShowOverlapWarning();
   ShowPose(Data.Params.asSetPos);
   if (exec() != QDialog::Accepted) return false;
   ReadFields(Data);
@@ -315,6 +330,41 @@ void TCameraActionForm::ShowMotionWarning() {
     FMotionWarning->setText(LangManager().ConstantText(
         QStringLiteral("MOTION_RUNS_BACK"), Ru("На таком долгом ходе режим отходит назад или проскакивает")));
   FMotionWarning->setVisible(warn);
+}
+
+void TCameraActionForm::SetScenario(const TCameraActionList& actions, uint64_t editedIdentity) {
+  FOthers.clear();
+  FOtherCaptions.clear();
+  for (const TCameraAction& action : actions)
+    if (action.Identity != editedIdentity && ActionPlays(action)) {
+      FOthers.push_back({action.Time, action.Duration});
+      FOtherCaptions.push_back(action.Caption);
+    }
+  ShowOverlapWarning();
+}
+
+QString TCameraActionForm::OverlapText() const { return FOverlapWarning->isHidden() ? QString() : FOverlapWarning->text(); }
+
+void TCameraActionForm::ShowOverlapWarning() {
+  const std::optional<int32_t> time = ReadTypedTime(FEdit[2]->text());
+  const std::optional<int32_t> duration = ReadTypedTime(FEdit[3]->text());
+  const int motion = FComboBox1->currentIndex();
+  TEditedOverlap overlap;
+  // What OK would store: a time that cannot be read warns of nothing.
+  if (time && duration && FEditedKindPlays && motion >= 0 && motion <= cmSmooth)
+    overlap = EditedOverlap(FOthers, *time, *duration);
+  if (overlap.What == TEditedOverlap::None) {
+    FOverlapWarning->hide();
+    return;
+  }
+  const QString other = FOtherCaptions[size_t(overlap.Other)];
+  TLangManager& lang = LangManager();
+  FOverlapWarning->setText(
+      overlap.What == TEditedOverlap::StartsDuring
+          ? lang.ConstantText(QStringLiteral("ACTION_OVERLAPS"), Ru("Начинается, пока ещё идёт действие «%1»")).arg(other)
+          : lang.ConstantText(QStringLiteral("ACTION_INTERRUPTED_BY"), Ru("Действие «%1» начнётся, пока идёт это"))
+                .arg(other));
+  FOverlapWarning->show();
 }
 
 bool TCameraActionForm::Edited(int number) const { return FEdit[number]->text() != FShownText[number]; }

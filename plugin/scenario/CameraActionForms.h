@@ -18,6 +18,9 @@
 #include <QString>
 
 #include "model/CameraActions.h"
+#include "model/Overlaps.h"
+
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -51,6 +54,15 @@ class TCameraActionForm : public QDialog {
   // fields back into Data and returns true; otherwise leaves Data untouched
   // and returns false (the close box counts as cancel).
   virtual bool Execute(TCameraAction& Data);
+
+  // The scenario the action belongs to, for the line beside the time fields
+  // that says, as the user types, when the action would start while another
+  // still plays or another would start while it plays. The action itself
+  // (by its identity) is left out; only actions that play count. Call before
+  // Execute; without it the line never shows.
+  void SetScenario(const TCameraActionList& actions, uint64_t editedIdentity);
+  // The line as it stands (empty while hidden).
+  QString OverlapText() const;
 
   // "Текущее положение": the host camera's pose into the six coordinate fields,
   // which then count as changed.
@@ -93,6 +105,11 @@ class TCameraActionForm : public QDialog {
   QComboBox* FComboBox1 = nullptr;
   QLabel* FMotionWarning = nullptr;  // shown while the chosen law runs back
   void ShowMotionWarning();
+  QLabel* FOverlapWarning = nullptr;  // shown while the typed times overlap another action
+  void ShowOverlapWarning();
+  std::vector<TPlayStretch> FOthers;
+  std::vector<QString> FOtherCaptions;
+  bool FEditedKindPlays = true;  // a set-position action: it flies
   // What Execute (or "Текущее положение") put into the fields, and the values
   // behind the six coordinate texts (Edit4..Edit9 at 0..5): an unedited field
   // writes these back, not its rounded text.

@@ -83,7 +83,16 @@ void TCameraMove::SetFlight(std::shared_ptr<const TFlight> flight, int32_t index
 
 TColor TCameraMove::DrawColor() const { return CameraMoveColor(GetSelected(), FCanvas->Color()); }
 
-QString TCameraMove::CaptionText() const { return CameraMoveCaption(FIndex, FData ? FData->Caption : QString()); }
+void TCameraMove::SetOverlap(const std::optional<QString>& otherCaption) {
+  if (otherCaption == FOverlap) return;
+  FOverlap = otherCaption;
+  Changed();
+}
+
+QString TCameraMove::CaptionText() const {
+  const QString caption = CameraMoveCaption(FIndex, FData ? FData->Caption : QString());
+  return FOverlap ? caption + QLatin1Char(' ') + CameraMoveOverlapNote(*FOverlap) : caption;
+}
 
 QString TCameraMove::HintText() const {
   if (!FData) return CameraMoveHint(FIndex, QString());
@@ -129,9 +138,10 @@ void TCameraMove::Draw(QPainter& canvas, uint8_t stage) {
 
 const QString& TCameraMove::PaintCaption() {
   const QString& caption = FData ? FData->Caption : FCaptionSource;
-  if (FCaptionIndex != FIndex || FCaptionSource != caption) {
+  if (FCaptionIndex != FIndex || FCaptionSource != caption || FCaptionOverlap != FOverlap) {
     FCaptionIndex = FIndex;
     FCaptionSource = caption;
+    FCaptionOverlap = FOverlap;
     FCaptionText = CaptionText();
   }
   return FCaptionText;

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,10 @@ class TCameraMove : public TExtControlCanvasItem {
   // the action moves otherwise in it than in the flight set before: its
   // curve also follows its neighbours. Set at every refresh, drags included.
   void SetFlight(std::shared_ptr<const TFlight> flight, int32_t index);
+  // The caption of the action still playing when this one starts, when one
+  // does: the caption says so. Reports a change when it differs.
+  void SetOverlap(const std::optional<QString>& otherCaption);
+  const std::optional<QString>& Overlap() const { return FOverlap; }
 
   TCameraAction* Data() const { return FData; }
   TPointF Position() const { return FPosition; }
@@ -77,7 +82,7 @@ class TCameraMove : public TExtControlCanvasItem {
   // The colour of the whole drawing: the highlight colour when selected,
   // otherwise yellow moved 30 % towards the canvas colour.
   TColor DrawColor() const;
-  // The caption drawn under the mark: "n. caption".
+  // The caption drawn under the mark: "n. caption", and what it overlaps.
   QString CaptionText() const;
 
   // Where the item draws at this paint, its drag preview included; the
@@ -119,6 +124,7 @@ class TCameraMove : public TExtControlCanvasItem {
   TBoundAction FBound;
   std::shared_ptr<const TFlight> FFlight;
   int32_t FFlightIndex = -1;
+  std::optional<QString> FOverlap;
   // The path from the flight into `pixels`: the curve of a smooth move, the
   // ticks of every move that plays; false when the flight has none for it.
   bool FlightPathPixels(TCameraMovePixels& pixels);
@@ -144,6 +150,7 @@ class TCameraMove : public TExtControlCanvasItem {
   TCameraMoveLook* FMoveLook = nullptr;  // the owner's look, when it is a camera path canvas
   int32_t FCaptionIndex = -1;
   QString FCaptionSource;
+  std::optional<QString> FCaptionOverlap;
   QString FCaptionText;
   struct TCaptionSprite {
     TPixelSprite Image;

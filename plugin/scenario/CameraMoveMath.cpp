@@ -98,6 +98,12 @@ QString CameraMoveCaption(int32_t index, const QString& caption) {
   return IntToText(int64_t(index) + 1) + QStringLiteral(". ") + LimitedText(caption, CameraMoveCaptionMaxChars);
 }
 
+QString CameraMoveOverlapNote(const QString& otherCaption) {
+  return LangManager()
+      .ConstantText(QStringLiteral("MARK_OVERLAPS"), QString::fromUtf8("(начинается, пока идёт «%1»)"))
+      .arg(LimitedText(otherCaption, CameraMoveOverlapMaxChars));
+}
+
 QString CameraMoveHint(int32_t index, const QString& caption) {
   return LangManager().ConstantText(QStringLiteral("HINT_POSITION"), QStringLiteral("Позиция")) +
          QLatin1Char(' ') + IntToText(int64_t(index) + 1) + QStringLiteral(": ") +

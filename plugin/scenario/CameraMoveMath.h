@@ -25,6 +25,8 @@ constexpr double CameraMoveDirectionPixels = 300;
 constexpr double CameraMoveConeHalfAngle = 0.5235988;
 // Characters of a caption drawn on the plan at most; the rest is never visible.
 constexpr qsizetype CameraMoveCaptionMaxChars = 200;
+// Characters of the other action's caption that a mark's overlap note names at most.
+constexpr qsizetype CameraMoveOverlapMaxChars = 60;
 // Characters of a caption shown in the hint at most.
 constexpr qsizetype CameraMoveHintMaxChars = 1000;
 
@@ -64,6 +66,10 @@ QString LimitedText(const QString& text, qsizetype maxChars);
 
 // "n. caption" with n = index + 1: the mark's caption.
 QString CameraMoveCaption(int32_t index, const QString& caption);
+// What the caption of a mark adds when its action starts while the action
+// of `otherCaption` still plays: "(начинается, пока идёт «other»)" in the
+// current language.
+QString CameraMoveOverlapNote(const QString& otherCaption);
 // "Позиция n: caption": the mark's hint, its first word in the current language.
 QString CameraMoveHint(int32_t index, const QString& caption);
 // The hint's second line: the heights above the ground of the camera and of

@@ -2,6 +2,7 @@
 
 #include "model/CameraActions.h"
 #include "model/Flight.h"
+#include "model/Overlaps.h"
 #include "scenario/CameraMove.h"
 #include "scenario/CameraStartMark.h"
 
@@ -71,9 +72,12 @@ void TCameraMoveView::RefreshCameraMoves() {
     moves.resize(count);
   }
   while (moves.size() < count) moves.push_back(canvas->AddCameraMove());
+  const std::vector<int> overlaps = FActions ? OverlapsOfList(*FActions) : std::vector<int>();
   for (size_t i = 0; i < count; ++i) {
     TCameraAction* action = FActions->Items(int(i));
     moves[i]->Bind(action, int32_t(i));
+    const int other = overlaps[i];
+    moves[i]->SetOverlap(other >= 0 ? std::optional<QString>(FActions->Items(other)->Caption) : std::nullopt);
     const bool wanted = std::binary_search(selected.begin(), selected.end(), action, std::less<const TCameraAction*>());
     if (moves[i]->GetSelected() != wanted) moves[i]->SetSelected(wanted);
   }

@@ -1017,6 +1017,7 @@ void TPluginForm::ExecuteAddAction() {
   editor = nullptr;
   events = nullptr;
   std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(this));
+  dialog->SetScenario(FActions, action->Identity);
   const TCameraAction* added = nullptr;
   if (dialog->Execute(*action)) {
     added = action.get();
@@ -1041,6 +1042,7 @@ void TPluginForm::ExecuteEditAction() {
   TCameraAction edited = *action;
   action = nullptr;
   std::unique_ptr<TCameraActionForm> dialog(TCameraActionForm::Create(this));
+  dialog->SetScenario(FActions, edited.Identity);
   bool changed = false;
   if (dialog->Execute(edited)) {
     if (TCameraAction* target = FActions.FindByIdentity(edited.Identity)) {

@@ -48,7 +48,32 @@ TEST(OverlapsTest, AnActionIsMarkedByTheLastEarlierOneStillPlayingAtItsStart) {
     for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(OverlappedBy(list, i), c.overlappedBy[i]) << c.what << ", " << i;
     EXPECT_EQ(OverlappedBy(list, -1), -1) << c.what;
     EXPECT_EQ(OverlappedBy(list, list.Count()), -1) << c.what;
+    EXPECT_EQ(OverlapsOfList(list), c.overlappedBy) << c.what;
   }
+}
+
+TEST(OverlapsTest, AnEditedActionIsToldWhichOtherItMeets) {
+  using K = TEditedOverlap;
+  // Others: A [1000, 5000), B [4000, 6000), C [8000, 9000), D of no length at 2000.
+  const std::vector<TPlayStretch> others = {{1000, 4000}, {4000, 2000}, {8000, 1000}, {2000, 0}};
+  const struct {
+    int32_t time, duration;
+    TEditedOverlap expected;
+  } cases[] = {
+      {0, 1000, {}},                          // ends as A starts
+      {0, 1001, {K::Interrupted, 0}},         // A starts while it plays
+      {0, 9000, {K::Interrupted, 0}},         // the first to start is named
+      {1000, 500, {K::StartsDuring, 0}},      // starts with A
+      {4500, 100, {K::StartsDuring, 1}},      // in A and B: B started last
+      {6000, 2000, {}},                       // between B and C, touching both
+      {6000, 2001, {K::Interrupted, 2}},
+      {7000, 0, {}},                          // no duration: plays never
+      {5500, 3000, {K::StartsDuring, 1}},     // starting in B wins over C starting later
+      {8999, 10, {K::StartsDuring, 2}},
+      {INT32_MAX - 5, 100, {}},               // an end beyond 32 bits
+  };
+  for (const auto& c : cases) EXPECT_EQ(EditedOverlap(others, c.time, c.duration), c.expected) << c.time << "+" << c.duration;
+  EXPECT_EQ(EditedOverlap({}, 0, 1000), TEditedOverlap{});
 }
 
 }  // namespace
