@@ -62,7 +62,7 @@ std::vector<TProfileMark> SpeedJumps(const TFlight& flight);
 // ends; where a part's end is the first found, the moment is narrowed down
 // within the part to the millisecond. The motions bend gently: a part holds at
 // most one crossing that matters.
-inline constexpr int ProfileScanParts = 16;
+inline constexpr int ProfileScanParts = 8;
 inline constexpr int32_t ProfileScanStep = 40;  // ms: a frame at 25 frames a second
 std::vector<TProfileMark> FlightWarnings(const TFlight& flight, double speedLimit);
 

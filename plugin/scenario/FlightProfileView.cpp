@@ -128,6 +128,11 @@ void TFlightProfileView::DrawBands(QPainter& p, const QRect& plot) const {
   p.setPen(Mixed(base, text, 0.7));
   const int baseline = (kMarginTop + metrics.ascent() - metrics.descent()) / 2;
   const int digitWidth = std::max(1, metrics.horizontalAdvance(QLatin1Char('0')));
+  // The shades go into one row of pixels, a column each, stretched over
+  // the plot's height at once: a thousand short bands cost one copy.
+  QImage shadesRow(plot.width(), 1, QImage::Format_RGB32);
+  const QRgb none = base.rgb(), shadeRgb[2] = {shades[0].rgb(), shades[1].rgb()};
+  auto* row = reinterpret_cast<QRgb*>(shadesRow.scanLine(0));
   int shade = 0;
   int labelsEnd = -1000;  // numbers do not overlap: a band too close to the last one goes without
   // A band per run of columns where the same action plays.
@@ -135,10 +140,10 @@ void TFlightProfileView::DrawBands(QPainter& p, const QRect& plot) const {
     const int action = FSamples[from].Playing;
     size_t to = from + 1;
     while (to < FSamples.size() && FSamples[to].Playing == action) ++to;
+    std::fill(row + from, row + std::min<size_t>(to, size_t(plot.width())), action >= 0 ? shadeRgb[shade] : none);
     if (action >= 0) {
-      const int x0 = plot.left() + int(from), x1 = plot.left() + int(to);
-      p.fillRect(QRect(x0, plot.top(), x1 - x0, plot.height()), shades[shade]);
       shade ^= 1;
+      const int x0 = plot.left() + int(from), x1 = plot.left() + int(to);
       // Digits share one width in the usual fonts: no text is laid out
       // for the many bands that get no number.
       const int digits = action + 1 < 10 ? 1 : action + 1 < 100 ? 2 : action + 1 < 1000 ? 3 : action + 1 < 10000 ? 4 : 5;
@@ -151,6 +156,7 @@ void TFlightProfileView::DrawBands(QPainter& p, const QRect& plot) const {
     }
     from = to;
   }
+  p.drawImage(plot, shadesRow);
 }
 
 void TFlightProfileView::DrawGuides(QPainter& p, const QRect& plot) const {
@@ -192,8 +198,9 @@ void TFlightProfileView::DrawCurves(QPainter& p, const QRect& plot) const {
 }
 
 void TFlightProfileView::DrawMarks(QPainter& p, const QRect& plot) const {
-  // A triangle pointing down from the plot's top edge, drawn once and
-  // copied, once per column that has marks.
+  // A triangle pointing down from the plot's top edge, drawn once; its
+  // pixels are copied into one strip over the plot for the marks' columns
+  // (overlapping ones keep the more opaque pixel), and the strip drawn.
   static const QImage sprite = [] {
     QImage image(2 * kMarkSize + 1, 2 * kMarkSize + 1, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -204,14 +211,25 @@ void TFlightProfileView::DrawMarks(QPainter& p, const QRect& plot) const {
     painter.drawPolygon(QPolygonF({QPointF(0, 0), QPointF(2 * kMarkSize + 1, 0), QPointF(kMarkSize + 0.5, 2 * kMarkSize)}));
     return image;
   }();
+  QImage strip(plot.width() + 2 * kMarkSize, sprite.height(), QImage::Format_ARGB32_Premultiplied);
+  strip.fill(Qt::transparent);
   int last = -1;
+  bool any = false;
   for (const TProfileMark& m : FMarks) {
     if (m.Time < 0 || m.Time > FLength) continue;
-    const int x = ColumnOfTime(m.Time);
-    if (x == last) continue;
-    last = x;
-    p.drawImage(x - kMarkSize, plot.top(), sprite);
+    const int column = ProfileTimeColumn(m.Time, plot.width(), FLength);
+    // A mark within two columns of the last one would hardly show beside it.
+    if (last >= 0 && column - last < 3) continue;
+    last = column;
+    any = true;
+    for (int y = 0; y < sprite.height(); ++y) {
+      const auto* from = reinterpret_cast<const QRgb*>(sprite.constScanLine(y));
+      auto* to = reinterpret_cast<QRgb*>(strip.scanLine(y)) + column;
+      for (int x = 0; x < sprite.width(); ++x)
+        if (qAlpha(from[x]) > qAlpha(to[x])) to[x] = from[x];
+    }
   }
+  if (any) p.drawImage(plot.left() - kMarkSize, plot.top(), strip);
 }
 
 void TFlightProfileView::DrawLegend(QPainter& p, const QRect& plot) const {
