@@ -17,12 +17,16 @@
 #include <cmath>
 #include <memory>
 
+#include <QInputDialog>
+
 #include "HostedFormTest.h"
+#include "ModalDriver.h"
 #include "host/EventsConst.h"
 #include "scenario/ActionListModel.h"
 #include "scenario/FlightProfileView.h"
 #include "canvas/ExtCanvasMath.h"
 #include "utils/IniFiles.h"
+#include "utils/VisualStyles.h"
 
 namespace {
 
@@ -264,6 +268,51 @@ TEST_F(FlightProfileWindowTest, TheHeightColumnShowsTheEndPoseHeightFromTheHeade
   CreateForm();
   EXPECT_FALSE(form->List()->isColumnHidden(3));
   EXPECT_TRUE(form->Action27()->isChecked());
+}
+
+TEST_F(FlightProfileWindowTest, TheSpeedLimitIsAskedForMarksAnewAndIsKept) {
+  const auto tip = [&] { return form->ListModel()->data(form->ListModel()->index(1, 2), Qt::ToolTipRole).toString(); };
+  EXPECT_EQ(Profile()->SpeedLimit(), 50);
+  EXPECT_FALSE(tip().contains(QString::fromUtf8("выше предела")));
+  // Cancelled: nothing changes.
+  OnNextModal<QInputDialog>([](QInputDialog* dialog) {
+    dialog->setDoubleValue(20);
+    dialog->reject();
+  });
+  form->Action26()->trigger();
+  EXPECT_EQ(Profile()->SpeedLimit(), 50);
+  EXPECT_EQ(TIniFile(host->SettingsFileName()).ReadString("Lumivex", "SpeedLimit", ""), "");
+  // 20 m/s: the second action's 36.1 m/s is over it, in its tooltip at once.
+  double offered = 0;
+  OnNextModal<QInputDialog>([&offered](QInputDialog* dialog) {
+    offered = dialog->doubleValue();
+    dialog->setDoubleValue(20);
+    dialog->accept();
+  });
+  form->Action26()->trigger();
+  EXPECT_EQ(offered, 50) << "the dialog starts at the limit in force";
+  EXPECT_EQ(Profile()->SpeedLimit(), 20);
+  EXPECT_TRUE(tip().contains(QString::fromUtf8("выше предела %1 м/с").arg(Decimal("20.0")))) << tip().toStdString();
+  EXPECT_EQ(TIniFile(host->SettingsFileName()).ReadString("Lumivex", "SpeedLimit", ""), "20");
+  // Marked in the profile too, from the start of the fast action.
+  const QRect plot = Profile()->PlotRect();
+  EXPECT_TRUE(ColourNear(Shown(), ColumnOf(12000), plot.top() + 2, TFlightProfileView::MarkColor(), 1));
+}
+
+TEST_F(FlightProfileWindowTest, AStyleChosenWhileRunningRepaintsTheProfile) {
+  const QString styles = QStringLiteral(LUMIVEX_SOURCE_DIR "/host/app/styles/");
+  ASSERT_TRUE(VisualStyles().ApplyStyleFile(styles + "light.qss"));
+  QApplication::processEvents();
+  const QRect plot = Profile()->PlotRect();
+  const int row = plot.top() + plot.height() * 17 / 20;
+  EXPECT_GT(Shown().pixelColor(ColumnOf(11000), row).lightness(), 160);
+  ASSERT_TRUE(VisualStyles().ApplyStyleFile(styles + "dark.qss"));
+  QApplication::processEvents();
+  const QImage dark = Shown();
+  EXPECT_EQ(dark.pixelColor(ColumnOf(11000), row), QColor(0x26, 0x2b, 0x31)) << "the dark style's grid colour";
+  // The curves still read on it.
+  EXPECT_TRUE(ColourNear(dark, ColumnOf(5000), RowOf(20, -10, 50), TFlightProfileView::HeightColor()));
+  VisualStyles().Reset();
 }
 
 }  // namespace
