@@ -313,10 +313,12 @@ TRectF TControlCanvas::VisibleArea() const {
 
 void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   // The live part goes through its few items only, the still image through
-  // all the others.
+  // all the others, a part drawn again through the items it names.
   std::vector<TItemsCanvasItem*> painted = std::move(FStagePainted);
   painted.clear();
-  if (PaintingLive()) {
+  if (const auto* part = PartItems()) {
+    painted = *part;
+  } else if (PaintingLive()) {
     painted = LiveItems();
     painted.insert(painted.end(), ItemsOverLive().begin(), ItemsOverLive().end());
   } else {

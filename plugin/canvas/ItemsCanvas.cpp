@@ -25,6 +25,8 @@ TItemsCanvasItem::~TItemsCanvasItem() = default;
 
 void TItemsCanvasItem::Draw(QPainter&, uint8_t) {}
 
+bool TItemsCanvasItem::MayDrawInto(const TRect&) { return true; }
+
 void TItemsCanvasItem::Changed() {
   if (FCanvas) FCanvas->NoteItemChange(this);
 }
@@ -259,11 +261,13 @@ QImage TItemsCanvas::RenderWholeImage(TWholePaint how) {
   std::optional<TPainterOnly> painterOnly;
   if (how == TWholePaint::PainterOnly) painterOnly.emplace();
   QPainter painter(&image);
+  FPaintingWhole = true;
   FPaintingLive = false;
   PaintCanvas(painter);
   FPaintingLive = true;
   PaintContent(painter);
   FPaintingLive = false;
+  FPaintingWhole = false;
   return image;
 }
 
@@ -341,6 +345,16 @@ void TItemsCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
     if (PaintsItemNow(item.get()) && item->Level() >= 0 && item->Level() <= 9 && IsFiniteRect(item->BoundsResult()))
       levels[size_t(item->Level())].push_back(item.get());
   for (const auto& level : levels) PaintLevelStage(canvas, level, stage);
+}
+
+void TItemsCanvas::PaintItemsAgain(QPainter& canvas, const std::vector<TItemsCanvasItem*>& items) {
+  if (items.empty() || FPartItems) return;
+  for (TItemsCanvasItem* item : items) item->FPart = true;
+  FPartItems = &items;
+  PaintItemsStage(canvas, 2);
+  PaintItemsStage(canvas, 4);
+  FPartItems = nullptr;
+  for (TItemsCanvasItem* item : items) item->FPart = false;
 }
 
 void TItemsCanvas::PaintLevelStage(QPainter& canvas, const std::vector<TItemsCanvasItem*>& level, uint8_t stage) {

@@ -37,6 +37,11 @@ class TItemsCanvasItem {
   // the painter keeps whatever state earlier items left. The base does nothing.
   virtual void Draw(QPainter& canvas, uint8_t stage);
 
+  // Called when a part of the frame is drawn again over what lies under the
+  // items: whether what the item draws at stages 1 to 4 may reach into
+  // `pixels`. The base says yes (an item that does not know is drawn again).
+  virtual bool MayDrawInto(const TRect& pixels);
+
   // The item as a control-canvas item, or null; saves a cast in every pass.
   virtual TControlCanvasItem* AsControlItem() { return nullptr; }
 
@@ -82,6 +87,7 @@ class TItemsCanvasItem {
   int32_t FLevel = 0;
   bool FLive = false;
   bool FOverLive = false;
+  bool FPart = false;
 };
 
 // The class an item is created as: makes an item of that class on the canvas
@@ -326,12 +332,23 @@ class TItemsCanvas : public QWidget {
   int64_t StillPaints() const { return FStillPaints; }
   // Whether the pass under way draws the live part (false: the still image).
   bool PaintingLive() const { return FPaintingLive; }
+  // Whether the paint under way is RenderWholeImage's: the frame as one
+  // painter draws it, not the still image and the live part of the frame.
+  bool PaintingWhole() const { return FPaintingWhole; }
   // The items drawn live at the paint under way or the last one.
   const std::vector<TItemsCanvasItem*>& LiveItems() const { return FLiveItems; }
-  // Whether the pass under way draws `item`: in its own layer.
+  // Whether the pass under way draws `item`: in its own layer, or among the
+  // items a part of the frame is drawn again with (PaintItemsAgain).
   bool PaintsItemNow(const TItemsCanvasItem* item) const {
+    if (FPartItems) return item->FPart;
     return FPaintingLive ? item->FLive || item->FOverLive : !item->FLive;
   }
+  // Draws stages 1 to 4 of `items` (items of the still image) onto `canvas`
+  // in the order of a whole paint, over what lies under the items: a part
+  // of the frame drawn again. The stage passes go through these items only.
+  void PaintItemsAgain(QPainter& canvas, const std::vector<TItemsCanvasItem*>& items);
+  // The items PaintItemsAgain draws, or null outside it.
+  const std::vector<TItemsCanvasItem*>* PartItems() const { return FPartItems; }
   // The still items drawn again over the live part at the paint under way or the last one.
   const std::vector<TItemsCanvasItem*>& ItemsOverLive() const { return FOverLive; }
   // The frame painted whole onto a new image by one painter (still items,
@@ -430,6 +447,8 @@ class TItemsCanvas : public QWidget {
   std::vector<TItemsCanvasItem*> FLiveItems;
   std::vector<TItemsCanvasItem*> FOverLive;
   bool FPaintingLive = false;
+  bool FPaintingWhole = false;
+  const std::vector<TItemsCanvasItem*>* FPartItems = nullptr;
   // The quick frame's whole paint, when it is due.
   void FinishQuickFrame();
   bool FQuickPending = false;

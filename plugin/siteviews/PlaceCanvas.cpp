@@ -15,7 +15,13 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <QRegion>
+
 #include <algorithm>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <string>
 #include <typeinfo>
 #include <vector>
 
@@ -36,19 +42,26 @@ void TPlaceCanvas::PaintBeforeItems(QPainter& canvas) {
   FCaptionsCollected = false;
   RefreshPalette();
   TShellsCanvas::PaintBeforeItems(canvas);
+  if (PaintingLive() && !PaintingWhole()) DrawMovedCaptions(canvas);
 }
 
 void TPlaceCanvas::CollectLiveItems(std::vector<TItemsCanvasItem*>& live) {
   const size_t before = live.size();
   TShellsCanvas::CollectLiveItems(live);
-  // A moved product may join or leave any group of the plan: while one
-  // moves, the captions are drawn live.
-  FCaptionsLive = false;
-  for (size_t i = before; i < live.size() && !FCaptionsLive; ++i) FCaptionsLive = AsPlaceItem(live[i]) != nullptr;
+  std::vector<TItemsCanvasItem*> products;
+  for (size_t i = before; i < live.size(); ++i)
+    if (AsPlaceItem(live[i])) products.push_back(live[i]);
+  std::sort(products.begin(), products.end());
+  FLiveProducts.clear();
   // The cameras among thousands of products: a product is known by its type alone.
-  for (const auto& entry : FItems)
-    if (typeid(*entry) != typeid(TPlaceItem))
-      if (auto* camera = dynamic_cast<TPlaceCamera*>(entry.get())) live.push_back(camera);
+  for (size_t i = 0; i < FItems.size(); ++i) {
+    TItemsCanvasItem* entry = FItems[i].get();
+    if (typeid(*entry) != typeid(TPlaceItem)) {
+      if (auto* camera = dynamic_cast<TPlaceCamera*>(entry)) live.push_back(camera);
+    }
+    if (!products.empty() && std::binary_search(products.begin(), products.end(), entry))
+      FLiveProducts.push_back({i, AsPlaceItem(entry)});
+  }
 }
 
 void TPlaceCanvas::CollectItemsOverLive(std::vector<TItemsCanvasItem*>& over) {
@@ -76,26 +89,33 @@ void TPlaceCanvas::CollectItemsOverLive(std::vector<TItemsCanvasItem*>& over) {
     }
 }
 
-bool TPlaceCanvas::StillDrawsFrom(const TItemsCanvasItem* item) const {
-  return !FCaptionsLive && AsPlaceItem(const_cast<TItemsCanvasItem*>(item)) != nullptr;
-}
-
 uint64_t TPlaceCanvas::StillSettings() const {
-  // Whether the captions are drawn live belongs here too: a product may be
-  // live (near the camera) with and without a drag.
   const uint64_t options = (PlaceShowShells ? 1u : 0u) | (PlaceAnglesAlways ? 2u : 0u) |
-                           (PlaceAnglesSelected ? 4u : 0u) | (PlaceCaptionsAlways ? 8u : 0u) |
-                           (FCaptionsLive ? 16u : 0u);
+                           (PlaceAnglesSelected ? 4u : 0u) | (PlaceCaptionsAlways ? 8u : 0u);
   return TShellsCanvas::StillSettings() ^ (options << 56);
 }
 
-bool TPlaceCanvas::PaintsCaptionsNow() const { return FCaptionsLive == PaintingLive(); }
+bool TPlaceCanvas::PaintsCaptionsNow() const { return !PaintingLive() && !PartItems(); }
+
+bool TPlaceCanvas::TakesPartInCaptions(TPlaceItem* item) const { return PlaceCaptionsAlways || item->GetSelected(); }
 
 void TPlaceCanvas::PaintItemsUnder(QPainter& canvas) {
   TShellsCanvas::PaintItemsUnder(canvas);
   if (!PaintsCaptionsNow()) return;
   PaintShellCaptions(canvas, 0);
   DropUncollectedCaptions();
+  // What lies under the captions, for the live part to draw moved captions on.
+  if (PaintingWhole()) return;
+  if (FLiveProducts.empty()) {
+    FUnderCaptions = QImage();
+    return;
+  }
+  if (const auto* image = dynamic_cast<const QImage*>(canvas.device())) {
+    if (FUnderCaptions.size() != image->size() || FUnderCaptions.format() != image->format())
+      FUnderCaptions = QImage(image->size(), image->format());
+    std::memcpy(FUnderCaptions.bits(), image->constBits(), size_t(image->sizeInBytes()));
+    FUnderCaptionsView = Transform();
+  }
 }
 
 void TPlaceCanvas::DropUncollectedCaptions() {
@@ -122,31 +142,58 @@ void TPlaceCanvas::PaintShellCaptions(QPainter& canvas, uint8_t stage) {
     DrawShellCaptions(canvas);
 }
 
+namespace {
+
+// A group's anchor: the product's pixel position, drag preview included.
+std::optional<TPoint> CaptionAnchor(TPlaceItem* item, const TViewTransform& view) {
+  const TRectF b = item->BoundsResult();
+  if (!IsFiniteRect(b)) return std::nullopt;
+  // A product's bounds are a point: one conversion serves both corners.
+  const TPoint corner = view.PointToPixel({b.Right, b.Bottom});
+  const bool point = b.Left == b.Right && b.Top == b.Bottom;
+  return TPoint{corner.X, point ? corner.Y : view.PointToPixel({b.Left, b.Top}).Y};
+}
+
+}  // namespace
+
+void TPlaceCanvas::CollectWholeCaptions() {
+  const TViewTransform view = Transform();
+  FWholeCaptions.Clear();
+  for (const auto& entry : FItems) {
+    TPlaceItem* item = AsPlaceItem(entry.get());
+    if (!item || !TakesPartInCaptions(item)) continue;
+    item->UpdateBounds();
+    if (const std::optional<TPoint> anchor = CaptionAnchor(item, view)) FWholeCaptions.Add(*anchor, item->ModelName());
+  }
+}
+
 void TPlaceCanvas::CollectShellCaptions() {
   FCaptionsCollected = true;
+  if (PaintingWhole() && !FLiveProducts.empty()) return CollectWholeCaptions();
   const TViewTransform view = Transform();
   TCaptionInputs& inputs = FNextCaptionInputs;
   inputs.Clear();
-  for (const auto& entry : FItems) {
-    TPlaceItem* item = AsPlaceItem(entry.get());
-    if (!item || !(PlaceCaptionsAlways || item->GetSelected())) continue;
+  FCaptionIndexes.clear();
+  // Live products are counted by the live part (and a whole paint).
+  for (size_t index = 0; index < FItems.size(); ++index) {
+    TPlaceItem* item = AsPlaceItem(FItems[index].get());
+    if (!item || item->IsLive() || !TakesPartInCaptions(item)) continue;
     // A product the pass does not draw has not had its bounds brought up to date.
     if (!PaintsItemNow(item)) item->UpdateBounds();
-    const TRectF b = item->BoundsResult();
-    if (!IsFiniteRect(b)) continue;
-    // A product's bounds are a point: one conversion serves both corners.
-    const TPoint corner = view.PointToPixel({b.Right, b.Bottom});
-    const bool point = b.Left == b.Right && b.Top == b.Bottom;
-    inputs.Anchors.push_back({corner.X, point ? corner.Y : view.PointToPixel({b.Left, b.Top}).Y});
+    const std::optional<TPoint> anchor = CaptionAnchor(item, view);
+    if (!anchor) continue;
+    inputs.Anchors.push_back(*anchor);
     inputs.Names += item->ModelName();
     inputs.Ends.push_back(uint32_t(inputs.Names.size()));
+    FCaptionIndexes.push_back(index);
   }
   if (FCaptionsHeld && inputs == FCaptionInputs) return;
   FShellsCaptions.Clear();
+  FCaptionGroupOf.clear();
   const std::string_view names(inputs.Names);
   uint32_t start = 0;
   for (size_t i = 0; i < inputs.Anchors.size(); ++i) {
-    FShellsCaptions.Add(inputs.Anchors[i], names.substr(start, inputs.Ends[i] - start));
+    FCaptionGroupOf.push_back(FShellsCaptions.Add(inputs.Anchors[i], names.substr(start, inputs.Ends[i] - start)));
     start = inputs.Ends[i];
   }
   std::swap(FCaptionInputs, FNextCaptionInputs);
@@ -178,9 +225,7 @@ const TPixelSprite& TPlaceCanvas::CaptionImage(const QByteArray& name, int32_t c
   return FCaptionImages.emplace(TCaptionKey{name, count}, MakePixelSprite(image)).first->second;
 }
 
-void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
-  DropUncollectedCaptions();
-  if (FShellsCaptions.Count() == 0) return;
+void TPlaceCanvas::PrepareCaptionImages() {
   // In the highlight colour, made readable on the canvas colour of their halo.
   const TColor ink = ReadableTextColor(Palette().Selected, ColorToRGB(Color()));
   const TColor halo = ColorToRGB(Color());
@@ -190,43 +235,172 @@ void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
     FCaptionImagesHalo = halo;
     FCaptionLinesVersion = 0;
   }
-  const QSize frame(width(), height());
-  // The same groups on a frame of the same size: the lines laid out last time hold.
-  if (FCaptionLinesVersion == FCaptionGroupsVersion && FCaptionLinesFrame == frame) {
-    for (const TCaptionLine& line : FCaptionLines) DrawPixelSprite(canvas, line.X, line.Y, *line.Image);
-    return;
-  }
   if (FCaptionLineHeight == 0) FCaptionLineHeight = QFontMetrics(CaptionFont()).height();
+}
+
+bool TPlaceCanvas::LineBefore(const TCaptionLine& a, const TCaptionLine& b) {
+  if (a.Y != b.Y) return a.Y < b.Y;
+  if (a.X != b.X) return a.X < b.X;
+  // One text is one image of the cache: the same text on the same spot
+  // draws the same whichever comes first.
+  return std::less<const TPixelSprite*>()(a.Image, b.Image);
+}
+
+void TPlaceCanvas::LayOutCaptionLines(const TPlaceCaptionGroups& groups, std::vector<TCaptionLine>& lines) {
   const int32_t lineHeight = FCaptionLineHeight;
   // Lines that lie wholly outside the frame are not written at all. The rest
   // are written top to bottom rather than by group: all captions share one
-  // colour, so their order does not change the picture, and writing them by
-  // rows keeps the frame's memory in the cache.
-  using Line = TCaptionLine;
-  std::vector<Line>& lines = FCaptionLines;
+  // colour, and writing them by rows keeps the frame's memory in the cache.
   lines.clear();
   const int64_t w = width(), h = height();
-  for (const auto& group : FShellsCaptions.Groups()) {
+  for (int32_t g = 0; g < groups.Count(); ++g) {
+    const TPlaceShellCaptions& group = *groups.Groups()[size_t(g)];
     // The text's top-left corner at the anchor moved down by the mark's
     // half; its halo one pixel further out.
-    const int64_t top = int64_t(group->Pos.Y) + PlaceShellHalf - HaloTextMargin;
-    const int64_t left = int64_t(group->Pos.X) - HaloTextMargin;
+    const int64_t top = int64_t(group.Pos.Y) + PlaceShellHalf - HaloTextMargin;
+    const int64_t left = int64_t(group.Pos.X) - HaloTextMargin;
     if (left >= w || top >= h) continue;
-    for (int32_t r = 0; r < group->Count; ++r) {
+    for (int32_t r = 0; r < group.Count; ++r) {
       const int64_t y = top + int64_t(r) * lineHeight;
       if (y >= h) break;
       if (y + lineHeight + 2 * HaloTextMargin < 0) continue;
       // The cache only grows during a paint, and its entries do not move.
-      const TPixelSprite& image = CaptionImage(group->Items[size_t(r)], group->ItemCounts[size_t(r)]);
+      const TPixelSprite& image = CaptionImage(group.Items[size_t(r)], group.ItemCounts[size_t(r)]);
       if (left + image.Width <= 0) continue;
-      lines.push_back({int32_t(y), int32_t(left), &image});
+      lines.push_back({int32_t(y), int32_t(left), &image, g});
     }
   }
-  std::sort(lines.begin(), lines.end(),
-            [](const Line& a, const Line& b) { return a.Y != b.Y ? a.Y < b.Y : a.X < b.X; });
-  FCaptionLinesVersion = FCaptionGroupsVersion;
-  FCaptionLinesFrame = frame;
-  for (const Line& line : lines) DrawPixelSprite(canvas, line.X, line.Y, *line.Image);
+  std::sort(lines.begin(), lines.end(), LineBefore);
+}
+
+void TPlaceCanvas::DrawShellCaptions(QPainter& canvas) {
+  DropUncollectedCaptions();
+  PrepareCaptionImages();
+  if (PaintingWhole() && !FLiveProducts.empty()) {
+    LayOutCaptionLines(FWholeCaptions, FWholeCaptionLines);
+    for (const TCaptionLine& line : FWholeCaptionLines) DrawPixelSprite(canvas, line.X, line.Y, *line.Image);
+    return;
+  }
+  if (FShellsCaptions.Count() == 0) {
+    FCaptionLines.clear();
+    return;
+  }
+  const QSize frame(width(), height());
+  // The same groups on a frame of the same size: the lines laid out last time hold.
+  if (FCaptionLinesVersion != FCaptionGroupsVersion || FCaptionLinesFrame != frame) {
+    LayOutCaptionLines(FShellsCaptions, FCaptionLines);
+    FCaptionLinesVersion = FCaptionGroupsVersion;
+    FCaptionLinesFrame = frame;
+  }
+  for (const TCaptionLine& line : FCaptionLines) DrawPixelSprite(canvas, line.X, line.Y, *line.Image);
+}
+
+void TPlaceCanvas::DrawMovedCaptions(QPainter& canvas) {
+  FMovedCaptions.Clear();
+  FMovedCaptionLines.clear();
+  if (FLiveProducts.empty()) return;
+  auto* frame = dynamic_cast<QImage*>(canvas.device());
+  const TViewTransform view = Transform();
+  // A quick frame shows the still image scaled: its captions stay as they are.
+  if (!frame || FUnderCaptions.size() != frame->size() || FUnderCaptions.format() != frame->format() ||
+      !(FUnderCaptionsView == view))
+    return;
+  struct TEntry {
+    size_t Index;
+    TPoint Anchor;
+    std::string_view Name;
+  };
+  std::vector<TEntry> moved;
+  std::vector<TPoint> movedAnchors;
+  for (const TLiveProduct& live : FLiveProducts) {
+    if (!TakesPartInCaptions(live.Item)) continue;
+    live.Item->UpdateBounds();
+    if (const std::optional<TPoint> anchor = CaptionAnchor(live.Item, view)) {
+      moved.push_back({live.Index, *anchor, {}});
+      movedAnchors.push_back(*anchor);
+    }
+  }
+  // The groups of the still image as they were collected.
+  if (moved.empty() || !FCaptionsHeld || FCaptionGroupOf.size() != FCaptionInputs.Anchors.size() ||
+      FCaptionIndexes.size() != FCaptionInputs.Anchors.size())
+    return;
+  if (FCaptionReachVersion != FCaptionGroupsVersion) {
+    FCaptionReach.Build(FCaptionInputs.Anchors);
+    FCaptionReachVersion = FCaptionGroupsVersion;
+  }
+  const std::vector<int32_t> reached = FCaptionReach.Reached(movedAnchors);
+  // The names of the moved products, kept while they are grouped.
+  std::vector<std::string> movedNames;
+  movedNames.reserve(moved.size());
+  for (size_t i = 0, j = 0; i < FLiveProducts.size() && j < moved.size(); ++i)
+    if (FLiveProducts[i].Index == moved[j].Index) {
+      movedNames.emplace_back(FLiveProducts[i].Item->ModelName());
+      moved[j].Name = movedNames.back();
+      ++j;
+    }
+  // The reached products and the moved ones grouped again, in list order.
+  std::vector<char> touched(size_t(FShellsCaptions.Count()), 0);
+  const std::string_view names(FCaptionInputs.Names);
+  size_t j = 0;
+  for (const int32_t r : reached) {
+    const size_t index = FCaptionIndexes[size_t(r)];
+    for (; j < moved.size() && moved[j].Index < index; ++j) FMovedCaptions.Add(moved[j].Anchor, moved[j].Name);
+    const uint32_t start = r == 0 ? 0 : FCaptionInputs.Ends[size_t(r) - 1];
+    FMovedCaptions.Add(FCaptionInputs.Anchors[size_t(r)], names.substr(start, FCaptionInputs.Ends[size_t(r)] - start));
+    touched[size_t(FCaptionGroupOf[size_t(r)])] = 1;
+  }
+  for (; j < moved.size(); ++j) FMovedCaptions.Add(moved[j].Anchor, moved[j].Name);
+  // The images of the still image's lines are kept unless something
+  // dropped them since; the lines are then laid out again, the same.
+  if (FCaptionLinesVersion != FCaptionGroupsVersion) {
+    LayOutCaptionLines(FShellsCaptions, FCaptionLines);
+    FCaptionLinesVersion = FCaptionGroupsVersion;
+    FCaptionLinesFrame = QSize(width(), height());
+  }
+  LayOutCaptionLines(FMovedCaptions, FMovedCaptionLines);
+  // Where the captions differ from the still image's: its lines of the
+  // groups moved products touch, and the new lines.
+  const QRect frameRect = frame->rect();
+  QRegion part;
+  const auto lineRect = [](const TCaptionLine& line) {
+    return QRect(line.X, line.Y, line.Image->Width, line.Image->Height);
+  };
+  for (const TCaptionLine& line : FCaptionLines)
+    if (touched[size_t(line.Group)]) part += lineRect(line) & frameRect;
+  for (const TCaptionLine& line : FMovedCaptionLines) part += lineRect(line) & frameRect;
+  if (part.isEmpty()) return;
+  // There the frame is drawn again, on an image of its size: what lay under
+  // the captions, every caption line in the order of a whole paint, then
+  // the still items that may draw over them.
+  if (FPartImage.size() != frame->size() || FPartImage.format() != frame->format())
+    FPartImage = QImage(frame->size(), frame->format());
+  const auto copyPart = [&part](const QImage& from, QImage& to) {
+    const qsizetype pixelBytes = from.depth() / 8;
+    for (const QRect& r : part)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(to.scanLine(y) + r.left() * pixelBytes, from.constScanLine(y) + r.left() * pixelBytes,
+                    size_t(r.width() * pixelBytes));
+  };
+  copyPart(FUnderCaptions, FPartImage);
+  std::vector<const TCaptionLine*> lines;
+  for (const TCaptionLine& line : FCaptionLines)
+    if (!touched[size_t(line.Group)] && part.intersects(lineRect(line))) lines.push_back(&line);
+  for (const TCaptionLine& line : FMovedCaptionLines) lines.push_back(&line);
+  std::sort(lines.begin(), lines.end(), [](const TCaptionLine* a, const TCaptionLine* b) { return LineBefore(*a, *b); });
+  const QRect bound = part.boundingRect();
+  const TRect pixels{bound.left(), bound.top(), bound.right(), bound.bottom()};
+  std::vector<TItemsCanvasItem*> over;
+  for (const auto& entry : FItems)
+    if (!entry->IsLive() && entry->MayDrawInto(pixels)) over.push_back(entry.get());
+  {
+    QPainter painter(&FPartImage);
+    painter.setFont(canvas.font());
+    painter.setPen(canvas.pen());
+    painter.setBrush(canvas.brush());
+    for (const TCaptionLine* line : lines) DrawPixelSprite(painter, line->X, line->Y, *line->Image);
+    PaintItemsAgain(painter, over);
+  }
+  copyPart(FPartImage, *frame);
 }
 
 TPlaceGrid* TPlaceCanvas::AddPlaceGrid() { return CreateItem<TPlaceGrid>(); }

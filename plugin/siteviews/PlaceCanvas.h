@@ -6,6 +6,7 @@
 // tells the host; a double click on the camera sends its pose.
 
 #include "canvas/ExtControlItems.h"
+#include "siteviews/CaptionReach.h"
 #include "siteviews/PlaceCaptions.h"
 #include "siteviews/ShellsCanvas.h"
 
@@ -36,19 +37,17 @@ class TPlaceCanvas : public TShellsCanvas {
   // The base's defaults with the selection frame.
   void Initialize() override;
   // Frees the caption groups of the last paint and resolves the paint's
-  // colours, then the base.
+  // colours, then the base; in the live part, the captions that moved
+  // products change are then drawn (see DrawMovedCaptions).
   void PaintBeforeItems(QPainter& canvas) override;
-  // The base's, the host's camera (it follows the 3D view at idle and while
-  // the show plays), and whether the captions are drawn live: while a
-  // product moves.
+  // The base's and the host's camera (it follows the 3D view at idle and
+  // while the show plays); notes which products are live.
   void CollectLiveItems(std::vector<TItemsCanvasItem*>& live) override;
   // The base's, and the products that may reach the host camera's mark:
   // products lie above the camera.
   void CollectItemsOverLive(std::vector<TItemsCanvasItem*>& over) override;
   // The base's, and the plan's display options shared by every plan.
   uint64_t StillSettings() const override;
-  // A product, while the captions are in the still image: they count it.
-  bool StillDrawsFrom(const TItemsCanvasItem* item) const override;
   // Stage 0 of the items, then the caption groups are collected.
   void PaintItemsUnder(QPainter& canvas) override;
   // The captions are drawn, then the items' stages 1 to 3 over them.
@@ -69,16 +68,29 @@ class TPlaceCanvas : public TShellsCanvas {
   // Creates a camera item on this canvas.
   virtual TPlaceCamera* AddPlaceCamera();
 
-  // The caption groups of the current paint.
+  // The caption groups of the still image: of every product that is not
+  // live.
   const TPlaceCaptionGroups& ShellsCaptions() const { return FShellsCaptions; }
+  // The caption groups of the live part at the last paint: of the live
+  // products and of the products whose groups they can join or leave.
+  const TPlaceCaptionGroups& MovedCaptions() const { return FMovedCaptions; }
 
  protected:
   TPlaceCaptionGroups FShellsCaptions;
 
  private:
-  // Whether the pass under way draws the captions: in their own layer.
+  // Whether the pass under way draws the captions: the still image and a
+  // whole paint do; the live part draws those of moved products over
+  // the still image's instead.
   bool PaintsCaptionsNow() const;
-  bool FCaptionsLive = false;
+  // Whether a product counts in the captions (by the display options).
+  bool TakesPartInCaptions(TPlaceItem* item) const;
+  // The products that are live at this paint, with their places in Items.
+  struct TLiveProduct {
+    size_t Index;
+    TPlaceItem* Item;
+  };
+  std::vector<TLiveProduct> FLiveProducts;
 
   // What the groups were collected from: the products' anchors and model
   // names, in order. A paint that finds the same keeps the groups it has (a
@@ -96,6 +108,16 @@ class TPlaceCanvas : public TShellsCanvas {
   };
 
   void CollectShellCaptions();
+  // A whole paint with live products: every product's captions, collected
+  // apart from those of the still image.
+  void CollectWholeCaptions();
+  // The live part of a frame in which products move. The still image holds
+  // the captions of the other products. Those that a moved product can join
+  // or leave (TCaptionReach) are grouped again with the moved ones, and
+  // where the captions differ (the still image's lines of those groups and
+  // the new lines) the frame is drawn again from the still image as it was
+  // under the captions: every caption line there, then the items over them.
+  void DrawMovedCaptions(QPainter& canvas);
   // A paint whose stage 0 collected nothing has no groups.
   void DropUncollectedCaptions();
   void DrawShellCaptions(QPainter& canvas);
@@ -121,8 +143,35 @@ class TPlaceCanvas : public TShellsCanvas {
     int32_t Y;
     int32_t X;
     const TPixelSprite* Image;
+    int32_t Group;  // index of its group
   };
+  // The order captions are written in: by rows, then from the left; lines
+  // on one spot by their text, so that any split of them draws the same.
+  static bool LineBefore(const TCaptionLine& a, const TCaptionLine& b);
+  // The lines of `groups` that show in the frame, in that order.
+  void LayOutCaptionLines(const TPlaceCaptionGroups& groups, std::vector<TCaptionLine>& lines);
+  // Resolves the captions' colours (dropping images of other colours).
+  void PrepareCaptionImages();
   std::vector<TCaptionLine> FCaptionLines;
+  // Per entry of FCaptionInputs: its place in Items and its group.
+  std::vector<size_t> FCaptionIndexes;
+  std::vector<int32_t> FCaptionGroupOf;
+  // The still products' anchors indexed for the reach of moved ones, made
+  // for the groups of one version.
+  TCaptionReach FCaptionReach;
+  uint64_t FCaptionReachVersion = 0;
+  // The groups of a whole paint with live products, and their lines.
+  TPlaceCaptionGroups FWholeCaptions;
+  std::vector<TCaptionLine> FWholeCaptionLines;
+  // The live part's groups and lines.
+  TPlaceCaptionGroups FMovedCaptions;
+  std::vector<TCaptionLine> FMovedCaptionLines;
+  // The still image as it was before its captions were drawn, taken when
+  // products are live, with the view it was drawn for; and a frame-sized
+  // image to draw parts of the frame on.
+  QImage FUnderCaptions;
+  TViewTransform FUnderCaptionsView;
+  QImage FPartImage;
   TCaptionInputs FCaptionInputs;      // of the groups held
   TCaptionInputs FNextCaptionInputs;  // of the paint under way
   bool FCaptionsCollected = false;    // in this paint

@@ -99,6 +99,11 @@ void TPlaceCaptionGroups::LinkGroup(int32_t index) {
 }
 
 TPlaceShellCaptions* TPlaceCaptionGroups::FindGroup(TPoint a) const {
+  const int32_t index = FindGroupIndex(a);
+  return index >= 0 ? FGroups[size_t(index)].get() : nullptr;
+}
+
+int32_t TPlaceCaptionGroups::FindGroupIndex(TPoint a) const {
   const int64_t cx = CellOf(a.X);
   const int64_t cy = CellOf(a.Y);
   int32_t best = -1;
@@ -118,7 +123,7 @@ TPlaceShellCaptions* TPlaceCaptionGroups::FindGroup(TPoint a) const {
       }
     }
   }
-  return best >= 0 ? FGroups[size_t(best)].get() : nullptr;
+  return best;
 }
 
 const QByteArray& TPlaceCaptionGroups::SharedName(std::string_view name) {
@@ -130,11 +135,11 @@ const QByteArray& TPlaceCaptionGroups::SharedName(std::string_view name) {
   return FNames.emplace(key, std::move(held)).first->second;
 }
 
-void TPlaceCaptionGroups::Add(TPoint a, std::string_view name) {
+int32_t TPlaceCaptionGroups::Add(TPoint a, std::string_view name) {
   const QByteArray& shared = SharedName(name);
-  if (TPlaceShellCaptions* group = FindGroup(a)) {
-    group->AddName(shared);
-    return;
+  if (const int32_t found = FindGroupIndex(a); found >= 0) {
+    FGroups[size_t(found)]->AddName(shared);
+    return found;
   }
   const int32_t index = int32_t(FGroups.size());
   if (FSpare.empty()) {
@@ -151,4 +156,5 @@ void TPlaceCaptionGroups::Add(TPoint a, std::string_view name) {
     GrowCells();
   else
     LinkGroup(index);
+  return index;
 }

@@ -47,11 +47,14 @@ class TPlaceCaptionGroups {
   // next paint, which collects about as many.
   void Clear();
   // Counts a product at pixel A: into the first group whose anchor lies
-  // within the join distance, else into a new group anchored at A.
-  void Add(TPoint a, std::string_view name);
+  // within the join distance, else into a new group anchored at A. Returns
+  // the index of the group that counted it.
+  int32_t Add(TPoint a, std::string_view name);
   // The first group in creation order whose anchor lies less than the join
   // distance from A, or null.
   TPlaceShellCaptions* FindGroup(TPoint a) const;
+  // The same as an index into Groups, or -1.
+  int32_t FindGroupIndex(TPoint a) const;
 
   const std::vector<std::unique_ptr<TPlaceShellCaptions>>& Groups() const { return FGroups; }
   int32_t Count() const { return int32_t(FGroups.size()); }

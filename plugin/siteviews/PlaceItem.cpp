@@ -88,6 +88,14 @@ void TPlaceItem::UpdateBounds() {
   FRotateAngle = FRotate;
 }
 
+bool TPlaceItem::MayDrawInto(const TRect& pixels) {
+  UpdateBounds();
+  const TPointF w{FBounds.Left + FBoundsOffset.X, FBounds.Top + FBoundsOffset.Y};
+  // Neither the mark nor the arrow of a place that is not finite is drawn.
+  if (!IsFinitePoint(w)) return false;
+  return PlaceItemMayDrawInto(FCanvas->PointToPixel(w), PlaceItemDrawReach(FCanvas->ZoomX(), FCanvas->ZoomY()), pixels);
+}
+
 bool TPlaceItem::ContainsPoint(TPointF p) {
   UpdateBounds();
   return (FOptions & cioCanSelected) && WithinPixelRadius(FPosition, p, PlaceShellHalf, FCanvas->ZoomX());

@@ -185,3 +185,18 @@ bool MayDrawOverCameraMark(TPoint product, TPoint camera) {
   constexpr int64_t reach = PlaceAngleMaxLength + PlaceShellHalf + PlaceCameraHitRadius + 1;
   return std::abs(int64_t(product.X) - camera.X) <= reach && std::abs(int64_t(product.Y) - camera.Y) <= reach;
 }
+
+int64_t PlaceItemDrawReach(double zoomX, double zoomY) {
+  constexpr int64_t everywhere = int64_t(1) << 40;
+  const double stretch = std::abs(zoomY / zoomX);
+  if (!std::isfinite(stretch)) return everywhere;
+  constexpr double barb = 10;
+  const double reach = (PlaceAngleMaxLength + barb) * std::max(1.0, stretch) + 2;
+  return reach < double(everywhere) ? int64_t(std::ceil(reach)) : everywhere;
+}
+
+bool PlaceItemMayDrawInto(TPoint product, int64_t reach, const TRect& pixels) {
+  const TRect r = NormalizedRect(pixels);
+  return int64_t(product.X) - reach <= r.Right && r.Left <= int64_t(product.X) + reach &&
+         int64_t(product.Y) - reach <= r.Bottom && r.Top <= int64_t(product.Y) + reach;
+}

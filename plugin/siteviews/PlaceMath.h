@@ -132,3 +132,12 @@ std::optional<TPointF> DraggedCameraTarget(const TCameraAnchor& anchor, TPointF 
 // pixel `camera`: its mark or its longest arrow reaches the mark's square
 // (PlaceCameraHitRadius around the camera) or the camera is within them.
 bool MayDrawOverCameraMark(TPoint product, TPoint camera);
+
+// How far in pixels from a product everything it draws may lie, at the zoom
+// factors of the view: its longest arrow with the barbs (drawn in world units,
+// so stretched where the vertical zoom exceeds the horizontal one), each end
+// rounded to a pixel, and its mark. Anything not finite reaches everywhere.
+int64_t PlaceItemDrawReach(double zoomX, double zoomY);
+
+// Whether a product at pixel `product` may draw into `pixels` (edges included).
+bool PlaceItemMayDrawInto(TPoint product, int64_t reach, const TRect& pixels);

@@ -59,6 +59,8 @@ struct PlanFrameTest : ::testing::Test, CameraMoveHostFixture {
                                                 (next() - 0.5) * 2, next() * 6.28));
     // Three products around the point the camera is dragged through.
     for (int i = 0; i < 3; ++i) shells.push_back(host->project().AddShell(models[0], 12 + 0.4 * i, 8, 0.3, 0));
+    // A group of two far from the others (below the random ones), 2 pixels apart.
+    for (int i = 0; i < 2; ++i) shells.push_back(host->project().AddShell(models[1], 44 + 0.4 * i, -33, 0.4, 1));
     for (int i = 0; i < 8; ++i)
       actions.Add(MakeAction(QString("Pos %1").arg(i), 1000 * (i + 1), {float(-35 + 9 * i), 8, float(-20 + 5 * (i % 3))},
                              {float(-30 + 9 * i), 2, 0}));
@@ -202,6 +204,34 @@ TEST_F(PlanFrameTest, DraggingTheHostCameraOverAScenario) {
   Camera()->SetRotateAngleOffset(0.6f);
   Camera()->DoRotating();
   Canvas()->Paint();
+  EXPECT_EQ(firstWrong, "") << "after " << paints << " paints";
+}
+
+TEST_F(PlanFrameTest, AProductDraggedIntoAFarGroupAndOutJoinsAndLeavesIt) {
+  TPlaceItem* far = Product(53);
+  const QPoint anchor = Pixel(far->Position());
+  const QPoint from = Pixel(Product(20)->Position());
+  step = "a product on its way to a far group";
+  QTest::mousePress(Canvas(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(Canvas(), from + QPoint(1, 1));
+  const int64_t stillAtFirstStep = Canvas()->StillPaints();
+  const QPoint in = anchor + QPoint(1, 3);  // 3.2 pixels from the group's anchor
+  for (int i = 1; i <= 6; ++i) QTest::mouseMove(Canvas(), from + (in - from) * i / 6);
+  // One group counts the product that came and the two: the product comes
+  // first in the list, so its place anchors the group. Every other caption
+  // stays in the still image.
+  step = "in the far group";
+  ASSERT_EQ(Canvas()->MovedCaptions().Count(), 1) << "captions out of reach went live, or none did";
+  const TPlaceShellCaptions& group = *Canvas()->MovedCaptions().Groups()[0];
+  EXPECT_EQ(group.Pos, Canvas()->PointToPixel(Product(20)->Position() + Product(20)->BoundsOffset()));
+  int32_t counted = 0;
+  for (int32_t r = 0; r < group.Count; ++r) counted += group.ItemCounts[size_t(r)];
+  EXPECT_EQ(counted, 3) << "the moved product did not join the far group";
+  step = "out of the far group again";
+  const QPoint out = anchor + QPoint(-60, 0);
+  for (int i = 1; i <= 4; ++i) QTest::mouseMove(Canvas(), in + (out - in) * i / 4);
+  EXPECT_EQ(Canvas()->StillPaints(), stillAtFirstStep) << "a drag step drew the still image";
+  QTest::mouseRelease(Canvas(), Qt::LeftButton, Qt::NoModifier, out);
   EXPECT_EQ(firstWrong, "") << "after " << paints << " paints";
 }
 

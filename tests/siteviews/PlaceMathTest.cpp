@@ -1,5 +1,7 @@
 #include "siteviews/PlaceMath.h"
 
+#include "canvas/ViewTransform.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -131,6 +133,55 @@ TEST(PlaceArrow, NothingThatIsNotFiniteIsDrawn) {
   EXPECT_FALSE(PlaceArrow({float(kInf), 0}, Deg(30), 0, 5).Visible);
   EXPECT_FALSE(PlaceArrow({0, 0}, Deg(30), 0, 0).Visible);
   EXPECT_TRUE(PlaceArrow({0, 0}, kInf, 0, 5).Visible);  // clamps to the longest arrow
+}
+
+TEST(PlaceItemDrawReach, HoldsTheLongestArrowOnEveryViewAndStretch) {
+  // The arrow's own ends, drawn where the view puts them: none lies beyond
+  // the reach of its product, whatever the turn of the plan and the arrow.
+  const struct {
+    float zoomX, zoomY;
+    TPointF vector;
+  } views[] = {{5, 5, {1, -1}}, {1, 1, {1, 1}}, {50, 50, {1, -1}}, {5, 10, {1, -1}}, {10, 4, {-1, 1}}};
+  for (const auto& v : views) {
+    const int64_t reach = PlaceItemDrawReach(v.zoomX, v.zoomY);
+    for (int turn = 0; turn < 12; ++turn) {
+      const TViewTransform view{v.zoomX, v.zoomY, {3.3f, -1.7f}, float(turn * 0.55), v.vector, 800, 600};
+      for (int k = 0; k < 36; ++k) {
+        const TPointF w{2.1f, 0.7f};
+        const TPlaceArrow arrow = PlaceArrow(w, Deg(60), k * 0.1745, v.zoomX);
+        ASSERT_TRUE(arrow.Visible);
+        const TPoint p = view.PointToPixel(w);
+        for (const TPointF end : {arrow.Tip, arrow.Barb1, arrow.Barb2}) {
+          const TPoint e = view.PointToPixel(end);
+          EXPECT_LE(std::max(std::abs(e.X - p.X), std::abs(e.Y - p.Y)), reach)
+              << "zoom " << v.zoomX << "/" << v.zoomY << " turn " << turn << " angle " << k;
+        }
+      }
+    }
+  }
+}
+
+TEST(PlaceItemDrawReach, ABoxAroundTheProductTouchingThePixels) {
+  const int64_t reach = PlaceItemDrawReach(5, 5);
+  EXPECT_EQ(reach, PlaceAngleMaxLength + 12);
+  EXPECT_GT(PlaceItemDrawReach(0, 5), 1e9) << "no horizontal zoom: no bound";
+  EXPECT_EQ(PlaceItemDrawReach(5, 0), reach) << "flattened, the arrow is no longer";
+  EXPECT_GT(PlaceItemDrawReach(kNaN, 5), 1e9);
+  const struct {
+    TPoint product;
+    TRect pixels;
+    bool reaches;
+  } cases[] = {
+      {{100, 100}, {100 + 76, 0, 300, 300}, true},   // the left edge at the reach
+      {{100, 100}, {100 + 77, 0, 300, 300}, false},  // one pixel beyond it
+      {{100, 100}, {0, 0, 24, 24}, true},
+      {{100, 100}, {0, 0, 23, 23}, false},
+      {{100, 100}, {300, 300, 0, 0}, true},  // not normalized
+      {{-5, -5}, {0, 0, 10, 10}, true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PlaceItemMayDrawInto(c.product, reach, c.pixels), c.reaches)
+        << c.product.X << "," << c.product.Y << " into " << c.pixels.Left << "," << c.pixels.Top;
 }
 
 TEST(HitRadius, ProductsAtFiveAndCamerasAtSevenPixels) {
