@@ -361,5 +361,6 @@ void TControlCanvas::PaintRubberBand(QPainter& canvas) {
   const qreal opacity = canvas.opacity();
   canvas.setOpacity(64 / 255.0);
   canvas.fillRect(QRect(r.Left, r.Top, r.Width() + 1, r.Height() + 1), ToQColor(FSelectionColor));
+  NoteLiveDrawn(QRect(r.Left, r.Top, r.Width() + 1, r.Height() + 1));
   canvas.setOpacity(opacity);
 }

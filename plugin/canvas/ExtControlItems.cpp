@@ -74,15 +74,17 @@ void TExtControlGrid::DrawLines(QPainter& canvas, uint8_t axis, double s) {
     labelled.emplace_back(line, v);
   }
   canvas.save();
-  DrawLineBatch(canvas, plain, ToQColor(axis == 0 ? FHorizontalColor : FVerticalColor));
-  DrawLineBatch(canvas, axes, ToQColor(axis == 0 ? FAxisYColor : FAxisXColor));
+  const QRect* part = FCanvas->PartItems() ? &FCanvas->PartBounds() : nullptr;
+  DrawLineBatch(canvas, plain, ToQColor(axis == 0 ? FHorizontalColor : FVerticalColor), part);
+  DrawLineBatch(canvas, axes, ToQColor(axis == 0 ? FAxisYColor : FAxisXColor), part);
   const bool top = GridLabelOnTopEdge(axis, FCanvas->Rotate());
   const QPointF edgeEnd = top ? QPointF(view.Width, 0) : QPointF(0, view.Height);
   for (const auto& [line, value] : labelled) DrawLabel(canvas, axis, top, line, edgeEnd, value);
   canvas.restore();
 }
 
-void TExtControlGrid::DrawLineBatch(QPainter& canvas, const std::vector<QLine>& lines, const QColor& color) {
+void TExtControlGrid::DrawLineBatch(QPainter& canvas, const std::vector<QLine>& lines, const QColor& color,
+                                    const QRect* part) {
   QPen pen = canvas.pen();
   pen.setColor(color);
   canvas.setPen(pen);
@@ -98,6 +100,13 @@ void TExtControlGrid::DrawLineBatch(QPainter& canvas, const std::vector<QLine>& 
                                QPoint(std::max(line.x1(), line.x2()), std::max(line.y1(), line.y2()))));
     else
       slanted.push_back(line);
+  }
+  // A part of the frame drawn again keeps only its own pixels.
+  if (part) {
+    std::erase_if(straight, [part](QRect& r) {
+      r &= *part;
+      return r.isEmpty();
+    });
   }
   // Lines of one batch never cover one another with another colour: the
   // order of writing does not show.

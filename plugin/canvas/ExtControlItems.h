@@ -63,8 +63,10 @@ class TExtControlGrid : public TExtControlCanvasItem {
  private:
   // The lines of one axis (0: constant X, 1: constant Y) with step s.
   void DrawLines(QPainter& canvas, uint8_t axis, double s);
-  // Lines in one colour, in order.
-  static void DrawLineBatch(QPainter& canvas, const std::vector<QLine>& lines, const QColor& color);
+  // Lines in one colour, in order; the level and upright ones only within
+  // `part` when it is given (a part of the frame drawn again).
+  static void DrawLineBatch(QPainter& canvas, const std::vector<QLine>& lines, const QColor& color,
+                            const QRect* part = nullptr);
   // The label of one line where it crosses the top edge (or the left one,
   // ending at edgeEnd).
   void DrawLabel(QPainter& canvas, uint8_t axis, bool top, QLine line, QPointF edgeEnd, float value);

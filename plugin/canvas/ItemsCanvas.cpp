@@ -25,7 +25,14 @@ TItemsCanvasItem::~TItemsCanvasItem() = default;
 
 void TItemsCanvasItem::Draw(QPainter&, uint8_t) {}
 
-bool TItemsCanvasItem::MayDrawInto(const TRect&) { return true; }
+std::optional<TRect> TItemsCanvasItem::DrawnPixelBounds() { return std::nullopt; }
+
+bool TItemsCanvasItem::MayDrawInto(const TRect& pixels) {
+  const std::optional<TRect> b = DrawnPixelBounds();
+  if (!b) return true;
+  const TRect r = NormalizedRect(pixels);
+  return b->Left <= r.Right && r.Left <= b->Right && b->Top <= r.Bottom && r.Top <= b->Bottom;
+}
 
 void TItemsCanvasItem::Changed() {
   if (FCanvas) FCanvas->NoteItemChange(this);
@@ -154,7 +161,12 @@ void TItemsCanvas::Paint() {
   FQuickPending = false;
   FQuickRest->stop();
   RenderFrame();
-  if (isVisible()) repaint();
+  if (isVisible()) {
+    if (FShowWhole)
+      repaint();
+    else if (!FShownDamage.isEmpty())
+      repaint(FShownDamage);
+  }
   FPainting = false;
 }
 
@@ -181,6 +193,8 @@ void TItemsCanvas::PaintQuick() {
   }
   MarkLiveItems();
   PaintLive(FImage);
+  // The frame holds a scaled picture now, not the still image.
+  FFrameFromStill = -1;
   if (FPaintAfterEvent) FPaintAfterEvent(this);
   FQuickPending = true;
   FQuickRest->start();
@@ -199,13 +213,65 @@ void TItemsCanvas::RenderFrame() {
   if (FImage.size() != size) FImage = QImage(size, QImage::Format_RGB32);
   MarkLiveItems();
   UpdateStill();
-  // The still image copied row for row into the frame (same size and format).
-  std::memcpy(FImage.bits(), FStill.constBits(), size_t(FStill.sizeInBytes()));
+  CopyStillToFrame();
   PaintLive(FImage);
+  GatherLiveDamage();
   FFrameKey = CurrentStillKey();
   FFrameChanges = FChanges;
   FFramePainted = true;
   if (FPaintAfterEvent) FPaintAfterEvent(this);
+}
+
+void TItemsCanvas::CopyStillToFrame() {
+  const QRegion lastDamage = FLiveDamage;
+  const bool partial = FFrameFromStill == FStillPaints && !FLiveDamageAnywhere && FImage.size() == FStill.size() &&
+                       FImage.format() == FStill.format();
+  FShowWhole = !partial;
+  FShownDamage = partial ? lastDamage : QRegion();
+  if (partial) {
+    const qsizetype pixelBytes = FStill.depth() / 8;
+    for (const QRect& r : lastDamage & FImage.rect())
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memcpy(FImage.scanLine(y) + r.left() * pixelBytes, FStill.constScanLine(y) + r.left() * pixelBytes,
+                    size_t(r.width() * pixelBytes));
+  } else {
+    // Row for row (same size and format).
+    std::memcpy(FImage.bits(), FStill.constBits(), size_t(FStill.sizeInBytes()));
+  }
+  FFrameFromStill = FStillPaints;
+  FLiveDamage = QRegion();
+  FLiveDamageAnywhere = false;
+}
+
+void TItemsCanvas::GatherLiveDamage() {
+  const QRect frame = FImage.rect();
+  for (const std::vector<TItemsCanvasItem*>* list : {&FLiveItems, &FOverLive})
+    for (TItemsCanvasItem* item : *list) {
+      if (FLiveDamageAnywhere) break;
+      const std::optional<TRect> b = item->DrawnPixelBounds();
+      if (!b) {
+        FLiveDamageAnywhere = true;
+        break;
+      }
+      const TRect r = NormalizedRect(*b);
+      // Far off the frame: nothing of it shows (and the sums could overflow).
+      if (r.Right < 0 || r.Bottom < 0 || r.Left >= frame.width() || r.Top >= frame.height()) continue;
+      const QRect inFrame = QRect(QPoint(std::max(r.Left, 0), std::max(r.Top, 0)),
+                                  QPoint(std::min(r.Right, frame.right()), std::min(r.Bottom, frame.bottom())));
+      FLiveDamage += inFrame;
+    }
+  FShowWhole = FShowWhole || FLiveDamageAnywhere;
+  if (!FShowWhole) FShownDamage += FLiveDamage;
+}
+
+void TItemsCanvas::NoteLiveDrawn(const QRect& pixels) {
+  if (FPaintingWhole || !FPaintingLive) return;
+  FLiveDamage += pixels.normalized() & FImage.rect();
+}
+
+void TItemsCanvas::NoteLiveDrawnAnywhere() {
+  if (FPaintingWhole || !FPaintingLive) return;
+  FLiveDamageAnywhere = true;
 }
 
 void TItemsCanvas::MarkLiveItems() {
@@ -347,10 +413,12 @@ void TItemsCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   for (const auto& level : levels) PaintLevelStage(canvas, level, stage);
 }
 
-void TItemsCanvas::PaintItemsAgain(QPainter& canvas, const std::vector<TItemsCanvasItem*>& items) {
+void TItemsCanvas::PaintItemsAgain(QPainter& canvas, const std::vector<TItemsCanvasItem*>& items,
+                                   const QRect& part) {
   if (items.empty() || FPartItems) return;
   for (TItemsCanvasItem* item : items) item->FPart = true;
   FPartItems = &items;
+  FPartBounds = part;
   PaintItemsStage(canvas, 2);
   PaintItemsStage(canvas, 4);
   FPartItems = nullptr;

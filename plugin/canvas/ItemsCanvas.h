@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -37,10 +38,13 @@ class TItemsCanvasItem {
   // the painter keeps whatever state earlier items left. The base does nothing.
   virtual void Draw(QPainter& canvas, uint8_t stage);
 
-  // Called when a part of the frame is drawn again over what lies under the
-  // items: whether what the item draws at stages 1 to 4 may reach into
-  // `pixels`. The base says yes (an item that does not know is drawn again).
-  virtual bool MayDrawInto(const TRect& pixels);
+  // Called for the item as it stands (after the live part is drawn, to know
+  // what the frame shows anew; when a part of the frame is drawn again): a
+  // pixel rectangle, edges included, that holds everything Draw paints at
+  // any stage. The base gives none: the item may draw anywhere.
+  virtual std::optional<TRect> DrawnPixelBounds();
+  // Whether what the item draws may reach into `pixels` (edges included).
+  bool MayDrawInto(const TRect& pixels);
 
   // The item as a control-canvas item, or null; saves a cast in every pass.
   virtual TControlCanvasItem* AsControlItem() { return nullptr; }
@@ -346,9 +350,12 @@ class TItemsCanvas : public QWidget {
   // Draws stages 1 to 4 of `items` (items of the still image) onto `canvas`
   // in the order of a whole paint, over what lies under the items: a part
   // of the frame drawn again. The stage passes go through these items only.
-  void PaintItemsAgain(QPainter& canvas, const std::vector<TItemsCanvasItem*>& items);
-  // The items PaintItemsAgain draws, or null outside it.
+  // Only the pixels within `part` are kept: an item may leave out what it
+  // would draw beyond it.
+  void PaintItemsAgain(QPainter& canvas, const std::vector<TItemsCanvasItem*>& items, const QRect& part);
+  // The items PaintItemsAgain draws, or null outside it; and its part.
   const std::vector<TItemsCanvasItem*>* PartItems() const { return FPartItems; }
+  const QRect& PartBounds() const { return FPartBounds; }
   // The still items drawn again over the live part at the paint under way or the last one.
   const std::vector<TItemsCanvasItem*>& ItemsOverLive() const { return FOverLive; }
   // The frame painted whole onto a new image by one painter (still items,
@@ -407,6 +414,12 @@ class TItemsCanvas : public QWidget {
   // Reports a change of the canvas's own content or settings that the still
   // image shows (items created or deleted, a selection, limits, a picture).
   void NoteChange();
+  // What the live part draws besides its items (an overlay, a part of the
+  // frame drawn again) reports where: only there, and where the last live
+  // part drew, does the next frame differ from the still image. Anywhere:
+  // the next frame starts from a whole copy of the still image.
+  void NoteLiveDrawn(const QRect& pixels);
+  void NoteLiveDrawnAnywhere();
 
  private:
   friend class TItemsCanvasItem;
@@ -422,6 +435,12 @@ class TItemsCanvas : public QWidget {
   // its painter ends with; the live part with a painter in that state.
   void PaintStill(QImage& image);
   void PaintLive(QImage& image);
+  // The still image copied into the frame: only where the last live part
+  // drew, when the frame still holds that image with that live part over it.
+  void CopyStillToFrame();
+  // Where the live part of this frame drew: its overlay's notes and the
+  // bounds of its items.
+  void GatherLiveDamage();
   void PressAt(QMouseEvent* event, bool doubleClick);
 
   TColor FColor = clWhite;
@@ -448,7 +467,16 @@ class TItemsCanvas : public QWidget {
   std::vector<TItemsCanvasItem*> FOverLive;
   bool FPaintingLive = false;
   bool FPaintingWhole = false;
+  // Where the live part of the frame shown drew, or anywhere; and the still
+  // image (by its paints) the frame was made from, -1 for none.
+  QRegion FLiveDamage;
+  bool FLiveDamageAnywhere = true;
+  int64_t FFrameFromStill = -1;
+  // What the screen must take of the frame: all of it, or this region.
+  QRegion FShownDamage;
+  bool FShowWhole = true;
   const std::vector<TItemsCanvasItem*>* FPartItems = nullptr;
+  QRect FPartBounds;
   // The quick frame's whole paint, when it is due.
   void FinishQuickFrame();
   bool FQuickPending = false;

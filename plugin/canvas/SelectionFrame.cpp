@@ -173,6 +173,8 @@ void TControlCanvas::PaintFrameLabel(QPainter& canvas, const QString& text, TPoi
   canvas.setPen(ToQColor(FSelectionColor));
   canvas.setBrush(ToQColor(Color()));
   DrawAlphaRect(canvas, {at.X - 2, at.Y - 2, at.X + w + 2, at.Y + h + 2}, kLabelAlpha);
+  // With room for glyphs that overhang their box.
+  NoteLiveDrawn(QRect(at.X - 2 - h, at.Y - 2 - h, w + 4 + 2 * h, h + 4 + 2 * h));
   canvas.setBrush(Qt::NoBrush);
   canvas.drawText(QRect(at.X, at.Y, w, h), Qt::AlignLeft | Qt::AlignTop, text);
   canvas.setFont(saved);
@@ -219,6 +221,8 @@ void TControlCanvas::PaintSelectionFrame(QPainter& canvas) {
   if (list.empty()) return;
 
   if (FFrameOperation && FSelectedRegionFrameOper == sfoRotate) {
+    // A turned frame and its label: not worth bounding.
+    NoteLiveDrawnAnywhere();
     PaintRotationFrame(canvas, FSelectedRegionFrameFixed);
     FSelectedRegionFrame = FSelectedRegionFrameFixed;
     return;
@@ -260,6 +264,8 @@ void TControlCanvas::PaintSelectionFrame(QPainter& canvas) {
     FillHandle(canvas, {f.Left, f.Bottom}, kSmallHandle, color);
   }
   FillHandle(canvas, {f.Right, f.Bottom}, kBigHandle, color);
+  NoteLiveDrawn(QRect(QPoint(f.Left - kBigHandle - 1, f.Top - kBigHandle - 1),
+                      QPoint(f.Right + kBigHandle + 1, f.Bottom + kBigHandle + 1)));
   if ((!FFrameOperation && IsMovingItems()) || (FFrameOperation && FSelectedRegionFrameOper == sfoMove)) {
     QFont font = canvas.font();
     font.setPointSize(kLabelPointSize);

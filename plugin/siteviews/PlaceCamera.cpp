@@ -14,6 +14,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+#include <climits>
 #include <bit>
 #include <cstring>
 #include <cstdint>
@@ -77,33 +79,69 @@ void TPlaceCamera::Draw(QPainter& canvas, uint8_t stage) {
   if (stage == 2) DrawMark(canvas);
 }
 
-void TPlaceCamera::DrawView(QPainter& canvas) {
+std::optional<TPlaceCamera::TViewPixels> TPlaceCamera::ViewPixels() {
   UpdateBounds();
   const TPointF w{FBounds.Left + FBoundsOffset.X, FBounds.Top + FBoundsOffset.Y};
   const double zoom = FCanvas->ZoomX();
-  if (!IsFinitePoint(w) || zoom == 0) return;
-  const QColor color = ToQColor(DrawColor());
-  const TPoint p = FCanvas->PointToPixel(w);
+  if (!IsFinitePoint(w) || zoom == 0) return std::nullopt;
+  TViewPixels view;
+  view.Camera = FCanvas->PointToPixel(w);
   const TPointF d = RotatePoint({float(kConePixels / zoom), 0.0f}, double(FRotateAngle) + FRotateAngleOffset);
-  canvas.setBrush(Qt::NoBrush);
   if (IsFinitePoint(d)) {
-    const TPoint ahead = FCanvas->PointToPixel(w + d);
-    const TPoint left = FCanvas->PointToPixel(w + RotatePoint(d, kConeHalfAngle));
-    const TPoint right = FCanvas->PointToPixel(w + RotatePoint(d, -kConeHalfAngle));
+    view.Lines = true;
+    view.Ahead = FCanvas->PointToPixel(w + d);
+    view.Left = FCanvas->PointToPixel(w + RotatePoint(d, kConeHalfAngle));
+    view.Right = FCanvas->PointToPixel(w + RotatePoint(d, -kConeHalfAngle));
+  }
+  return view;
+}
+
+void TPlaceCamera::DrawView(QPainter& canvas) {
+  const std::optional<TViewPixels> view = ViewPixels();
+  if (!view) return;
+  const QColor color = ToQColor(DrawColor());
+  const TPoint p = view->Camera;
+  canvas.setBrush(Qt::NoBrush);
+  if (view->Lines) {
     canvas.setPen(QPen(color, 1, Qt::DotLine));
-    canvas.drawLine(p.X, p.Y, ahead.X, ahead.Y);
+    canvas.drawLine(p.X, p.Y, view->Ahead.X, view->Ahead.Y);
     canvas.setPen(QPen(color, 1, Qt::SolidLine));
-    canvas.drawLine(p.X, p.Y, left.X, left.Y);
-    canvas.drawLine(p.X, p.Y, right.X, right.Y);
+    canvas.drawLine(p.X, p.Y, view->Left.X, view->Left.Y);
+    canvas.drawLine(p.X, p.Y, view->Right.X, view->Right.Y);
   }
   const QString text = DescriptionText(FData);
+  FTextSize = QSize();
   if (!text.isEmpty()) {
     canvas.setPen(QPen(color, 1, Qt::SolidLine));
     const QFontMetrics metrics = canvas.fontMetrics();
     const int32_t x = p.X - metrics.horizontalAdvance(text) / 2;
     canvas.drawText(x, p.Y + 2 + metrics.ascent(), text);
+    FTextSize = QSize(metrics.horizontalAdvance(text), metrics.height());
   }
   canvas.setBrush(QBrush(Qt::SolidPattern));
+}
+
+std::optional<TRect> TPlaceCamera::DrawnPixelBounds() {
+  const std::optional<TViewPixels> view = ViewPixels();
+  if (!view) return TRect{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  const TPoint p = view->Camera;
+  // The mark spans 8 pixels left and 7 right, 3 up and down.
+  int64_t left = int64_t(p.X) - 9, right = int64_t(p.X) + 8, top = int64_t(p.Y) - 4, bottom = int64_t(p.Y) + 4;
+  const auto add = [&](int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    left = std::min(left, x0);
+    top = std::min(top, y0);
+    right = std::max(right, x1);
+    bottom = std::max(bottom, y1);
+  };
+  if (view->Lines)
+    for (const TPoint e : {view->Ahead, view->Left, view->Right}) add(e.X - 1, e.Y - 1, e.X + 1, e.Y + 1);
+  if (!FTextSize.isEmpty()) {
+    // Centred under the camera, with room for glyphs that overhang their advance.
+    const int64_t w = FTextSize.width(), h = FTextSize.height();
+    add(p.X - w / 2 - h, p.Y + 2 - h, p.X + w / 2 + h, p.Y + 2 + 2 * h);
+  }
+  const auto limit = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  return TRect{limit(left), limit(top), limit(right), limit(bottom)};
 }
 
 void TPlaceCamera::DrawMark(QPainter& canvas) {

@@ -9,7 +9,10 @@
 #include "host/Scene3DInterfaces.h"
 #include "siteviews/PlaceMath.h"
 
+#include <QSize>
+
 #include <cstdint>
+#include <optional>
 
 class TPlaceCamera : public TExtControlCanvasItem {
  public:
@@ -19,6 +22,8 @@ class TPlaceCamera : public TExtControlCanvasItem {
   // Stage 1 (unselected) or 2 (selected): the cone and the description;
   // stage 2: the mark.
   void Draw(QPainter& canvas, uint8_t stage) override;
+  // The cone's ends, the mark and the description (as big as it was last drawn).
+  std::optional<TRect> DrawnPixelBounds() override;
   // Within 7 pixels of the camera's ground position.
   bool ContainsPoint(TPointF p) override;
   // The 15-pixel square around the camera touches the pixel region.
@@ -64,6 +69,16 @@ class TPlaceCamera : public TExtControlCanvasItem {
   TCameraAnchor FAnchor;
 
  private:
+  // The pixels of the view's lines: from the camera to the end of the view
+  // direction and of the cone's two sides; none when they are not drawn.
+  struct TViewPixels {
+    TPoint Camera;
+    bool Lines = false;
+    TPoint Ahead, Left, Right;
+  };
+  std::optional<TViewPixels> ViewPixels();
+  // The size of the description as last drawn, in the painter's font.
+  QSize FTextSize;
   void DrawView(QPainter& canvas);
   void DrawMark(QPainter& canvas);
   // Puts position (with the drag preview) and target into FData; sends the

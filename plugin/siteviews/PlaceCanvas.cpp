@@ -74,8 +74,15 @@ void TPlaceCanvas::CollectItemsOverLive(std::vector<TItemsCanvasItem*>& over) {
     }
   if (marks.empty()) return;
   // Products lie above the camera: those that may reach its mark are drawn
-  // again over it, in their level.
-  const TViewTransform view = Transform();
+  // again over it, in their level. Found again only when the marks, the
+  // view, a still item or the live items changed.
+  TOverCameraKey key{marks, Transform(), StillChanges(), LiveItems()};
+  if (FOverCameraKey == key) {
+    over.insert(over.end(), FOverCamera.begin(), FOverCamera.end());
+    return;
+  }
+  const size_t before = over.size();
+  const TViewTransform view = key.View;
   for (const auto& entry : FItems)
     if (TPlaceItem* item = AsPlaceItem(entry.get())) {
       const TPointF at = item->Position() + item->BoundsOffset();
@@ -87,6 +94,8 @@ void TPlaceCanvas::CollectItemsOverLive(std::vector<TItemsCanvasItem*>& over) {
           break;
         }
     }
+  FOverCamera.assign(over.begin() + ptrdiff_t(before), over.end());
+  FOverCameraKey = std::move(key);
 }
 
 uint64_t TPlaceCanvas::StillSettings() const {
@@ -398,9 +407,10 @@ void TPlaceCanvas::DrawMovedCaptions(QPainter& canvas) {
     painter.setPen(canvas.pen());
     painter.setBrush(canvas.brush());
     for (const TCaptionLine* line : lines) DrawPixelSprite(painter, line->X, line->Y, *line->Image);
-    PaintItemsAgain(painter, over);
+    PaintItemsAgain(painter, over, bound);
   }
   copyPart(FPartImage, *frame);
+  for (const QRect& r : part) NoteLiveDrawn(r);
 }
 
 TPlaceGrid* TPlaceCanvas::AddPlaceGrid() { return CreateItem<TPlaceGrid>(); }

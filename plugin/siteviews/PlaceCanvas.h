@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -91,6 +92,17 @@ class TPlaceCanvas : public TShellsCanvas {
     TPlaceItem* Item;
   };
   std::vector<TLiveProduct> FLiveProducts;
+  // The products found over the camera's marks, with what they were found
+  // for: the marks, the view, the still items' changes and the live items.
+  struct TOverCameraKey {
+    std::vector<TPoint> Marks;
+    TViewTransform View;
+    uint64_t StillChanges = 0;
+    std::vector<TItemsCanvasItem*> Live;
+    bool operator==(const TOverCameraKey&) const = default;
+  };
+  std::optional<TOverCameraKey> FOverCameraKey;
+  std::vector<TItemsCanvasItem*> FOverCamera;
 
   // What the groups were collected from: the products' anchors and model
   // names, in order. A paint that finds the same keeps the groups it has (a

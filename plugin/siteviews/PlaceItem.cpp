@@ -14,6 +14,7 @@
 #include <QPainter>
 
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 
@@ -88,12 +89,12 @@ void TPlaceItem::UpdateBounds() {
   FRotateAngle = FRotate;
 }
 
-bool TPlaceItem::MayDrawInto(const TRect& pixels) {
+std::optional<TRect> TPlaceItem::DrawnPixelBounds() {
   UpdateBounds();
   const TPointF w{FBounds.Left + FBoundsOffset.X, FBounds.Top + FBoundsOffset.Y};
   // Neither the mark nor the arrow of a place that is not finite is drawn.
-  if (!IsFinitePoint(w)) return false;
-  return PlaceItemMayDrawInto(FCanvas->PointToPixel(w), PlaceItemDrawReach(FCanvas->ZoomX(), FCanvas->ZoomY()), pixels);
+  if (!IsFinitePoint(w)) return TRect{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  return PlaceItemPixelBox(FCanvas->PointToPixel(w), PlaceItemDrawReach(FCanvas->ZoomX(), FCanvas->ZoomY()));
 }
 
 bool TPlaceItem::ContainsPoint(TPointF p) {

@@ -32,8 +32,8 @@ class TPlaceItem : public TExtControlCanvasItem {
   bool ContainsPoint(TPointF p) override;
   // The 11-pixel square around the product touches the pixel region.
   bool IntersectsRegion(const TRectF& region, const TRect& pixelRegion) override;
-  // Its longest arrow and its mark around the product reach into the pixels.
-  bool MayDrawInto(const TRect& pixels) override;
+  // The box around the product that holds its longest arrow and its mark.
+  std::optional<TRect> DrawnPixelBounds() override;
   // Bounds: the point at Position; RotateAngle: the shell's rotation.
   void UpdateBounds() override;
   // Writes the dragged position into the shell (editable projects only).

@@ -195,6 +195,14 @@ int64_t PlaceItemDrawReach(double zoomX, double zoomY) {
   return reach < double(everywhere) ? int64_t(std::ceil(reach)) : everywhere;
 }
 
+TRect PlaceItemPixelBox(TPoint product, int64_t reach) {
+  const auto limit = [](int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  };
+  return {limit(int64_t(product.X) - reach), limit(int64_t(product.Y) - reach), limit(int64_t(product.X) + reach),
+          limit(int64_t(product.Y) + reach)};
+}
+
 bool PlaceItemMayDrawInto(TPoint product, int64_t reach, const TRect& pixels) {
   const TRect r = NormalizedRect(pixels);
   return int64_t(product.X) - reach <= r.Right && r.Left <= int64_t(product.X) + reach &&

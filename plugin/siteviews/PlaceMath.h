@@ -141,3 +141,6 @@ int64_t PlaceItemDrawReach(double zoomX, double zoomY);
 
 // Whether a product at pixel `product` may draw into `pixels` (edges included).
 bool PlaceItemMayDrawInto(TPoint product, int64_t reach, const TRect& pixels);
+// The box of that reach around the product (edges included), kept within
+// the integer range.
+TRect PlaceItemPixelBox(TPoint product, int64_t reach);

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 
 #include <cmath>
 #include <cstdint>
@@ -182,6 +184,30 @@ TEST_F(PlaceStillImageTest, DragStepsKeepTheStillImageAndARefreshOfNothingPaints
   shells[20]->SetX(shells[20]->X() + 3);
   view->Refresh();
   EXPECT_EQ(Canvas()->StillPaints(), before + 1);
+  EXPECT_EQ(firstWrong, "");
+}
+
+TEST_F(PlaceStillImageTest, TheScreenShowsTheFrameAfterEveryStepOfADrag) {
+  // A drag step puts on the screen only where the frame changed: what the
+  // screen holds (read back from the window's backing store) must be the
+  // frame, step after step, as the product, its arrow, its captions, the
+  // selection frame and its label move away from where they were.
+  TPlaceItem* item = Canvas()->GetPlaceItemByData(shells[12]);
+  const QPoint from = Pixel(item->Position());
+  const auto screenFrame = [this] {
+    const QPoint at = Canvas()->mapTo(view->window(), QPoint(0, 0));
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(view->window()->winId());
+    return shot.toImage().convertToFormat(QImage::Format_RGB32).copy(QRect(at, Canvas()->size()));
+  };
+  Press(from);
+  int wrongSteps = 0;
+  for (int i = 1; i <= 10; ++i) {
+    MoveTo(from + QPoint(-20 * i, 9 * i) / (i % 2 + 1));
+    QCoreApplication::processEvents();
+    if (DifferentPixels(screenFrame(), Canvas()->Image()) != 0) ++wrongSteps;
+  }
+  Release(from + QPoint(-100, 45));
+  EXPECT_EQ(wrongSteps, 0);
   EXPECT_EQ(firstWrong, "");
 }
 
