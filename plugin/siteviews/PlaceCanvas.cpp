@@ -255,7 +255,8 @@ bool TPlaceCanvas::LineBefore(const TCaptionLine& a, const TCaptionLine& b) {
   return std::less<const TPixelSprite*>()(a.Image, b.Image);
 }
 
-void TPlaceCanvas::LayOutCaptionLines(const TPlaceCaptionGroups& groups, std::vector<TCaptionLine>& lines) {
+void TPlaceCanvas::LayOutCaptionLines(const TPlaceCaptionGroups& groups, std::vector<TCaptionLine>& lines,
+                                      const std::vector<char>* only) {
   const int32_t lineHeight = FCaptionLineHeight;
   // Lines that lie wholly outside the frame are not written at all. The rest
   // are written top to bottom rather than by group: all captions share one
@@ -263,6 +264,7 @@ void TPlaceCanvas::LayOutCaptionLines(const TPlaceCaptionGroups& groups, std::ve
   lines.clear();
   const int64_t w = width(), h = height();
   for (int32_t g = 0; g < groups.Count(); ++g) {
+    if (only && !(*only)[size_t(g)]) continue;
     const TPlaceShellCaptions& group = *groups.Groups()[size_t(g)];
     // The text's top-left corner at the anchor moved down by the mark's
     // half; its halo one pixel further out.
@@ -366,9 +368,26 @@ void TPlaceCanvas::DrawMovedCaptions(QPainter& canvas) {
     FCaptionLinesVersion = FCaptionGroupsVersion;
     FCaptionLinesFrame = QSize(width(), height());
   }
-  LayOutCaptionLines(FMovedCaptions, FMovedCaptionLines);
+  // A group that comes out as the still image shows it (on a crowded plan
+  // most of those reached) is left there: only the others are drawn anew.
+  std::vector<char> changed(size_t(FMovedCaptions.Count()), 1);
+  {
+    std::unordered_map<uint64_t, int32_t> touchedAt;
+    const auto key = [](TPoint p) { return (uint64_t(uint32_t(p.X)) << 32) | uint32_t(p.Y); };
+    for (int32_t g = 0; g < FShellsCaptions.Count(); ++g)
+      if (touched[size_t(g)]) touchedAt.emplace(key(FShellsCaptions.Groups()[size_t(g)]->Pos), g);
+    for (int32_t m = 0; m < FMovedCaptions.Count(); ++m) {
+      const TPlaceShellCaptions& group = *FMovedCaptions.Groups()[size_t(m)];
+      const auto it = touchedAt.find(key(group.Pos));
+      if (it != touchedAt.end() && *FShellsCaptions.Groups()[size_t(it->second)] == group) {
+        touched[size_t(it->second)] = 0;
+        changed[size_t(m)] = 0;
+      }
+    }
+  }
+  LayOutCaptionLines(FMovedCaptions, FMovedCaptionLines, &changed);
   // Where the captions differ from the still image's: its lines of the
-  // groups moved products touch, and the new lines.
+  // groups that changed, and their new lines.
   const QRect frameRect = frame->rect();
   QRegion part;
   const auto lineRect = [](const TCaptionLine& line) {

@@ -160,8 +160,10 @@ class TPlaceCanvas : public TShellsCanvas {
   // The order captions are written in: by rows, then from the left; lines
   // on one spot by their text, so that any split of them draws the same.
   static bool LineBefore(const TCaptionLine& a, const TCaptionLine& b);
-  // The lines of `groups` that show in the frame, in that order.
-  void LayOutCaptionLines(const TPlaceCaptionGroups& groups, std::vector<TCaptionLine>& lines);
+  // The lines of `groups` that show in the frame, in that order; of those
+  // groups only that `only` marks, when it is given.
+  void LayOutCaptionLines(const TPlaceCaptionGroups& groups, std::vector<TCaptionLine>& lines,
+                          const std::vector<char>* only = nullptr);
   // Resolves the captions' colours (dropping images of other colours).
   void PrepareCaptionImages();
   std::vector<TCaptionLine> FCaptionLines;

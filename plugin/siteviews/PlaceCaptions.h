@@ -36,6 +36,11 @@ class TPlaceShellCaptions {
   int32_t Count = 0;
   std::vector<QByteArray> Items;     // model names, as the host stores them
   std::vector<int32_t> ItemCounts;   // products of that name in the group
+
+  // The same anchor and the same lines: the same caption on the plan.
+  bool operator==(const TPlaceShellCaptions& other) const {
+    return Pos == other.Pos && Count == other.Count && Items == other.Items && ItemCounts == other.ItemCounts;
+  }
 };
 
 // Distance below which a product joins a group, in pixels.
