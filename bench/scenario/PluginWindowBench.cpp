@@ -87,11 +87,13 @@ struct PluginWindowPlan {
 void BM_CameraMoveDragStep(benchmark::State& state) {
   PluginWindowPlan plan(5000, int(state.range(0)));
   TCameraMoveCanvas* canvas = plan.Canvas();
-  // A mark near the middle of the plan.
+  // A mark near the middle of the plan that a press on it takes (not a
+  // product lying over it).
   TCameraMove* dragged = nullptr;
   for (TCameraMove* move : canvas->ItemsOfClass<TCameraMove>()) {
     const TPoint p = canvas->PointToPixel(move->Position());
-    if (std::abs(p.X - canvas->width() / 2) < 300 && std::abs(p.Y - canvas->height() / 2) < 200) {
+    if (std::abs(p.X - canvas->width() / 2) < 300 && std::abs(p.Y - canvas->height() / 2) < 200 &&
+        canvas->GetItemAt(canvas->PixelToPoint(p)) == move) {
       dragged = move;
       break;
     }
