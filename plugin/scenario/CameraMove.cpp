@@ -147,13 +147,13 @@ const QString& TCameraMove::PaintCaption() {
   return FCaptionText;
 }
 
-const TPixelSprite& TCameraMove::CaptionSprite(const QString& text, bool selected) {
+const TPixelSprite& TCameraMove::CaptionSprite(const QString& text, TMoveTone tone) {
   TCaptionSprite& kept = FCaptionSprite;
-  // A generation belongs to one colour's captions: the selection is in it.
-  if (kept.Generation == FMoveLook->MoveCaptionGeneration(selected) && kept.Text == text) return kept.Image;
-  kept.Image = FMoveLook->MoveCaptionImage(text, selected);
+  // A generation belongs to one tone's captions: the selection is in it.
+  if (kept.Generation == FMoveLook->MoveCaptionGeneration(tone) && kept.Text == text) return kept.Image;
+  kept.Image = FMoveLook->MoveCaptionImage(text, tone);
   // Read after the look-up, which may have started the cache afresh.
-  kept.Generation = FMoveLook->MoveCaptionGeneration(selected);
+  kept.Generation = FMoveLook->MoveCaptionGeneration(tone);
   kept.Text = text;
   return kept.Image;
 }
@@ -216,6 +216,9 @@ TCameraMovePixels TCameraMove::PaintPixels(bool withPath) {
   const double zoom = FCanvas->ZoomX();
   if (!(zoom != 0) || !std::isfinite(zoom)) return pixels;
   pixels.Path = true;
+  pixels.Caption = PaintCaption();
+  // The view option may leave an unselected action its mark and caption only.
+  if (FMoveLook && FMoveLook->PathsOfSelectedOnly() && !GetSelected()) return pixels;
   if (!FlightPathPixels(pixels)) {
     const TPointF start{FData->StartPos.pxyz.x, FData->StartPos.pxyz.z};
     if (IsFinitePoint(start)) pixels.PathPoints.assign({pixels.P, FCanvas->PointToPixel(start)});
@@ -228,7 +231,6 @@ TCameraMovePixels TCameraMove::PaintPixels(bool withPath) {
     pixels.Cone[0] = FCanvas->PointToPixel(w + RotatePoint(d, CameraMoveConeHalfAngle));
     pixels.Cone[1] = FCanvas->PointToPixel(w + RotatePoint(d, -CameraMoveConeHalfAngle));
   }
-  pixels.Caption = PaintCaption();
   return pixels;
 }
 
@@ -271,7 +273,7 @@ void TCameraMove::DrawCaption(QPainter& canvas, TPoint p, const QString& text, c
       FCaptionSprite = {};
       return;
     }
-    const TPixelSprite& image = CaptionSprite(text, GetSelected());
+    const TPixelSprite& image = CaptionSprite(text, Tone());
     const int32_t width = image.Width - 2 - 2 * HaloTextMargin;
     const int64_t left = CaptionStartWithin(int64_t(p.X) - width / 2 - HaloTextMargin, p.X, image.Width, viewWidth);
     if (left >= viewWidth || left + image.Width <= 0) {
@@ -304,7 +306,7 @@ void TCameraMove::DrawMarkPixels(QPainter& canvas, const TCameraMovePixels& pixe
   if (FMoveLook && CanDrawPixelsDirectly(canvas)) {
     // The mark is always the same shape: copied from a picture of it.
     const TPoint origin = TCameraMoveLook::MoveMarkOrigin();
-    DrawPixelSprite(canvas, p.X - origin.X, p.Y - origin.Y, FMoveLook->MoveMarkImage(GetSelected()));
+    DrawPixelSprite(canvas, p.X - origin.X, p.Y - origin.Y, FMoveLook->MoveMarkImage(Tone()));
     return;
   }
   DrawCameraMark(canvas, p, ToQColor(PaintColor()));
@@ -330,8 +332,14 @@ void TCameraMove::DrawPlayingRing(QPainter& canvas, const TCameraMovePixels& pix
   canvas.restore();
 }
 
+TMoveTone TCameraMove::Tone() const {
+  if (GetSelected()) return TMoveTone::Selected;
+  if (FMoveLook && FMoveLook->FadesQuietMarks() && !(FData && FMoveLook->IsPlayingAction(FData))) return TMoveTone::Faded;
+  return TMoveTone::Plain;
+}
+
 TColor TCameraMove::PaintColor() const {
-  if (FMoveLook) return GetSelected() ? FMoveLook->MoveSelectedColor() : FMoveLook->MoveColor();
+  if (FMoveLook) return FMoveLook->MoveToneColor(Tone());
   return DrawColor();
 }
 

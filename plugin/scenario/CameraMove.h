@@ -18,6 +18,7 @@
 #include <vector>
 
 class TCameraMoveLook;
+enum class TMoveTone : uint8_t;
 class TFlight;
 
 // What one camera path item draws at a paint, in pixels of the frame.
@@ -144,7 +145,9 @@ class TCameraMove : public TExtControlCanvasItem {
   // The canvas's picture of the caption, kept by the item while the text,
   // the selection and the canvas's pictures of captions stay the same (a
   // look-up by text costs more than the copy of the picture).
-  const TPixelSprite& CaptionSprite(const QString& text, bool selected);
+  const TPixelSprite& CaptionSprite(const QString& text, TMoveTone tone);
+  // Selected, plain, or lighter for a quiet mark among many.
+  TMoveTone Tone() const;
   void SendProjectChanged();
 
   TCameraMoveLook* FMoveLook = nullptr;  // the owner's look, when it is a camera path canvas

@@ -37,8 +37,9 @@ void TCameraMoveCanvas::DropCaptionImages(TCaptionImages& cache) {
 
 void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
   // A thousand marks share two colours and one font: resolved once per paint.
-  FMoveSelectedColor = CameraMoveColor(true, Color());
-  FMoveColor = CameraMoveColor(false, Color());
+  FMoveColors[size_t(TMoveTone::Plain)] = CameraMoveColor(false, Color());
+  FMoveColors[size_t(TMoveTone::Selected)] = CameraMoveColor(true, Color());
+  FMoveColors[size_t(TMoveTone::Faded)] = CameraMoveFadedColor(Color());
   QFont font = this->font();
   font.setStyleStrategy(QFont::NoAntialias);
   const bool fontChanged = font != FMoveCaptionFont;
@@ -47,8 +48,11 @@ void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
   // Captions in the marks' colours, made readable on the canvas colour of
   // their halo: yellow on a light canvas would not be.
   const TColor halo = ColorToRGB(Color());
-  const TColor colors[2] = {ReadableTextColor(FMoveColor, halo), ReadableTextColor(FMoveSelectedColor, halo)};
-  for (int i = 0; i < 2; ++i)
+  TColor colors[MoveToneCount];
+  for (size_t i = 0; i < MoveToneCount; ++i) colors[i] = ReadableTextColor(FMoveColors[i], halo);
+  // A faded caption stays as far from its halo as the mark from the canvas.
+  colors[size_t(TMoveTone::Faded)] = CameraMoveFadedCaptionColor(colors[size_t(TMoveTone::Plain)], halo);
+  for (size_t i = 0; i < MoveToneCount; ++i)
     if (fontChanged || FMoveCaptions[i].Color != colors[i] || FMoveCaptions[i].Halo != halo) {
       DropCaptionImages(FMoveCaptions[i]);
       FMoveCaptions[i].Color = colors[i];
@@ -89,9 +93,21 @@ bool TCameraMoveCanvas::SetPlayingActions(const std::vector<const TCameraAction*
 
 TCameraMove* TCameraMoveCanvas::AddCameraMove() { return CreateItem<TCameraMove>(); }
 
-const TPixelSprite& TCameraMoveCanvas::MoveMarkImage(bool selected) {
-  auto& mark = FMoveMarks[selected ? 1 : 0];
-  const TColor color = selected ? FMoveSelectedColor : FMoveColor;
+void TCameraMoveCanvas::SetPathsOfSelectedOnly(bool value) {
+  if (value == FPathsOfSelectedOnly) return;
+  FPathsOfSelectedOnly = value;
+  NoteChange();
+}
+
+void TCameraMoveCanvas::SetFadesQuietMarks(bool value) {
+  if (value == FFadesQuietMarks) return;
+  FFadesQuietMarks = value;
+  NoteChange();
+}
+
+const TPixelSprite& TCameraMoveCanvas::MoveMarkImage(TMoveTone tone) {
+  auto& mark = FMoveMarks[size_t(tone)];
+  const TColor color = FMoveColors[size_t(tone)];
   if (!mark.Image.Image.isNull() && mark.Color == color) return mark.Image;
   // Drawn as the painter draws it on the frame, around a point of the picture.
   QImage image(24, 14, QImage::Format_ARGB32_Premultiplied);
@@ -104,8 +120,8 @@ const TPixelSprite& TCameraMoveCanvas::MoveMarkImage(bool selected) {
   return mark.Image;
 }
 
-const TPixelSprite& TCameraMoveCanvas::MoveCaptionImage(const QString& text, bool selected) {
-  TCaptionImages& cache = FMoveCaptions[selected ? 1 : 0];
+const TPixelSprite& TCameraMoveCanvas::MoveCaptionImage(const QString& text, TMoveTone tone) {
+  TCaptionImages& cache = FMoveCaptions[size_t(tone)];
   auto it = cache.Images.constFind(text);
   if (it != cache.Images.constEnd()) return *it;
   const QImage image = HaloTextImage(text, FMoveCaptionFont, ToQColor(cache.Color), ToQColor(cache.Halo));

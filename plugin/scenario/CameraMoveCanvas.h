@@ -44,14 +44,23 @@ class TCameraMoveCanvas : public TPlaceCanvas, public TCameraMoveLook {
     return !FPlaying.empty() && std::find(FPlaying.begin(), FPlaying.end(), action) != FPlaying.end();
   }
 
+  // Only the selected actions' paths and cones, or every action's (the
+  // plan's view option). A change is one of the still image's.
+  void SetPathsOfSelectedOnly(bool value);
+  bool PathsOfSelectedOnly() const override { return FPathsOfSelectedOnly; }
+  // Quiet marks lighter: set by the view while it shows many actions.
+  void SetFadesQuietMarks(bool value);
+  bool FadesQuietMarks() const override { return FFadesQuietMarks; }
+
   // What its camera path items draw with.
-  TColor MoveSelectedColor() const override { return FMoveSelectedColor; }
-  TColor MoveColor() const override { return FMoveColor; }
+  TColor MoveSelectedColor() const override { return FMoveColors[size_t(TMoveTone::Selected)]; }
+  TColor MoveColor() const override { return FMoveColors[size_t(TMoveTone::Plain)]; }
+  TColor MoveToneColor(TMoveTone tone) const override { return FMoveColors[size_t(tone)]; }
   const QFont& MoveCaptionFont() const override { return FMoveCaptionFont; }
   int32_t MoveCaptionHeight() const override { return FMoveCaptionHeight; }
-  const TPixelSprite& MoveCaptionImage(const QString& text, bool selected) override;
-  uint64_t MoveCaptionGeneration(bool selected) const override { return FMoveCaptions[selected ? 1 : 0].Generation; }
-  const TPixelSprite& MoveMarkImage(bool selected) override;
+  const TPixelSprite& MoveCaptionImage(const QString& text, TMoveTone tone) override;
+  uint64_t MoveCaptionGeneration(TMoveTone tone) const override { return FMoveCaptions[size_t(tone)].Generation; }
+  const TPixelSprite& MoveMarkImage(TMoveTone tone) override;
 
  private:
   struct TCaptionImages {
@@ -65,14 +74,15 @@ class TCameraMoveCanvas : public TPlaceCanvas, public TCameraMoveLook {
   void DropCaptionImages(TCaptionImages& cache);
 
   std::vector<const TCameraAction*> FPlaying;
-  TColor FMoveSelectedColor = 0;
-  TColor FMoveColor = 0;
+  bool FPathsOfSelectedOnly = false;
+  bool FFadesQuietMarks = false;
+  TColor FMoveColors[MoveToneCount] = {};  // by tone
   QFont FMoveCaptionFont;
   int32_t FMoveCaptionHeight = 0;
-  TCaptionImages FMoveCaptions[2];  // unselected, selected
+  TCaptionImages FMoveCaptions[MoveToneCount];  // by tone
   uint64_t FCaptionGenerations = 0;  // the last generation given out
   struct {
     TColor Color = 0;
     TPixelSprite Image;
-  } FMoveMarks[2];  // unselected, selected
+  } FMoveMarks[MoveToneCount];  // by tone
 };

@@ -156,3 +156,11 @@ TColor CameraMoveColor(bool selected, TColor canvasColor) {
   if (selected) return ColorToRGB(PlaceSelectedColor);
   return MixColors(RGBColor(255, 255, 0), ColorToRGB(canvasColor), 30);
 }
+
+TColor CameraMoveFadedColor(TColor canvasColor) {
+  return MixColors(RGBColor(255, 255, 0), ColorToRGB(canvasColor), 65);
+}
+
+TColor CameraMoveFadedCaptionColor(TColor captionColor, TColor haloColor) {
+  return MixColors(ColorToRGB(captionColor), ColorToRGB(haloColor), 50);
+}

@@ -101,3 +101,8 @@ std::optional<TPixelSegment> ClipSegment(TPoint a, TPoint b, const TRect& box);
 // The colour of a mark and its drawing: the highlight colour (as RGB) when
 // selected, otherwise yellow moved 30 % towards the canvas colour (as RGB).
 TColor CameraMoveColor(bool selected, TColor canvasColor);
+// The lighter colour of a quiet mark among many: yellow moved 65 % towards
+// the canvas colour.
+TColor CameraMoveFadedColor(TColor canvasColor);
+// A quiet mark's caption: the plain caption colour moved half way to its halo.
+TColor CameraMoveFadedCaptionColor(TColor captionColor, TColor haloColor);

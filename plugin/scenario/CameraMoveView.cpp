@@ -72,6 +72,8 @@ void TCameraMoveView::RefreshCameraMoves() {
     moves.resize(count);
   }
   while (moves.size() < count) moves.push_back(canvas->AddCameraMove());
+  // Many marks make a web: the quiet ones are drawn lighter.
+  canvas->SetFadesQuietMarks(count > CameraMoveFadeAbove);
   const std::vector<int> overlaps = FActions ? OverlapsOfList(*FActions) : std::vector<int>();
   for (size_t i = 0; i < count; ++i) {
     TCameraAction* action = FActions->Items(int(i));

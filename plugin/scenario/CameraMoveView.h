@@ -8,6 +8,10 @@
 
 #include <memory>
 
+// With more actions than this on the plan, the marks of those neither
+// selected nor playing are drawn lighter.
+constexpr size_t CameraMoveFadeAbove = 20;
+
 class TCameraActionList;
 class TCameraStartMark;
 class TFlight;

@@ -58,7 +58,7 @@ void TCameraStartMark::Draw(QPainter& canvas, uint8_t stage) {
   if (stage == 2) {
     if (FMoveLook && CanDrawPixelsDirectly(canvas)) {
       const TPoint origin = TCameraMoveLook::MoveMarkOrigin();
-      DrawPixelSprite(canvas, p.X - origin.X, p.Y - origin.Y, FMoveLook->MoveMarkImage(false));
+      DrawPixelSprite(canvas, p.X - origin.X, p.Y - origin.Y, FMoveLook->MoveMarkImage(TMoveTone::Plain));
     } else {
       DrawCameraMark(canvas, p, color);
     }
@@ -72,7 +72,7 @@ void TCameraStartMark::Draw(QPainter& canvas, uint8_t stage) {
     if (IsFinitePoint(d)) DrawPatternLine(canvas, p, FCanvas->PointToPixel(w + d), color, Qt::DotLine, box);
   }
   if (FMoveLook) {
-    const TPixelSprite& image = FMoveLook->MoveCaptionImage(kStartCaption, false);
+    const TPixelSprite& image = FMoveLook->MoveCaptionImage(kStartCaption, TMoveTone::Plain);
     const int32_t width = image.Width - 2 - 2 * HaloTextMargin;
     DrawPixelSprite(canvas, p.X - width / 2 - HaloTextMargin, p.Y + 2 - HaloTextMargin, image);
     return;

@@ -49,6 +49,7 @@ TPlanViewSettings ReadPlanViewSettings(const TIniFile& file) {
   s.ProfileHeight = ReadProfileHeight(file, defaults.ProfileHeight);
   s.SpeedLimit = ReadSpeedLimit(file, defaults.SpeedLimit);
   s.HeightColumn = ReadSwitch(file, "HeightColumn", defaults.HeightColumn);
+  s.PathsAll = ReadSwitch(file, "PathsAll", defaults.PathsAll);
   return s;
 }
 
@@ -64,6 +65,7 @@ bool WritePlanViewSettings(TIniFile& file, const TPlanViewSettings& s) {
       {QStringLiteral("Profile"), flag(s.Profile)},
       {QStringLiteral("SpeedLimit"), QString::number(s.SpeedLimit)},
       {QStringLiteral("HeightColumn"), flag(s.HeightColumn)},
+      {QStringLiteral("PathsAll"), flag(s.PathsAll)},
   };
   if (s.ListShare != 0) entries.emplace_back(QStringLiteral("ListShare"), QString::number(s.ListShare));
   if (s.ProfileHeight != 0) entries.emplace_back(QStringLiteral("ProfileHeight"), QString::number(s.ProfileHeight));

@@ -26,6 +26,9 @@ struct TPlanViewSettings {
   // Speeds above it are marked in the profile and the list (m/s).
   double SpeedLimit = DefaultSpeedLimit;
   bool HeightColumn = false;  // Action27: the list's height column
+  // Action28, else Action29: the paths and view cones of every action, or
+  // of the selected ones only.
+  bool PathsAll = true;
 
   bool operator==(const TPlanViewSettings&) const = default;
 };

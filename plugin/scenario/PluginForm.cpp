@@ -204,6 +204,11 @@ void TPluginForm::CreateActions() {
   auto* angles = new QActionGroup(this);
   angles->addAction(FAction5);
   angles->addAction(FAction6);
+  FAction28 = MakeAction(this, "Action28", "Пути и конусы: все", true, true);
+  FAction29 = MakeAction(this, "Action29", "Пути и конусы: только выбранного", true, false);
+  auto* paths = new QActionGroup(this);
+  paths->addAction(FAction28);
+  paths->addAction(FAction29);
   auto* captions = new QActionGroup(this);
   captions->addAction(FAction7);
   captions->addAction(FAction8);
@@ -264,6 +269,9 @@ void TPluginForm::CreateLayout() {
   FPopupMenu1->addSeparator();
   FPopupMenu1->addAction(FAction7);
   FPopupMenu1->addAction(FAction8);
+  FPopupMenu1->addSeparator();
+  FPopupMenu1->addAction(FAction28);
+  FPopupMenu1->addAction(FAction29);
   FPopupMenu1->addSeparator();
   FPopupMenu1->addAction(FAction20);
   FPopupMenu1->addSeparator();
@@ -621,6 +629,11 @@ void TPluginForm::ConnectViewCommands() {
       PlaceAnglesSelected = FAction6->isChecked();
       RefreshPlaceView();
     });
+  for (QAction* paths : {FAction28, FAction29})
+    connect(paths, &QAction::triggered, this, [this] {
+      FPlaceView->CameraMoveCanvas()->SetPathsOfSelectedOnly(FAction29->isChecked());
+      RefreshPlaceView();
+    });
   for (QAction* captions : {FAction7, FAction8})
     connect(captions, &QAction::triggered, this, [this] {
       PlaceCaptionsAlways = FAction7->isChecked();
@@ -642,6 +655,7 @@ TPlanViewSettings TPluginForm::ViewSettings() const {
   s.ProfileHeight = FProfileHeight;
   s.SpeedLimit = FProfile->SpeedLimit();
   s.HeightColumn = FAction27->isChecked();
+  s.PathsAll = FAction28->isChecked();
   return s;
 }
 
@@ -660,7 +674,8 @@ void TPluginForm::RestoreViewSettings() {
   FSaveSettingsTimer->setSingleShot(true);
   FSaveSettingsTimer->setInterval(500);
   connect(FSaveSettingsTimer, &QTimer::timeout, this, [this] { SaveViewSettings(); });
-  for (QAction* option : {FAction1, FAction2, FAction3, FAction5, FAction6, FAction7, FAction8, FAction20, FAction25, FAction27})
+  for (QAction* option : {FAction1, FAction2, FAction3, FAction5, FAction6, FAction7, FAction8, FAction20, FAction25, FAction27,
+                          FAction28, FAction29})
     connect(option, &QAction::triggered, this, [this] { SaveViewSettings(); });
   connect(FSplitter, &QSplitter::splitterMoved, this, [this] {
     const QList<int> sizes = FSplitter->sizes();
@@ -686,6 +701,8 @@ void TPluginForm::ApplyViewSettings(const TPlanViewSettings& s) {
   (s.AnglesAlways ? FAction5 : FAction6)->setChecked(true);
   (s.CaptionsAlways ? FAction7 : FAction8)->setChecked(true);
   FAction20->setChecked(s.Path3D);
+  (s.PathsAll ? FAction28 : FAction29)->setChecked(true);
+  FPlaceView->CameraMoveCanvas()->SetPathsOfSelectedOnly(!s.PathsAll);
   FPlaceView->Canvas()->SetBitmapVisible(s.Picture);
   FPlaceView->Canvas()->SetBitmapTransparent(s.HalfTransparent ? kHalfTransparent : 0);
   PlaceShowShells = s.Products;

@@ -120,6 +120,10 @@ class TPluginForm : public QWidget {
   QAction* Action17() const { return FAction17; }
   // "Путь камеры в 3D": the scenario's path drawn in the host's 3D preview.
   QAction* Action20() const { return FAction20; }
+  // "Пути и конусы: все" and "Пути и конусы: только выбранного": the paths
+  // and view cones of every action on the plan, or of the selected ones.
+  QAction* Action28() const { return FAction28; }
+  QAction* Action29() const { return FAction29; }
   // "Воспроизвести действие": the host plays the selected action from a
   // second before it to its end (tool bar, list menu, Shift+Enter).
   QAction* Action18() const { return FAction18; }
@@ -290,6 +294,8 @@ class TPluginForm : public QWidget {
   QAction* FAction16 = nullptr;  // start pose: set
   QAction* FAction17 = nullptr;  // start pose: clear
   QAction* FAction20 = nullptr;  // the camera path in the host's 3D preview
+  QAction* FAction28 = nullptr;  // paths and cones: all
+  QAction* FAction29 = nullptr;  // paths and cones: selected only
   TPreviewPathPublisher FPreviewPath;
   QAction* FAction18 = nullptr;
   QAction* FAction25 = nullptr;  // the flight profile shown

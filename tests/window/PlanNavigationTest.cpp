@@ -368,16 +368,19 @@ TEST_F(PlanNavigationTest, EveryViewOptionIsWrittenWhenPickedAndComesBackInANewW
     const char* value;
     Names checked;  // the options checked in the new window
   } cases[] = {
-      {nullptr, "Action1", "Picture", "0", {"Action2", "Action5", "Action7"}},
-      {"Picture=0", "Action1", "Picture", "1", {"Action1", "Action2", "Action5", "Action7"}},
-      {nullptr, "Action2", "HalfTransparent", "0", {"Action1", "Action5", "Action7"}},
-      {nullptr, "Action3", "Products", "1", {"Action1", "Action2", "Action3", "Action5", "Action7"}},
-      {nullptr, "Action6", "AnglesAlways", "0", {"Action1", "Action2", "Action6", "Action7"}},
-      {"AnglesAlways=0", "Action5", "AnglesAlways", "1", {"Action1", "Action2", "Action5", "Action7"}},
-      {nullptr, "Action8", "CaptionsAlways", "0", {"Action1", "Action2", "Action5", "Action8"}},
-      {"CaptionsAlways=0", "Action7", "CaptionsAlways", "1", {"Action1", "Action2", "Action5", "Action7"}},
+      {nullptr, "Action1", "Picture", "0", {"Action2", "Action5", "Action7", "Action28"}},
+      {"Picture=0", "Action1", "Picture", "1", {"Action1", "Action2", "Action5", "Action7", "Action28"}},
+      {nullptr, "Action2", "HalfTransparent", "0", {"Action1", "Action5", "Action7", "Action28"}},
+      {nullptr, "Action3", "Products", "1", {"Action1", "Action2", "Action3", "Action5", "Action7", "Action28"}},
+      {nullptr, "Action6", "AnglesAlways", "0", {"Action1", "Action2", "Action6", "Action7", "Action28"}},
+      {"AnglesAlways=0", "Action5", "AnglesAlways", "1", {"Action1", "Action2", "Action5", "Action7", "Action28"}},
+      {nullptr, "Action8", "CaptionsAlways", "0", {"Action1", "Action2", "Action5", "Action8", "Action28"}},
+      {"CaptionsAlways=0", "Action7", "CaptionsAlways", "1", {"Action1", "Action2", "Action5", "Action7", "Action28"}},
+      {nullptr, "Action29", "PathsAll", "0", {"Action1", "Action2", "Action5", "Action7", "Action29"}},
+      {"PathsAll=0", "Action28", "PathsAll", "1", {"Action1", "Action2", "Action5", "Action7", "Action28"}},
   };
-  const char* const options[] = {"Action1", "Action2", "Action3", "Action5", "Action6", "Action7", "Action8"};
+  const char* const options[] = {"Action1", "Action2", "Action3", "Action5", "Action6",
+                                 "Action7", "Action8", "Action28", "Action29"};
   const auto command = [&](const char* name) { return form->findChild<QAction*>(QString::fromLatin1(name)); };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << (c.stored ? c.stored : "defaults") << ", then " << c.command);
@@ -421,6 +424,7 @@ TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
       {"SpeedLimit", "nan", false},   {"SpeedLimit", "inf", false},   {"SpeedLimit", "35,5", false},
       {"SpeedLimit", "10001", false}, {"SpeedLimit", "0.1", true},
       {"HeightColumn", "1", true},    {"HeightColumn", "true", false},
+      {"PathsAll", "0", true},        {"PathsAll", "all", false},
   };
   for (const Case& c : cases) {
     // As a person edits the file: " 1" stands in it with its blank.
@@ -447,6 +451,7 @@ TEST(PlanViewSettings, EntriesThatAreMissingOrDamagedKeepTheirDefaults) {
   profile.ProfileHeight = 180;
   profile.SpeedLimit = 27.25;
   profile.HeightColumn = true;
+  profile.PathsAll = false;
   ASSERT_TRUE(WritePlanViewSettings(ini, profile));
   EXPECT_EQ(ReadPlanViewSettings(ini), profile);
 }
