@@ -730,13 +730,18 @@ void TPluginForm::ApplyProfileHeight() {
 
 void TPluginForm::ExecuteSpeedLimit() {
   TLangManager& lang = LangManager();
-  bool ok = false;
-  const double limit = QInputDialog::getDouble(
-      this, lang.ConstantText(QStringLiteral("SPEED_LIMIT_CAPTION"), Ru("Предел скорости")),
-      lang.ConstantText(QStringLiteral("SPEED_LIMIT_LABEL"), Ru("Отмечать скорость камеры выше, м/с:")),
-      FProfile->SpeedLimit(), SpeedLimitMin, SpeedLimitMax, 1, &ok);
-  if (!ok) return;
-  FProfile->SetSpeedLimit(limit);
+  QInputDialog dialog(this);
+  dialog.setInputMode(QInputDialog::DoubleInput);
+  dialog.setWindowTitle(lang.ConstantText(QStringLiteral("SPEED_LIMIT_CAPTION"), Ru("Предел скорости")));
+  dialog.setLabelText(lang.ConstantText(QStringLiteral("SPEED_LIMIT_LABEL"), Ru("Отмечать скорость камеры выше, м/с:")));
+  // The buttons in the plug-in's language, as its own dialogs have them.
+  dialog.setOkButtonText(lang.ConstantText(QStringLiteral("ANSWER_OK"), Ru("OK")));
+  dialog.setCancelButtonText(lang.ConstantText(QStringLiteral("ANSWER_CANCEL"), Ru("Отмена")));
+  dialog.setDoubleRange(SpeedLimitMin, SpeedLimitMax);
+  dialog.setDoubleDecimals(1);
+  dialog.setDoubleValue(FProfile->SpeedLimit());
+  if (dialog.exec() != QDialog::Accepted) return;
+  FProfile->SetSpeedLimit(dialog.doubleValue());
   ShowProfileMarks();
   SaveViewSettings();
 }

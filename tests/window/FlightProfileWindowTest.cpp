@@ -284,13 +284,17 @@ TEST_F(FlightProfileWindowTest, TheSpeedLimitIsAskedForMarksAnewAndIsKept) {
   EXPECT_EQ(TIniFile(host->SettingsFileName()).ReadString("Lumivex", "SpeedLimit", ""), "");
   // 20 m/s: the second action's 36.1 m/s is over it, in its tooltip at once.
   double offered = 0;
-  OnNextModal<QInputDialog>([&offered](QInputDialog* dialog) {
+  QStringList buttons;
+  OnNextModal<QInputDialog>([&offered, &buttons](QInputDialog* dialog) {
     offered = dialog->doubleValue();
+    buttons << dialog->windowTitle() << dialog->okButtonText() << dialog->cancelButtonText();
     dialog->setDoubleValue(20);
     dialog->accept();
   });
   form->Action26()->trigger();
   EXPECT_EQ(offered, 50) << "the dialog starts at the limit in force";
+  EXPECT_EQ(buttons, (QStringList{QString::fromUtf8("Предел скорости"), QStringLiteral("OK"), QString::fromUtf8("Отмена")}))
+      << "no text of another language";
   EXPECT_EQ(Profile()->SpeedLimit(), 20);
   EXPECT_TRUE(tip().contains(QString::fromUtf8("выше предела %1 м/с").arg(Decimal("20.0")))) << tip().toStdString();
   EXPECT_EQ(TIniFile(host->SettingsFileName()).ReadString("Lumivex", "SpeedLimit", ""), "20");
