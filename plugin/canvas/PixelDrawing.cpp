@@ -15,8 +15,13 @@ QImage* DirectTarget(QPainter& painter) {
   return static_cast<QImage*>(painter.device());
 }
 
+// The area of the living pixel window, if one lives.
+std::optional<QRect> ActiveWindow;
+
 bool PlainState(const QPainter& painter) {
-  return painter.worldTransform().isIdentity() && !painter.hasClipping() && painter.opacity() == 1.0 &&
+  // A clip is plain when it is the pixel window's: the drawings keep to it.
+  return painter.worldTransform().isIdentity() && (!painter.hasClipping() || ActiveWindow) &&
+         painter.opacity() == 1.0 &&
          painter.compositionMode() == QPainter::CompositionMode_SourceOver;
 }
 
@@ -57,6 +62,15 @@ struct TPixelTarget {
 
 TPixelTarget PixelTargetOf(QImage& image) { return {image.bits(), image.bytesPerLine(), image.width(), image.height()}; }
 
+// floor(a / b) and ceil(a / b) for b > 0.
+__int128 FloorDiv(__int128 a, __int128 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+__int128 CeilDiv(__int128 a, __int128 b) { return -FloorDiv(-a, b); }
+
+int64_t ClampedTo64(__int128 v) {
+  constexpr __int128 high = INT64_MAX, low = INT64_MIN;
+  return int64_t(v > high ? high : v < low ? low : v);
+}
+
 // Bresenham from A to B, both ends included; every pixel lies in the image.
 void PixelLineInside(const TPixelTarget& target, int ax, int ay, int bx, int by, QRgb color) {
   const int dx = std::abs(bx - ax), dy = -std::abs(by - ay);
@@ -81,9 +95,13 @@ void PixelLineInside(const TPixelTarget& target, int ax, int ay, int bx, int by,
   }
 }
 
-void PixelLine(const TPixelTarget& target, const QLine& line, QRgb color) {
-  const std::optional<QLine> ends = PixelLineEnds(line, target.Width, target.Height);
-  if (ends) PixelLineInside(target, ends->x1(), ends->y1(), ends->x2(), ends->y2(), color);
+void PixelLine(const TPixelTarget& target, const QRect& area, const QLine& line, QRgb color) {
+  // Most lines lie wholly in the frame: no checks.
+  if (area.contains(line.p1()) && area.contains(line.p2()))
+    return PixelLineInside(target, line.x1(), line.y1(), line.x2(), line.y2(), color);
+  WalkPixelLineWithin(line.p1(), line.p2(), area, [&target, color](int x, int y) {
+    reinterpret_cast<QRgb*>(target.Bits + qsizetype(y) * target.Stride)[x] = color;
+  });
 }
 
 // x / 255 for x in 0..255*255, rounded.
@@ -141,6 +159,34 @@ std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height) {
   return ends;
 }
 
+namespace pixel_line_detail {
+
+int64_t MinorAfter(int64_t major, int64_t minor, int64_t steps) {
+  if (major <= 0) return 0;
+  return ClampedTo64(FloorDiv(__int128(2) * minor * steps + major, __int128(2) * major));
+}
+
+TStepRange MinorAxisSteps(int64_t major, int64_t minor, int64_t low, int64_t high) {
+  if (low > high) return {1, 0};
+  if (minor <= 0 || major <= 0) {
+    // The walk stays on its first row or column.
+    if (low <= 0 && high >= 0) return {INT64_MIN, INT64_MAX};
+    return {1, 0};
+  }
+  const __int128 twoMinor = __int128(2) * minor;
+  const int64_t first = ClampedTo64(CeilDiv(__int128(2) * major * low - major, twoMinor));
+  const int64_t last = ClampedTo64(CeilDiv(__int128(2) * major * (__int128(high) + 1) - major, twoMinor) - 1);
+  return {first, last};
+}
+
+}  // namespace pixel_line_detail
+
+TPixelWindow::TPixelWindow(const QRect& area) { ActiveWindow = area; }
+
+TPixelWindow::~TPixelWindow() { ActiveWindow.reset(); }
+
+QRect PixelDrawArea(const QImage& image) { return ActiveWindow ? image.rect() & *ActiveWindow : image.rect(); }
+
 namespace {
 
 // Painter-only scopes alive on this thread.
@@ -194,11 +240,12 @@ namespace {
 // Lines given whole, clipped here.
 void PixelLinesOnImage(QImage& target, const QLine* lines, int count, QRgb color) {
   const TPixelTarget pixels = PixelTargetOf(target);
-  for (int i = 0; i < count; ++i) PixelLine(pixels, lines[i], color | 0xFF000000u);
+  const QRect area = PixelDrawArea(target);
+  for (int i = 0; i < count; ++i) PixelLine(pixels, area, lines[i], color | 0xFF000000u);
 }
 
 void PixelImageOnImage(QImage& target, int x, int y, const QImage& image) {
-  const QRect frame = target.rect();
+  const QRect frame = PixelDrawArea(target);
   const bool opaque = image.format() == QImage::Format_RGB32;
   const QImage source = opaque || image.format() == QImage::Format_ARGB32_Premultiplied
                             ? image
@@ -239,7 +286,7 @@ bool SpriteMisses(int x, int y, const TPixelSprite& sprite, const QRect& area) {
 }
 
 void PixelSpriteOnImage(QImage& target, int x, int y, const TPixelSprite& sprite) {
-  const QRect frame = target.rect();
+  const QRect frame = PixelDrawArea(target);
   if (frame.isEmpty() || SpriteMisses(x, y, sprite, frame)) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
@@ -288,7 +335,7 @@ inline QRgb Tint(QRgb color, uint32_t alpha, QRgb dst) {
 
 void PixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& sprite, QRgb color) {
   color |= 0xFF000000u;
-  const QRect frame = target.rect();
+  const QRect frame = PixelDrawArea(target);
   if (frame.isEmpty() || SpriteMisses(x, y, sprite, frame)) return;
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
@@ -317,7 +364,7 @@ void PixelSpriteTintedOnImage(QImage& target, int x, int y, const TPixelSprite& 
 
 void PixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color) {
   color |= 0xFF000000u;
-  const QRect frame = target.rect();
+  const QRect frame = PixelDrawArea(target);
   uchar* bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
   // Upright lines one pixel wide are gathered and written by rows, so the
@@ -352,7 +399,7 @@ void PixelRectsOnImage(QImage& target, const QRect* rects, int count, QRgb color
 // everything else `color`.
 void PixelsWithBackgroundOnImage(QImage& target, QRect part, const QImage& source, QPoint from, QRgb color) {
   color |= 0xFF000000u;
-  const QRect frame = target.rect();
+  const QRect frame = PixelDrawArea(target);
   if (frame.isEmpty()) return;
   // The part as far as it lies in both images; the rest is background.
   const QPoint shift = from - part.topLeft();  // target pixel + shift = source pixel

@@ -73,11 +73,36 @@ class TPainterOnly {
   TPainterOnly& operator=(const TPainterOnly&) = delete;
 };
 
+// While one lives, the drawings below write only the pixels within `area`,
+// whose painter the caller clips to the same rectangle: a part of a frame
+// painted again alone gets the pixels the whole frame has there. One at a
+// time.
+class TPixelWindow {
+ public:
+  explicit TPixelWindow(const QRect& area);
+  ~TPixelWindow();
+  TPixelWindow(const TPixelWindow&) = delete;
+  TPixelWindow& operator=(const TPixelWindow&) = delete;
+};
+
+// The pixels of `image` that a drawing may write: all of them, or those
+// within the living TPixelWindow.
+QRect PixelDrawArea(const QImage& image);
+
+// The pixels of the one-pixel line from A to B (both ends included) that
+// lie within `area`, in the order a walk from A gives them: the same pixels
+// as the walk of the whole line, however far outside its ends lie, so that
+// a line cut by the frame's edge keeps its pixels when the frame moves.
+// `visit` gets each pixel's x and y.
+template <class Visit>
+void WalkPixelLineWithin(QPoint a, QPoint b, const QRect& area, Visit&& visit);
+
 // The ends of a one-pixel line clipped to an image of that size, or nothing
 // when none of it shows.
 std::optional<QLine> PixelLineEnds(const QLine& line, int width, int height);
 
-// One-pixel solid lines, both ends included, clipped to the image.
+// One-pixel solid lines, both ends included, clipped to the image (the
+// pixels of the whole line that lie in it).
 void DrawPixelLines(QPainter& painter, const QLine* lines, int count, QColor color);
 
 // Solid rectangles in one colour (corners included, as QRect spans them),
@@ -118,3 +143,64 @@ void StretchImageOver(QImage& target, const QRectF& part, const QImage& source, 
 // The whole frame of `painter` written in one pass: `part` from `source`
 // (from its pixel `from` on), everything else `color`.
 void DrawPixelsWithBackground(QPainter& painter, QRect part, const QImage& source, QPoint from, QColor color);
+
+// --- The line walk -----------------------------------------------------------
+
+namespace pixel_line_detail {
+
+// The steps of the walk, taken along the longer axis (`major` of them, `minor`
+// on the other), that stay within [low, high] on the minor axis: the walk has
+// moved floor((2 * minor * n + major) / (2 * major)) on the minor axis after n
+// steps. first > last when there are none.
+struct TStepRange {
+  int64_t First;
+  int64_t Last;
+};
+TStepRange MinorAxisSteps(int64_t major, int64_t minor, int64_t low, int64_t high);
+// How far the walk has moved on the minor axis after `steps` steps.
+int64_t MinorAfter(int64_t major, int64_t minor, int64_t steps);
+
+}  // namespace pixel_line_detail
+
+template <class Visit>
+void WalkPixelLineWithin(QPoint a, QPoint b, const QRect& area, Visit&& visit) {
+  using namespace pixel_line_detail;
+  if (area.isEmpty()) return;
+  const int64_t dx = std::llabs(int64_t(b.x()) - a.x()), dy = std::llabs(int64_t(b.y()) - a.y());
+  const int sx = a.x() < b.x() ? 1 : -1, sy = a.y() < b.y() ? 1 : -1;
+  const bool xMajor = dx >= dy;
+  const int64_t major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+  // The steps whose pixel lies within the area on each axis, as offsets from
+  // A along the walk's direction on that axis.
+  const auto offsets = [](int64_t from, int sign, int64_t low, int64_t high) {
+    return sign > 0 ? std::pair<int64_t, int64_t>{low - from, high - from}
+                    : std::pair<int64_t, int64_t>{from - high, from - low};
+  };
+  const auto [xLow, xHigh] = offsets(a.x(), sx, area.left(), area.right());
+  const auto [yLow, yHigh] = offsets(a.y(), sy, area.top(), area.bottom());
+  const auto [majorLow, majorHigh] = xMajor ? std::pair{xLow, xHigh} : std::pair{yLow, yHigh};
+  const auto [minorLow, minorHigh] = xMajor ? std::pair{yLow, yHigh} : std::pair{xLow, xHigh};
+  const TStepRange byMinor = MinorAxisSteps(major, minor, minorLow, minorHigh);
+  const int64_t first = std::max({int64_t(0), majorLow, byMinor.First});
+  const int64_t last = std::min({major, majorHigh, byMinor.Last});
+  if (first > last) return;
+  int64_t m = MinorAfter(major, minor, first);
+  int64_t x = a.x() + sx * (xMajor ? first : m), y = a.y() + sy * (xMajor ? m : first);
+  // The error term of the walk at that step, as it would stand had the walk
+  // started at A: within [-2 * minor, 2 * major], whatever the step.
+  const __int128 err128 = xMajor ? __int128(dx) - dy + __int128(dx) * m - __int128(dy) * first
+                                 : __int128(dx) - dy + __int128(dx) * first - __int128(dy) * m;
+  int64_t err = int64_t(err128);
+  for (int64_t n = first; n <= last; ++n) {
+    visit(int(x), int(y));
+    const int64_t e2 = 2 * err;
+    if (e2 >= -dy) {
+      err -= dy;
+      x += sx;
+    }
+    if (e2 <= dx) {
+      err += dx;
+      y += sy;
+    }
+  }
+}

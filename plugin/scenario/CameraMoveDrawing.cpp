@@ -52,9 +52,12 @@ void DrawPatternLineOnImage(QImage& target, TPoint a, TPoint b, QRgb color, cons
       period;
   uchar* const bits = target.bits();
   const qsizetype stride = target.bytesPerLine();
+  // A part of the frame painted alone writes only its own pixels.
+  const QRect area = PixelDrawArea(target);
+  const bool whole = area == target.rect();
   int64_t err = dx + dy;
   for (;;) {
-    if (phase < on) reinterpret_cast<QRgb*>(bits + p.Y * stride)[p.X] = color;
+    if (phase < on && (whole || area.contains(p.X, p.Y))) reinterpret_cast<QRgb*>(bits + p.Y * stride)[p.X] = color;
     if (p.X == end.X && p.Y == end.Y) break;
     const int64_t e2 = 2 * err;
     if (e2 >= dy) {
