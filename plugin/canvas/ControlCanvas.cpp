@@ -311,6 +311,25 @@ TRectF TControlCanvas::VisibleArea() const {
   return box;
 }
 
+std::optional<int32_t> TControlCanvas::DrawReachPixels() const { return std::nullopt; }
+
+namespace {
+
+TRectF GrownRect(const TRectF& r, float dx, float dy) { return {r.Left - dx, r.Top - dy, r.Right + dx, r.Bottom + dy}; }
+
+}  // namespace
+
+std::optional<TRectF> TControlCanvas::PartArea() const {
+  const std::optional<QRect>& part = PaintPart();
+  const std::optional<int32_t> reach = DrawReachPixels();
+  if (!part || !reach) return std::nullopt;
+  // Parts are painted alone in views that are not turned: two corners span it.
+  const TViewTransform view = Transform();
+  const TPointF a = view.PixelToPoint({part->left() - *reach, part->top() - *reach});
+  const TPointF b = view.PixelToPoint({part->right() + 1 + *reach, part->bottom() + 1 + *reach});
+  return NormalizedRect(TRectF{a.X, a.Y, b.X, b.Y});
+}
+
 void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   // The live part goes through its few items only, the still image through
   // all the others, a part drawn again through the items it names.
@@ -327,7 +346,13 @@ void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   }
   for (TItemsCanvasItem* entry : painted)
     if (TControlCanvasItem* item = entry->AsControlItem()) item->UpdateBounds();
-  const TRectF visible = VisibleArea();
+  // Items of a known reach are drawn when they reach into the view: a mark
+  // just off the edge shows its part, in a frame painted whole as in one
+  // moved by a pan.
+  TRectF visible = VisibleArea();
+  if (const std::optional<int32_t> reach = DrawReachPixels(); reach && FZoomX != 0 && FZoomY != 0)
+    visible = GrownRect(visible, float(*reach / std::fabs(double(FZoomX))), float(*reach / std::fabs(double(FZoomY))));
+  const std::optional<TRectF> part = PartArea();
   // Unselected items first, then selected ones, so that a selection shows
   // above every level; within a round by level, then list order.
   // The lists of the last pass are reused (moved out, so that a nested pass
@@ -341,7 +366,9 @@ void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
     const TRectF bounds = entry->BoundsResult();
     if (!IsFiniteRect(bounds)) continue;
     TControlCanvasItem* item = entry->AsControlItem();
-    if (item && !item->Options().testFlag(cioAlwaysDraw) && !RectsIntersect(bounds, visible)) continue;
+    if (item && !item->Options().testFlag(cioAlwaysDraw) &&
+        (!RectsIntersect(bounds, visible) || (part && !RectsIntersect(bounds, *part))))
+      continue;
     rounds[item && item->GetSelected() ? 1 : 0][size_t(level)].push_back(entry);
   }
   for (const auto& levels : rounds)

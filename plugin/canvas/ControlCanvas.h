@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class THintWindow;
@@ -91,6 +92,11 @@ class TControlCanvas : public TItemsCanvas {
   // Finishes the gesture and paints.
   void DoMouseUp() override;
 
+  // Called when a part of the still image is painted alone (after a pan):
+  // how far, in pixels, an item may draw beyond its bounds; items farther
+  // from the part are left out of its passes. Nothing: every item in view is
+  // drawn (the base's answer, for items of unknown reach).
+  virtual std::optional<int32_t> DrawReachPixels() const;
   // Called after every pan and paint: moves the centre so that the view stays
   // inside Bounds (all four zero: no limit).
   virtual void CheckCenter();
@@ -211,6 +217,9 @@ class TControlCanvas : public TItemsCanvas {
  private:
   // The world box the view shows, for culling.
   TRectF VisibleArea() const;
+  // The world box of the part painted alone, grown by the items' reach, or
+  // nothing when every item in view is to be drawn.
+  std::optional<TRectF> PartArea() const;
   void PaintRubberBand(QPainter& canvas);
   void PaintSelectionFrame(QPainter& canvas);
   void PaintRotationFrame(QPainter& canvas, const TRect& fixed);

@@ -50,6 +50,29 @@ uint64_t TExtControlCanvas::StillSettings() const {
   return TControlCanvas::StillSettings() ^ uint64_t(FBitmap.cacheKey());
 }
 
+bool TExtControlCanvas::AddPanRedraw(const TViewTransform& drawn, const TViewTransform& now, QPoint shift,
+                                     QRegion& redraw) {
+  if (!TControlCanvas::AddPanRedraw(drawn, now, shift, redraw)) return false;
+  // The picture's corner is rounded to a pixel from the world: a corner that
+  // rounds the other way after the move puts the whole picture a pixel off.
+  if (FBitmapVisible && !FPrevBitmap.isNull()) {
+    const TBackgroundPlacement placement = BackgroundPlacementFor(
+        BackgroundCacheSize(FBitmap.size()), FPrevBitmap.size(), QPointF(FBitmapSizes.X, FBitmapSizes.Y), FZoomX,
+        FZoomY, FVector.Y);
+    const TPointF offset{float(placement.CornerOffset.x()), float(placement.CornerOffset.y())};
+    const TPointF corner = RotatePoint(offset, -double(FRotate)) + FBitmapPosition;
+    const TPoint was = drawn.PointToPixel(corner), is = now.PointToPixel(corner);
+    if (is.X - was.X != shift.x() || is.Y - was.Y != shift.y()) return false;
+  }
+  for (const auto& entry : FItems) {
+    auto* grid = dynamic_cast<TExtControlGrid*>(entry.get());
+    if (!grid || grid->IsLive() || grid->Level() < 0 || grid->Level() > 9) continue;
+    redraw += grid->EdgeLabelBands(drawn).translated(shift);
+    redraw += grid->EdgeLabelBands(now);
+  }
+  return true;
+}
+
 bool TExtControlCanvas::UpdateBitmapCache() {
   if (FBitmap.width() < 1 || FBitmap.height() < 1) return false;
   const double rotation = double(FRotate) + double(FBitmapRotate);
@@ -174,7 +197,12 @@ bool TExtControlCanvas::UpdateScaledWindow(QSizeF onScreen, QRect wanted, QSizeF
   if (!VisiblePart(QRectF(QPointF(-window.x(), -window.y()), onScreen), FPrevBitmap.size(),
                    QRectF(QPointF(0, 0), window.size()), part, source))
     return false;
-  StretchImageOver(FScaledBitmap, part, FPrevBitmap, source, fill, opacity);
+  // Each pixel's source pixel is reckoned from the whole picture, not from
+  // the part in the window: a pixel shows the same source pixel whatever
+  // window it was stretched in, so a frame moved by a pan matches one drawn
+  // anew.
+  StretchImageOver(FScaledBitmap, QRectF(QPointF(-window.x(), -window.y()), onScreen), FPrevBitmap,
+                   QRectF(QPointF(0, 0), QSizeF(FPrevBitmap.size())), fill, opacity);
   FScaledWindow = window;
   return true;
 }

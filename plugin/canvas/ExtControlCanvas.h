@@ -45,6 +45,9 @@ class TExtControlCanvas : public TControlCanvas {
   virtual void ChangeBitmap();
   // The base's, and the picture itself (a changed picture has a new cache key).
   uint64_t StillSettings() const override;
+  // The grids' labels along the frame's edges, where they were and where
+  // they go.
+  bool AddPanRedraw(const TViewTransform& drawn, const TViewTransform& now, QPoint shift, QRegion& redraw) override;
 
   // The picture as supplied by the owner: load or draw into it, then ChangeBitmap.
   QImage& Bitmap() { return FBitmap; }

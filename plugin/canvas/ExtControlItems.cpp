@@ -83,6 +83,31 @@ void TExtControlGrid::DrawLines(QPainter& canvas, uint8_t axis, double s) {
   canvas.restore();
 }
 
+QRegion TExtControlGrid::EdgeLabelBands(const TViewTransform& view) {
+  QRegion bands;
+  const QColor back = ToQColor(FCanvas->Color());
+  for (const uint8_t axis : {uint8_t(0), uint8_t(1)}) {
+    if (!(axis == 0 ? FHorizontal : FVertical)) continue;
+    const double s = GridStepFor(FStep, FStepPixels, axis == 0 ? view.ZoomX : view.ZoomY);
+    const TPointF corner = view.PixelToPoint({0, 0});
+    const double radius = std::hypot(double(view.Center.X) - corner.X, double(view.Center.Y) - corner.Y);
+    const TGridLines lines = GridLinesFor(axis, s, QPointF(view.Center.X, view.Center.Y), radius);
+    const bool top = GridLabelOnTopEdge(axis, view.Rotate);
+    // Every label of the axis, whether it crosses the edge or not: as deep
+    // as the deepest of them, with the pixel a label stands off the edge.
+    int depth = 0;
+    QString text;
+    for (int32_t k = 0; k < lines.Count; ++k) {
+      GetLabelText(axis, text, float(lines.First + k * lines.Step));
+      const QImage& label = LabelImage(text, back);
+      depth = std::max(depth, top ? label.height() : label.width());
+    }
+    if (depth == 0) continue;
+    bands += top ? QRect(0, 0, view.Width, depth + 1) : QRect(0, 0, depth + 1, view.Height);
+  }
+  return bands;
+}
+
 void TExtControlGrid::DrawLineBatch(QPainter& canvas, const std::vector<QLine>& lines, const QColor& color,
                                     const QRect* part) {
   QPen pen = canvas.pen();

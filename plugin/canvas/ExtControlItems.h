@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QHash>
 #include <QLine>
+#include <QRegion>
 #include <QImage>
 #include <QString>
 
@@ -22,6 +23,9 @@ class TExtControlGrid : public TExtControlCanvasItem {
   // axes in their colours, each line labelled where it crosses the view's top
   // or left edge.
   void Draw(QPainter& canvas, uint8_t stage) override;
+  // The bands along the frame's edges that the labels take in a frame of
+  // `view`: they stay where they are when the view moves.
+  QRegion EdgeLabelBands(const TViewTransform& view);
   // Called for every label: the text of the line at `value` (axis 0: lines of
   // constant X, 1: constant Y). The base writes the value with two decimals.
   virtual void GetLabelText(uint8_t axis, QString& text, float value);

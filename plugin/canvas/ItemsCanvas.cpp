@@ -1,6 +1,7 @@
 #include "canvas/ItemsCanvas.h"
 
 #include "canvas/CanvasMath.h"
+#include "canvas/PanShift.h"
 #include "canvas/PixelDrawing.h"
 #include "utils/SystemUtils.h"
 #include "utils/VisualStyles.h"
@@ -124,6 +125,8 @@ void TItemsCanvas::CollectItemsOverLive(std::vector<TItemsCanvasItem*>&) {}
 uint64_t TItemsCanvas::StillSettings() const { return 0; }
 
 bool TItemsCanvas::StillDrawsFrom(const TItemsCanvasItem*) const { return false; }
+
+bool TItemsCanvas::AddPanRedraw(const TViewTransform&, const TViewTransform&, QPoint, QRegion&) { return true; }
 
 void TItemsCanvas::NoteChange() {
   ++FChanges;
@@ -292,7 +295,10 @@ void TItemsCanvas::MarkLiveItems() {
 }
 
 void TItemsCanvas::UpdateStill() {
-  if (FStillDrawn && FStill.size() == FImage.size() && CurrentStillKey() == FStillKey) return;
+  if (FStillDrawn && FStill.size() == FImage.size()) {
+    const TStillKey now = CurrentStillKey();
+    if (now == FStillKey || MoveStill(now)) return;
+  }
   if (FStill.size() != FImage.size()) FStill = QImage(FImage.size(), QImage::Format_RGB32);
   PaintStill(FStill);
   // Read after the paint, which may have moved the centre into its limits;
@@ -300,6 +306,43 @@ void TItemsCanvas::UpdateStill() {
   FStillKey = CurrentStillKey();
   FStillDrawn = true;
   ++FStillPaints;
+}
+
+bool TItemsCanvas::MoveStill(const TStillKey& now) {
+  // Everything but the view as it was, and the view moved by whole pixels.
+  TStillKey drawn = FStillKey;
+  drawn.View = now.View;
+  if (!(drawn == now)) return false;
+  const std::optional<QPoint> shift = WholePixelShift(FStillKey.View, now.View);
+  if (!shift) return false;
+  QRegion redraw;
+  for (const QRect& strip : ExposedStrips(FStill.size(), *shift)) redraw += strip;
+  if (!AddPanRedraw(FStillKey.View, now.View, *shift, redraw)) return false;
+  ShiftImagePixels(FStill, *shift);
+  for (const QRect& part : redraw & FStill.rect()) PaintStillPart(part);
+  // A paint may move the centre into its limits: then the parts were drawn
+  // for another view, and the image is drawn whole.
+  if (!(Transform() == now.View)) return false;
+  FStillKey = CurrentStillKey();
+  ++FStillMoves;
+  // The frame shows another picture now: copied and shown whole.
+  FFrameFromStill = -1;
+  return true;
+}
+
+void TItemsCanvas::PaintStillPart(const QRect& part) {
+  // The whole paint chain, clipped to the part: what the whole still image
+  // shows there. The painter starts as the whole paint's does; the state it
+  // ends in is the whole paint's, kept.
+  FPaintingLive = false;
+  FPaintPart = part;
+  {
+    QPainter painter(&FStill);
+    painter.setClipRect(part);
+    const TPixelWindow window(part);
+    PaintCanvas(painter);
+  }
+  FPaintPart.reset();
 }
 
 void TItemsCanvas::PaintStill(QImage& image) {

@@ -213,6 +213,13 @@ class TItemsCanvas : public QWidget {
   // still image shows and that no setter of the canvas or an item reports
   // changed (options shared by several canvases). The base gives 0.
   virtual uint64_t StillSettings() const;
+  // Called before the still image is moved by a pan from `drawn` to `now`
+  // (its pixels by `shift`): adds to `redraw` the parts of the frame, as it is
+  // now, that show something placed by the frame's edges rather than by the
+  // world (labels along an edge), painted again with the strips that come
+  // into view. Returns false when the frame is to be painted whole instead.
+  // The base adds nothing.
+  virtual bool AddPanRedraw(const TViewTransform& drawn, const TViewTransform& now, QPoint shift, QRegion& redraw);
   // Called when a live item reports a change: whether the still image draws
   // something of it all the same (say, a text that sums up many items). The
   // base says no.
@@ -332,8 +339,14 @@ class TItemsCanvas : public QWidget {
   uint64_t StillChanges() const { return FStillChanges; }
   // Changes reported so far to anything drawn, live items included.
   uint64_t Changes() const { return FChanges; }
-  // How many times the still image was drawn so far.
+  // How many times the still image was drawn so far, whole.
   int64_t StillPaints() const { return FStillPaints; }
+  // How many times the still image was moved by a pan so far, the strips
+  // that came into view drawn.
+  int64_t StillMoves() const { return FStillMoves; }
+  // The part of the frame the pass under way paints, when it paints one
+  // part of the still image alone (after a pan); nothing otherwise.
+  const std::optional<QRect>& PaintPart() const { return FPaintPart; }
   // Whether the pass under way draws the live part (false: the still image).
   bool PaintingLive() const { return FPaintingLive; }
   // Whether the paint under way is RenderWholeImage's: the frame as one
@@ -431,6 +444,11 @@ class TItemsCanvas : public QWidget {
   void MarkLiveItems();
   // The still image drawn when its key changed.
   void UpdateStill();
+  // The still image moved to the view of `now` when only the centre moved
+  // by whole pixels, the parts that come into view drawn; false when it
+  // must be drawn whole.
+  bool MoveStill(const TStillKey& now);
+  void PaintStillPart(const QRect& part);
   // The still layer onto `image` (of the frame's size), keeping the state
   // its painter ends with; the live part with a painter in that state.
   void PaintStill(QImage& image);
@@ -448,6 +466,8 @@ class TItemsCanvas : public QWidget {
   QImage FStill;
   bool FStillDrawn = false;
   int64_t FStillPaints = 0;
+  int64_t FStillMoves = 0;
+  std::optional<QRect> FPaintPart;
   uint64_t FStillChanges = 0;
   uint64_t FChanges = 0;
   // What the still image was drawn for.

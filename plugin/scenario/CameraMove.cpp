@@ -234,6 +234,32 @@ TCameraMovePixels TCameraMove::PaintPixels(bool withPath) {
   return pixels;
 }
 
+bool TCameraMove::DrawsWithin(const QRect& keep) {
+  const TCameraMovePixels pixels = PaintPixels();
+  if (!pixels.Mark) return true;
+  const auto within = [&keep](TPoint p) { return keep.contains(p.X, p.Y); };
+  // A curve is sampled at pixel precision: moved by a pan, its samples may
+  // fall otherwise.
+  if (FFlight && FData && FData->Motion == cmSmooth) return false;
+  if (!within(pixels.P)) return false;
+  for (const TPoint p : pixels.PathPoints)
+    if (!within(p)) return false;
+  for (const auto& [a, b] : pixels.Ticks)
+    if (!within(a) || !within(b)) return false;
+  if (pixels.HasDirection && (!within(pixels.Direction) || !within(pixels.Cone[0]) || !within(pixels.Cone[1])))
+    return false;
+  if (!FMoveLook) return false;
+  // The caption's picture where DrawCaption puts it when nothing moves it.
+  const TPixelSprite& image = CaptionSprite(pixels.Caption, GetSelected());
+  const int32_t width = image.Width - 2 - 2 * HaloTextMargin;
+  const QRect caption(pixels.P.X - width / 2 - HaloTextMargin, pixels.P.Y + 2 - HaloTextMargin, image.Width,
+                      FMoveLook->MoveCaptionHeight() + 2 * HaloTextMargin);
+  // The mark's picture reaches a few pixels round its centre.
+  const QRect mark(pixels.P.X - CameraMarkReachPixels, pixels.P.Y - CameraMarkReachPixels,
+                   2 * CameraMarkReachPixels + 1, 2 * CameraMarkReachPixels + 1);
+  return keep.contains(caption) && keep.contains(mark);
+}
+
 void TCameraMove::DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixels) {
   if (!pixels.Path) return;
   const QColor color = ToQColor(PaintColor());

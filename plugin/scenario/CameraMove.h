@@ -89,6 +89,10 @@ class TCameraMove : public TExtControlCanvasItem {
   // Where the item draws at this paint, its drag preview included; the
   // mark's alone without `withPath`.
   TCameraMovePixels PaintPixels(bool withPath = true);
+  // Whether all the item draws at this paint lies within `keep` (pixels of
+  // the frame): a path walked from where it enters the frame, a cut cone
+  // and a caption kept inside the frame are placed by the frame's edges.
+  bool DrawsWithin(const QRect& keep);
   // The path, direction, cone and caption, and the mark, of `pixels` in the
   // item's colour for this paint.
   void DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixels);

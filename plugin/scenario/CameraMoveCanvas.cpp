@@ -2,6 +2,7 @@
 
 #include "canvas/HaloText.h"
 #include "scenario/CameraMove.h"
+#include "scenario/CameraStartMark.h"
 #include "model/CameraActions.h"
 #include "scenario/CameraMoveMath.h"
 #include "siteviews/CameraMark.h"
@@ -138,4 +139,20 @@ TControlCanvasItem* TCameraMoveCanvas::GetItemAt(TPointF p) {
     if (TCameraMove* move = AsCameraMove(entry.get()))
       if (move->Level() >= hit->Level() && move->ContainsPoint(p)) return move;
   return hit;
+}
+
+bool TCameraMoveCanvas::AddPanRedraw(const TViewTransform& drawn, const TViewTransform& now, QPoint shift,
+                                     QRegion& redraw) {
+  if (!TPlaceCanvas::AddPanRedraw(drawn, now, shift, redraw)) return false;
+  // Within the frame both before and after the move, a pixel off each edge
+  // (a line ending on the edge is not cut).
+  const QRect frame = QRect(0, 0, now.Width, now.Height).adjusted(1, 1, -1, -1);
+  const QRect keep = frame & frame.translated(shift);
+  for (const auto& entry : FItems) {
+    TItemsCanvasItem* item = entry.get();
+    if (item->IsLive() || item->Level() < 0 || item->Level() > 9) continue;
+    if (auto* move = dynamic_cast<TCameraMove*>(item); move && !move->DrawsWithin(keep)) return false;
+    if (auto* start = dynamic_cast<TCameraStartMark*>(item); start && !start->DrawsWithin(keep)) return false;
+  }
+  return true;
 }

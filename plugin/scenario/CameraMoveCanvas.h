@@ -30,6 +30,10 @@ class TCameraMoveCanvas : public TPlaceCanvas, public TCameraMoveLook {
   // after it (and second of all, which bends by the host's camera).
   void CollectLiveItems(std::vector<TItemsCanvasItem*>& live) override;
 
+  // The base's; the frame is painted whole when a camera path in the still
+  // image reaches an edge of the frame, before the move or after it.
+  bool AddPanRedraw(const TViewTransform& drawn, const TViewTransform& now, QPoint shift, QRegion& redraw) override;
+
   // Creates a camera path item on this canvas (the caller binds its action).
   virtual TCameraMove* AddCameraMove();
   // The base hit test, except that a camera mark wins over the host's camera

@@ -45,6 +45,24 @@ void TCameraStartMark::UpdateBounds() {
   FBounds = {at.X, at.Y, at.X, at.Y};
 }
 
+bool TCameraStartMark::DrawsWithin(const QRect& keep) {
+  if (!FPose) return true;
+  UpdateBounds();
+  const TPointF w{FBounds.Left, FBounds.Top};
+  if (!IsFinitePoint(w)) return true;
+  const TPoint p = FCanvas->PointToPixel(w);
+  // The mark's picture and the caption "0" reach a few pixels round it.
+  constexpr int32_t reach = 2 * CameraMarkReachPixels;
+  if (!keep.contains(QRect(p.X - reach, p.Y - reach, 2 * reach + 1, 2 * reach + 1))) return false;
+  const double zoom = FCanvas->ZoomX();
+  if (zoom == 0 || !std::isfinite(zoom)) return true;
+  const TPointF d =
+      RotatePoint({float(CameraMoveDirectionPixels / zoom), 0.0f}, CameraMoveGround(*FPose).Rotate);
+  if (!IsFinitePoint(d)) return true;
+  const TPoint end = FCanvas->PointToPixel(w + d);
+  return keep.contains(end.X, end.Y);
+}
+
 void TCameraStartMark::Draw(QPainter& canvas, uint8_t stage) {
   TExtControlCanvasItem::Draw(canvas, stage);
   if (!FPose || (stage != 1 && stage != 2)) return;

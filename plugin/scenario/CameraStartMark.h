@@ -21,6 +21,10 @@ class TCameraStartMark : public TExtControlCanvasItem {
   // Bounds: the point of the pose on the ground.
   void UpdateBounds() override;
 
+  // Whether all the mark draws at this paint lies within `keep` (pixels of
+  // the frame): its view direction is walked from where it enters the frame.
+  bool DrawsWithin(const QRect& keep);
+
   // The start pose shown; nothing draws nothing. Reports a change when it differs.
   void SetPose(const std::optional<TCameraPos>& pose);
   const std::optional<TCameraPos>& Pose() const { return FPose; }

@@ -104,6 +104,10 @@ uint64_t TPlaceCanvas::StillSettings() const {
   return TShellsCanvas::StillSettings() ^ (options << 56);
 }
 
+std::optional<int32_t> TPlaceCanvas::DrawReachPixels() const {
+  return PlaceShellSize + PlaceAngleMaxLength + 16;
+}
+
 bool TPlaceCanvas::PaintsCaptionsNow() const { return !PaintingLive() && !PartItems(); }
 
 bool TPlaceCanvas::TakesPartInCaptions(TPlaceItem* item) const { return PlaceCaptionsAlways || item->GetSelected(); }

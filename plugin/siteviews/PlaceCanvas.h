@@ -49,6 +49,9 @@ class TPlaceCanvas : public TShellsCanvas {
   void CollectItemsOverLive(std::vector<TItemsCanvasItem*>& over) override;
   // The base's, and the plan's display options shared by every plan.
   uint64_t StillSettings() const override;
+  // A product's mark, its longest arrow with the barbs, and a margin; the
+  // captions are laid out by the canvas, the camera and its paths always drawn.
+  std::optional<int32_t> DrawReachPixels() const override;
   // Stage 0 of the items, then the caption groups are collected.
   void PaintItemsUnder(QPainter& canvas) override;
   // The captions are drawn, then the items' stages 1 to 3 over them.

@@ -89,7 +89,9 @@ TEST_F(StillImageTest, TheStillImageIsDrawnOnlyWhenSomethingInvalidatesIt) {
   EXPECT_EQ(StillPaintsOf([&] { canvas->Paint(); }), 0);
   // A rubber band changes nothing until it selects, at the release.
   EXPECT_EQ(StillPaintsOf([&] { Drag(QPoint(5, 5), QPoint(300, 200), Qt::LeftButton, Qt::NoModifier, 6); }), 1);
-  // The view: each pan step.
+  // The view: a pan step moves the still image and draws the strip that
+  // comes into view; a new colour and a new size draw it whole.
+  const int64_t movesBefore = canvas->StillMoves();
   EXPECT_EQ(StillPaintsOf([&] {
               canvas->MoveCenterBy({1, 0});
               canvas->Paint();
@@ -98,7 +100,8 @@ TEST_F(StillImageTest, TheStillImageIsDrawnOnlyWhenSomethingInvalidatesIt) {
               canvas->resize(800, 600);
               canvas->Paint();
             }),
-            3);
+            2);
+  EXPECT_EQ(canvas->StillMoves() - movesBefore, 1);
   // An item's setter outside a gesture reports the change itself; a value
   // set again changes nothing.
   EXPECT_EQ(StillPaintsOf([&] {

@@ -11,9 +11,11 @@
 #include <QImage>
 #include <QScreen>
 
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -224,5 +226,67 @@ TEST_F(PlaceStillImageTest, ThePicturesTransparencyAndTheCanvasColourDrawTheStil
   EXPECT_EQ(Canvas()->StillPaints(), before + 1);
   EXPECT_EQ(firstWrong, "");
 }
+
+}  // namespace
+
+namespace {
+
+// A pan with the right button through `steps` pointer offsets from the middle.
+struct PanCase {
+  const char* name;
+  std::vector<QPoint> steps;
+  float zoom;
+  double rotate;
+  bool moves;  // the still image is moved (not drawn whole) at every step
+};
+
+struct PlaceStillImagePanTest : PlaceStillImageTest, ::testing::WithParamInterface<PanCase> {};
+
+TEST_P(PlaceStillImagePanTest, APannedFrameIsTheFramePaintedWhole) {
+  const PanCase& c = GetParam();
+  Canvas()->SetZoomX(c.zoom);
+  Canvas()->SetZoomY(c.zoom);
+  Canvas()->SetRotate(c.rotate);
+  // Captions that the edge of a strip will cut: products just off the left
+  // and the top edge, whose names reach into the frame.
+  const TPointF left = Canvas()->PixelToPoint({-12, 150});
+  const TPointF top = Canvas()->PixelToPoint({200, -6});
+  Project().AddShell(models[0], left.X, left.Y, 0.2, 0.4);
+  Project().AddShell(models[2], top.X, top.Y, 0.2, 0.4);
+  view->Refresh();
+  Step(c.name);
+  const QPoint middle(250, 180);
+  const int64_t moves = Canvas()->StillMoves(), stills = Canvas()->StillPaints();
+  Press(middle, {}, mbRight);
+  for (const QPoint& step : c.steps) MoveTo(middle + step);
+  const int64_t moved = Canvas()->StillMoves() - moves, drawn = Canvas()->StillPaints() - stills;
+  Release(middle + c.steps.back(), {}, mbRight);
+  EXPECT_EQ(firstWrong, "") << "after " << paints << " paints";
+  if (c.moves) {
+    EXPECT_EQ(moved, int64_t(c.steps.size())) << c.name;
+    EXPECT_EQ(drawn, 0) << c.name;
+  } else {
+    EXPECT_EQ(moved, 0) << c.name;
+  }
+}
+
+const PanCase kPans[] = {
+    {"right", {{3, 0}, {7, 0}, {12, 0}}, 5, 0, true},
+    {"left", {{-1, 0}, {-9, 0}, {-30, 0}}, 5, 0, true},
+    {"down", {{0, 2}, {0, 6}, {0, 20}}, 5, 0, true},
+    {"up", {{0, -5}, {0, -11}}, 5, 0, true},
+    {"diagonal", {{4, 3}, {9, -2}, {-6, -8}, {-13, 5}}, 5, 0, true},
+    {"at another zoom", {{5, 3}, {11, 7}}, 7.3f, 0, true},
+    {"further than the view", {{520, 0}, {520, 400}}, 5, 0, false},
+    {"turned", {{4, 0}, {8, 3}}, 5, 0.4, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Pans, PlaceStillImagePanTest, ::testing::ValuesIn(kPans),
+                         [](const ::testing::TestParamInfo<PanCase>& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           return name;
+                         });
 
 }  // namespace
