@@ -184,6 +184,9 @@ void TPlaceCanvas::CollectShellCaptions() {
   FCaptionsCollected = true;
   if (PaintingWhole() && !FLiveProducts.empty()) return CollectWholeCaptions();
   const TViewTransform view = Transform();
+  const TCaptionsSource source{Changes(), view, StillSettings(), LiveItems()};
+  if (FCaptionsHeld && source == FCaptionsSource) return;
+  FCaptionsSource = source;
   TCaptionInputs& inputs = FNextCaptionInputs;
   inputs.Clear();
   FCaptionIndexes.clear();
@@ -201,6 +204,15 @@ void TPlaceCanvas::CollectShellCaptions() {
     FCaptionIndexes.push_back(index);
   }
   if (FCaptionsHeld && inputs == FCaptionInputs) return;
+  // A pan moves every anchor alike: the groups are the same, moved.
+  if (FCaptionsHeld && inputs.Names == FCaptionInputs.Names && inputs.Ends == FCaptionInputs.Ends) {
+    if (const std::optional<TPoint> d = UniformOffset(FCaptionInputs.Anchors, inputs.Anchors)) {
+      FShellsCaptions.MoveBy(*d);
+      std::swap(FCaptionInputs, FNextCaptionInputs);
+      ++FCaptionGroupsVersion;
+      return;
+    }
+  }
   FShellsCaptions.Clear();
   FCaptionGroupOf.clear();
   const std::string_view names(inputs.Names);

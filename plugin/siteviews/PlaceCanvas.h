@@ -193,6 +193,16 @@ class TPlaceCanvas : public TShellsCanvas {
   TCaptionInputs FNextCaptionInputs;  // of the paint under way
   bool FCaptionsCollected = false;    // in this paint
   bool FCaptionsHeld = false;         // FShellsCaptions matches FCaptionInputs
+  // What the inputs held were collected from: the items' reported changes,
+  // the view, the options and the live items. The same again (the parts of
+  // one frame painted one by one) gives the same inputs, not collected again.
+  struct TCaptionsSource {
+    uint64_t Changes = 0;
+    TViewTransform View;
+    uint64_t Settings = 0;
+    std::vector<TItemsCanvasItem*> Live;
+    bool operator==(const TCaptionsSource&) const = default;
+  } FCaptionsSource;
   uint64_t FCaptionGroupsVersion = 0;  // counts the times the groups were made again
   // What FCaptionLines were laid out for.
   uint64_t FCaptionLinesVersion = 0;

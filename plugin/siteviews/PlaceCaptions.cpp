@@ -50,6 +50,27 @@ void TPlaceCaptionGroups::Clear() {
   }
 }
 
+void TPlaceCaptionGroups::MoveBy(TPoint d) {
+  for (auto& group : FGroups) group->Pos = {group->Pos.X + d.X, group->Pos.Y + d.Y};
+  // The cells are those of the anchors: filled again, in creation order.
+  if (++FStamp == 0) {
+    for (TCell& cell : FCells) cell.Stamp = 0;
+    FStamp = 1;
+  }
+  std::fill(FNext.begin(), FNext.end(), -1);
+  for (int32_t index = 0; index < int32_t(FNext.size()); ++index) LinkGroup(index);
+}
+
+std::optional<TPoint> UniformOffset(const std::vector<TPoint>& from, const std::vector<TPoint>& to) {
+  if (from.size() != to.size()) return std::nullopt;
+  if (from.empty()) return TPoint{0, 0};
+  const int64_t dx = int64_t(to[0].X) - from[0].X, dy = int64_t(to[0].Y) - from[0].Y;
+  if (dx != int32_t(dx) || dy != int32_t(dy)) return std::nullopt;
+  for (size_t i = 1; i < from.size(); ++i)
+    if (int64_t(to[i].X) - from[i].X != dx || int64_t(to[i].Y) - from[i].Y != dy) return std::nullopt;
+  return TPoint{int32_t(dx), int32_t(dy)};
+}
+
 int64_t TPlaceCaptionGroups::CellOf(int32_t v) {
   // Cells as wide as the join distance: a group within it lies in the same
   // cell or in one of the eight around it.

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,10 @@ class TPlaceShellCaptions {
   }
 };
 
+// The offset D with to[i] = from[i] + D for every i, when there is one (and
+// both hold as many points).
+std::optional<TPoint> UniformOffset(const std::vector<TPoint>& from, const std::vector<TPoint>& to);
+
 // Distance below which a product joins a group, in pixels.
 constexpr double PlaceCaptionJoinDistance = 5.0;
 
@@ -55,6 +60,9 @@ class TPlaceCaptionGroups {
   // within the join distance, else into a new group anchored at A. Returns
   // the index of the group that counted it.
   int32_t Add(TPoint a, std::string_view name);
+  // Moves every group's anchor by D: the groups of anchors all moved by D
+  // (grouping goes by distances alone).
+  void MoveBy(TPoint d);
   // The first group in creation order whose anchor lies less than the join
   // distance from A, or null.
   TPlaceShellCaptions* FindGroup(TPoint a) const;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -128,6 +130,46 @@ TEST(PlaceCaptions, FarOutAnchorsAndOddBytes) {
   groups.Clear();
   EXPECT_EQ(groups.Count(), 0);
   EXPECT_EQ(groups.FindGroup({INT32_MAX, INT32_MIN}), nullptr);
+}
+
+TEST(PlaceCaptions, AUniformOffsetIsFoundOnlyWhenEveryPointMovedAlike) {
+  const struct {
+    const char* what;
+    std::vector<TPoint> from, to;
+    std::optional<TPoint> offset;
+  } cases[] = {
+      {"none", {}, {}, TPoint{0, 0}},
+      {"all alike", {{1, 2}, {5, -3}, {0, 0}}, {{4, 0}, {8, -5}, {3, -2}}, TPoint{3, -2}},
+      {"unmoved", {{1, 2}, {5, -3}}, {{1, 2}, {5, -3}}, TPoint{0, 0}},
+      {"one apart", {{1, 2}, {5, -3}, {0, 0}}, {{4, 0}, {8, -5}, {3, -1}}, std::nullopt},
+      {"another count", {{1, 2}}, {{1, 2}, {3, 3}}, std::nullopt},
+      {"beyond the integer range", {{-2147483647 - 1, 0}}, {{2147483647, 0}}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const std::optional<TPoint> offset = UniformOffset(c.from, c.to);
+    ASSERT_EQ(offset.has_value(), c.offset.has_value()) << c.what;
+    if (offset) {
+      EXPECT_TRUE(*offset == *c.offset) << c.what;
+    }
+  }
+}
+
+TEST(PlaceCaptions, MovedGroupsKeepTheirCountsAndTakeProductsNearTheirNewPlace) {
+  TPlaceCaptionGroups groups;
+  for (const Product& p : std::vector<Product>{{{0, 0}, "A"}, {{3, 0}, "A"}, {{10, 0}, "B"}, {{12, 1}, "A"}})
+    groups.Add(p.at, p.name);
+  ASSERT_EQ(groups.Count(), 2);
+  groups.MoveBy({100, -40});
+  EXPECT_TRUE(groups.Groups()[0]->Pos == (TPoint{100, -40}));
+  EXPECT_TRUE(groups.Groups()[1]->Pos == (TPoint{110, -40}));
+  EXPECT_EQ(groups.Groups()[0]->ItemCounts, std::vector<int32_t>{2});
+  // The grid follows the anchors: a product beside a moved anchor joins it,
+  // one where an anchor stood before opens a group of its own.
+  groups.Add({103, -39}, "A");
+  groups.Add({1, 0}, "A");
+  ASSERT_EQ(groups.Count(), 3);
+  EXPECT_EQ(groups.Groups()[0]->ItemCounts, std::vector<int32_t>{3});
+  EXPECT_TRUE(groups.Groups()[2]->Pos == (TPoint{1, 0}));
 }
 
 }  // namespace
