@@ -331,6 +331,25 @@ std::optional<TRectF> TControlCanvas::PartArea() const {
 }
 
 void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
+  // The items of a pass are sorted into rounds once, at its first stage;
+  // the others reuse them unless an item reported a change meanwhile.
+  if (FStageRoundsPass != FItemsPasses || FStageRoundsChanges != Changes()) SortStageRounds();
+  FStageRoundsPass = FItemsPasses;
+  FStageRoundsChanges = Changes();
+  // Moved out, so that a nested pass gets lists of its own.
+  TStageRounds rounds = std::move(FStageRounds);
+  for (const auto& levels : rounds)
+    for (const auto& level : levels) PaintLevelStage(canvas, level, stage);
+  if (FStageRoundsPass == FItemsPasses) FStageRounds = std::move(rounds);
+}
+
+void TControlCanvas::PaintItems(QPainter& canvas) {
+  // The stages of one pass share its sorted rounds.
+  ++FItemsPasses;
+  TItemsCanvas::PaintItems(canvas);
+}
+
+void TControlCanvas::SortStageRounds() {
   // The live part goes through its few items only, the still image through
   // all the others, a part drawn again through the items it names.
   std::vector<TItemsCanvasItem*> painted = std::move(FStagePainted);
@@ -355,10 +374,9 @@ void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
   const std::optional<TRectF> part = PartArea();
   // Unselected items first, then selected ones, so that a selection shows
   // above every level; within a round by level, then list order.
-  // The lists of the last pass are reused (moved out, so that a nested pass
-  // gets lists of its own): thousands of items are sorted at every paint.
-  TStageRounds rounds = std::move(FStageRounds);
-  for (auto& levels : rounds)
+  // The lists of the last pass are reused: thousands of items are sorted at
+  // every paint.
+  for (auto& levels : FStageRounds)
     for (auto& level : levels) level.clear();
   for (TItemsCanvasItem* entry : painted) {
     const int32_t level = entry->Level();
@@ -369,11 +387,8 @@ void TControlCanvas::PaintItemsStage(QPainter& canvas, uint8_t stage) {
     if (item && !item->Options().testFlag(cioAlwaysDraw) &&
         (!RectsIntersect(bounds, visible) || (part && !RectsIntersect(bounds, *part))))
       continue;
-    rounds[item && item->GetSelected() ? 1 : 0][size_t(level)].push_back(entry);
+    FStageRounds[item && item->GetSelected() ? 1 : 0][size_t(level)].push_back(entry);
   }
-  for (const auto& levels : rounds)
-    for (const auto& level : levels) PaintLevelStage(canvas, level, stage);
-  FStageRounds = std::move(rounds);
   FStagePainted = std::move(painted);
 }
 

@@ -78,6 +78,8 @@ class TControlCanvas : public TItemsCanvas {
   TItemsCanvasItemClass GetItemClass() override;
   // Keeps the view inside Bounds (CheckCenter), then paints.
   void PaintCanvas(QPainter& canvas) override;
+  // A pass over the items, its stages sharing one culling and sort.
+  void PaintItems(QPainter& canvas) override;
   // Culled stage pass: unselected items first, then selected ones, each round
   // by levels 0..9; an item is drawn when it asks to be or touches the view.
   void PaintItemsStage(QPainter& canvas, uint8_t stage) override;
@@ -232,4 +234,11 @@ class TControlCanvas : public TItemsCanvas {
   using TStageRounds = std::array<std::array<std::vector<TItemsCanvasItem*>, 10>, 2>;
   TStageRounds FStageRounds;
   std::vector<TItemsCanvasItem*> FStagePainted;  // the items a stage pass goes through
+  // Passes over the items so far; the pass and the items' changes
+  // FStageRounds were sorted for.
+  uint64_t FItemsPasses = 0;
+  uint64_t FStageRoundsPass = 0;
+  uint64_t FStageRoundsChanges = 0;
+  // The items of this pass into FStageRounds: culled, by selection and level.
+  void SortStageRounds();
 };
