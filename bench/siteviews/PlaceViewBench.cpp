@@ -98,18 +98,30 @@ void BM_PlaceViewPaintWhole(benchmark::State& state) {
 }
 BENCHMARK(BM_PlaceViewPaintWhole)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A pan by a few pixels per step: the view changes, the still image is
-// drawn again at every step.
+// A pan of 3 pixels right and 2 down a step, turning back at the ends of a
+// sweep: every step moves the view on, to where it has not just been. The
+// still image is moved and the strips that come into view drawn.
 void BM_PlaceViewPanStep(benchmark::State& state) {
   Plan plan(int(state.range(0)));
   TPlaceCanvas* canvas = plan.Canvas();
-  canvas->MouseDown(mbRight, {}, 800, 450);
-  int step = 0;
+  int x = 800, y = 450, dx = 3, dy = 2;
+  canvas->MouseDown(mbRight, {}, x, y);
+  const int64_t movesBefore = canvas->StillMoves(), stillsBefore = canvas->StillPaints();
+  int64_t moved = 0;
   for (auto _ : state) {
-    ++step;
-    canvas->MouseMove({}, 800 + (step % 20) - 10, 450 + (step % 16) - 8);
+    if (x + dx < 200 || x + dx > 1400) dx = -dx;
+    if (y + dy < 150 || y + dy > 750) dy = -dy;
+    x += dx;
+    y += dy;
+    const TPointF before = canvas->Center();
+    canvas->MouseMove({}, x, y);
+    moved += !(canvas->Center() == before);
   }
-  canvas->MouseUp(mbRight, {}, 800, 450);
+  canvas->MouseUp(mbRight, {}, x, y);
+  const double steps = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["view_moved_per_step"] = double(moved) / steps;
+  state.counters["still_moves_per_step"] = double(canvas->StillMoves() - movesBefore) / steps;
+  state.counters["still_paints_per_step"] = double(canvas->StillPaints() - stillsBefore) / steps;
 }
 BENCHMARK(BM_PlaceViewPanStep)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
