@@ -22,6 +22,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -240,6 +241,32 @@ TEST_F(PlanFrameTest, DraggingAProductThroughCaptionGroups) {
   Drag(Pixel(Product(20)->Position()), Pixel(Product(50)->Position()) + QPoint(2, 3), 10);
   step = "and back out";
   Drag(Pixel(Product(20)->Position()), Pixel({-30, -20}), 6);
+  EXPECT_EQ(firstWrong, "") << "after " << paints << " paints";
+}
+
+TEST_F(PlanFrameTest, APannedPlanWithAScenarioIsThePlanPaintedWhole) {
+  // Paths and captions that reach an edge are placed by the frame: a pan
+  // over them paints whole, and every frame is the plan painted whole.
+  const struct {
+    const char* name;
+    float zoom;
+    std::vector<QPoint> steps;
+  } pans[] = {
+      {"zoomed out, right and down", 1.6f, {{3, 0}, {5, 4}, {9, 7}}},
+      {"zoomed out, left and up", 1.6f, {{-4, -1}, {-6, -6}}},
+      {"zoomed in, across the paths", 9, {{6, 2}, {-3, 8}}},
+  };
+  for (const auto& pan : pans) {
+    Canvas()->SetZoomX(pan.zoom);
+    Canvas()->SetZoomY(pan.zoom);
+    Canvas()->SetCenter({0, 0});
+    Canvas()->Paint();
+    step = pan.name;
+    const QPoint middle(260, 190);
+    QTest::mousePress(Canvas(), Qt::RightButton, Qt::NoModifier, middle);
+    for (const QPoint& offset : pan.steps) QTest::mouseMove(Canvas(), middle + offset);
+    QTest::mouseRelease(Canvas(), Qt::RightButton, Qt::NoModifier, middle + pan.steps.back());
+  }
   EXPECT_EQ(firstWrong, "") << "after " << paints << " paints";
 }
 
