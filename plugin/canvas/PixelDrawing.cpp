@@ -457,6 +457,19 @@ void StretchImageOver(QImage& target, const QRectF& part, const QImage& picture,
   for (int x = left; x < right; ++x)
     columns[size_t(x - left)] =
         StretchedSourcePixel(x, part.left(), part.width(), from.left(), from.width(), 0, sourceRight);
+  // Target columns that show source columns one after the other, copied in
+  // one go (a picture stretched a little shows long runs of them).
+  struct TRun {
+    int X, Column, Length;
+  };
+  std::vector<TRun> runs;
+  for (int x = left; x < right; ++x) {
+    const int column = columns[size_t(x - left)];
+    if (!runs.empty() && runs.back().Column + runs.back().Length == column && runs.back().X + runs.back().Length == x)
+      ++runs.back().Length;
+    else
+      runs.push_back({x, column, 1});
+  }
   const uint32_t a = PainterOpacityWeight(opacity);
   std::vector<QRgb> blended(a == 255 ? 0 : size_t(source.width()));
   const int lowColumn = std::min(columns.front(), columns.back());
@@ -487,7 +500,8 @@ void StretchImageOver(QImage& target, const QRectF& part, const QImage& picture,
         blended[size_t(c)] = Interpolate255(pixels[c], a, fill, 255 - a) | 0xFF000000u;
       pixels = blended.data();
     }
-    for (int x = left; x < right; ++x) row[x] = pixels[columns[size_t(x - left)]] | 0xFF000000u;
+    // An RGB32 image holds its pixels opaque, and so does the blended row.
+    for (const TRun& run : runs) CopyPixels(row + run.X, pixels + run.Column, run.Length);
   }
 }
 
