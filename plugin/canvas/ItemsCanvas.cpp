@@ -189,12 +189,13 @@ void TItemsCanvas::PaintQuick() {
   // Where the still image's corners lie in the view as it is now.
   const TPointF a = now.PointToPixelF(drawn.PixelToPointF({0, 0}));
   const TPointF b = now.PointToPixelF(drawn.PixelToPointF({float(drawn.Width), float(drawn.Height)}));
-  {
-    QPainter painter(&FImage);
-    painter.fillRect(FImage.rect(), ToQColor(FColor));
-    painter.drawImage(QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).normalized(), FStill);
-  }
-  MarkLiveItems();
+  // One pass of our own: each pixel takes the still image's pixel under its
+  // centre, a repeated row is copied, the rest is the canvas colour.
+  StretchImageOver(FImage, QRectF(QPointF(a.X, a.Y), QPointF(b.X, b.Y)).normalized(), FStill,
+                   QRectF(FStill.rect()), ToQColor(FColor).rgb(), 255);
+  // Nothing reported since the last frame: its live items hold (the zoom
+  // alone names none anew), and are not looked for among all the items.
+  if (!FFramePainted || FChanges != FFrameChanges) MarkLiveItems();
   PaintLive(FImage);
   // The frame holds a scaled picture now, not the still image.
   FFrameFromStill = -1;
