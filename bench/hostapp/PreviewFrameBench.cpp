@@ -1,9 +1,15 @@
 // One frame of the host's 3D preview, 1 400 x 860, painted into its window as
 // the window system asks: a show of the demo's models and picture with
-// `shells` shells spread over the site, while the camera orbits, and while a
-// plug-in's plan moves a shell under a camera that stays put. The orbit also
-// with a camera path of 1 000 actions handed over as a plug-in hands it, to
-// be read as a ratio to the orbit without (goal: at most 1.1).
+// `shells` shells spread over the site.
+//
+// What a frame is here: in BM_PreviewFrame the camera orbits a step at every
+// frame, so every frame paints the still picture anew (sky, ground, site
+// picture, grid) and, with a path, projects and draws the path anew too. In
+// BM_PreviewFrameStillCamera a plug-in's plan moves a shell under a camera
+// that stays put: the still picture, path included, is kept and only the
+// shells are drawn. Each with a camera path of 1 000 actions handed over as a
+// plug-in hands it (the ...WithPath twins), to be read as a ratio to the
+// same frame without, in one run (goal: at most 1.1).
 
 #include <benchmark/benchmark.h>
 
@@ -140,6 +146,18 @@ void BM_PreviewFrameStillCamera(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PreviewFrameStillCamera)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+void BM_PreviewFrameStillCameraWithPath(benchmark::State& state) {
+  PreviewShow show(int(state.range(0)));
+  PathSet(1000).SendTo(*show.host);
+  skylance::Shell* moved = show.host->project().ShellAt(0);
+  int step = 0;
+  for (auto _ : state) {
+    moved->SetX(++step % 50);
+    show.view->repaint();
+  }
+}
+BENCHMARK(BM_PreviewFrameStillCameraWithPath)->Arg(5000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace skylance::app {
 
@@ -86,84 +87,161 @@ std::vector<OverlayPiece> VisibleOverlayPieces(const OverlayShape& shape, bool e
   return pieces;
 }
 
-void PreviewOverlayPainter::Draw(QImage& image, const ViewProjection& view, const PreviewOverlays& overlays,
-                                 int32_t now) {
-  if (overlays.Sets().empty() || view.IsDegenerate() || image.format() != QImage::Format_ARGB32_Premultiplied) return;
-  if (pictures_.size() >= MaxPictures) pictures_.clear();
+const DirtyTiles& PreviewOverlayPainter::Draw(QImage& image, const ViewProjection& view,
+                                              const PreviewOverlays& overlays, int32_t now) {
+  changed_.Reset(image.size());
+  if (overlays.Sets().empty() || view.IsDegenerate() || image.format() != QImage::Format_ARGB32_Premultiplied)
+    return changed_;
+  const SceneKey key{overlays.Revision(), view.Eye().y >= 0, overlays.HidesBeforeNow() ? now : 0};
+  if (sceneKey_ != key) TakeScene(overlays, key);
   const PixelFrame frame(image);
-  const bool eyeAbove = view.Eye().y >= 0;
-  auto beyond = [eyeAbove](const Vec3& p) { return (p.y >= 0) != eyeAbove; };
-  // Where a picture's centre or corner goes, or nothing off the frame.
-  auto place = [&](const Vec3& at) -> std::optional<QPointF> {
-    const auto p = view.Project(at);
-    if (!p || !QRectF(-ScreenMargin, -ScreenMargin, frame.width + 2 * ScreenMargin, frame.height + 2 * ScreenMargin).contains(*p))
-      return std::nullopt;
-    return p;
-  };
+  // Every point to camera space once, in one pass.
+  camera_.resize(points_.size());
+  screen_.resize(points_.size());
+  for (size_t i = 0; i < points_.size(); ++i) {
+    camera_[i] = view.ToCamera(points_[i]);
+    if (const auto p = view.ProjectCamera(camera_[i])) screen_[i] = *p;
+  }
   // Lines first, band by band of rows: a band stays in the processor's
   // cache while every line over it is drawn. Then the dots and labels.
-  lines_.clear();
-  bands_.resize(size_t(std::max(1, (frame.height + BandRows - 1) / BandRows)));
-  for (auto& band : bands_) band.clear();
-  for (const OverlaySet& set : overlays.Sets())
-    for (const OverlayShape& shape : set.Shapes)
-      if (shape.Points.size() > 1) GatherLines(frame, view, shape, set.HideBeforeNow, now);
+  GatherLines(frame, view);
   for (size_t band = 0; band < bands_.size(); ++band) {
     const RowRange rows{int(band) * BandRows, int(band + 1) * BandRows};
     for (const uint32_t at : bands_[band]) DrawDashedLine(frame, lines_[at], rows);
   }
+  const QRectF near(-ScreenMargin, -ScreenMargin, frame.width + 2 * ScreenMargin, frame.height + 2 * ScreenMargin);
+  for (const Pin& pin : pins_) {
+    const QPointF p = screen_[pin.point];
+    if (camera_[pin.point].z < ViewProjection::NearPlane || !near.contains(p)) continue;
+    const int left = int(std::lround(p.x())) + pin.dx, top = int(std::lround(p.y())) + pin.dy;
+    BlendSprite(frame, pin.picture->pixels, left, top);
+    changed_.MarkRect(left, top, left + pin.picture->pixels.width, top + pin.picture->pixels.height);
+  }
+  return changed_;
+}
+
+void PreviewOverlayPainter::TakeScene(const PreviewOverlays& overlays, const SceneKey& key) {
+  sceneKey_ = key;
+  points_.clear();
+  runs_.clear();
+  pins_.clear();
+  // Only here, where no pin points into the pictures.
+  if (pictures_.size() >= MaxPictures) pictures_.clear();
+  auto beyond = [&](const TD3DVectorCamera& p) { return (p.y >= 0) != key.eyeAbove; };
+  auto add = [&](const Vec3& p) {
+    points_.push_back(p);
+    return uint32_t(points_.size() - 1);
+  };
+  for (const OverlaySet& set : overlays.Sets()) {
+    const std::optional<int32_t> hide = set.HideBeforeNow ? std::optional(key.cut) : std::nullopt;
+    for (const OverlayShape& shape : set.Shapes) {
+      if (shape.Points.size() < 2) continue;
+      for (const OverlayPiece& piece : VisibleOverlayPieces(shape, key.eyeAbove, hide)) {
+        Run run;
+        run.first = uint32_t(points_.size());
+        run.count = uint32_t(piece.Points.size());
+        run.color = Premultiplied(shape.Color, piece.BeyondGround ? BeyondGroundAlpha : 255);
+        run.pattern = PatternOf(shape);
+        run.width = shape.Width;
+        for (const Vec3& p : piece.Points) add(p);
+        runs_.push_back(run);
+      }
+    }
+  }
   for (const OverlaySet& set : overlays.Sets())
     for (const OverlayShape& shape : set.Shapes) {
-      if (shape.Points.size() != 1 || !LastPointShown(shape, set.HideBeforeNow, now)) continue;
-      const Vec3 at = ToVec(shape.Points[0]);
-      if (const auto p = place(at)) {
-        const Picture& dot = Dot(shape.Color, beyond(at) ? BeyondGroundAlpha : 255, shape.Width);
-        BlendSprite(frame, dot.pixels, int(std::lround(p->x())) - dot.image.width() / 2,
-                    int(std::lround(p->y())) - dot.image.height() / 2);
-      }
+      if (shape.Points.size() != 1 || !LastPointShown(shape, set.HideBeforeNow, key.cut)) continue;
+      const Picture& dot = Dot(shape.Color, beyond(shape.Points[0]) ? BeyondGroundAlpha : 255, shape.Width);
+      pins_.push_back({add(ToVec(shape.Points[0])), &dot, -dot.image.width() / 2, -dot.image.height() / 2});
     }
   for (const OverlaySet& set : overlays.Sets())
     for (const OverlayShape& shape : set.Shapes) {
-      if (shape.Label.isEmpty() || !LastPointShown(shape, set.HideBeforeNow, now)) continue;
-      const Vec3 at = ToVec(shape.Points.back());
-      if (const auto p = place(at)) {
-        const Picture& label = Label(shape.Label, shape.Color, beyond(at) ? BeyondGroundAlpha : 255);
-        BlendSprite(frame, label.pixels, int(std::lround(p->x())) + 6, int(std::lround(p->y())) - 6 - label.image.height());
-      }
+      if (shape.Label.isEmpty() || !LastPointShown(shape, set.HideBeforeNow, key.cut)) continue;
+      const Picture& label = Label(shape.Label, shape.Color, beyond(shape.Points.back()) ? BeyondGroundAlpha : 255);
+      pins_.push_back({add(ToVec(shape.Points.back())), &label, 6, -6 - label.image.height()});
     }
 }
 
-void PreviewOverlayPainter::GatherLines(const PixelFrame& frame, const ViewProjection& view, const OverlayShape& shape,
-                                        bool hide, int32_t now) {
+namespace {
+
+// Whether the points between a and b lie within Tolerance pixels of the
+// chord between them on screen: then a polyline is drawn as that chord.
+constexpr double Tolerance = 0.2;
+bool NearChord(const QPointF* between, size_t count, QPointF a, QPointF b) {
+  const double dx = b.x() - a.x(), dy = b.y() - a.y(), length2 = dx * dx + dy * dy;
+  for (size_t k = 0; k < count; ++k) {
+    const double ux = between[k].x() - a.x(), uy = between[k].y() - a.y();
+    const double t = length2 > 0 ? (ux * dx + uy * dy) / length2 : 0;
+    if (t < 0 || t > 1) return false;
+    const double cross = ux * dy - uy * dx;
+    if (cross * cross > Tolerance * Tolerance * length2) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void PreviewOverlayPainter::GatherLines(const PixelFrame& frame, const ViewProjection& view) {
+  lines_.clear();
+  bands_.resize(size_t(std::max(1, (frame.height + BandRows - 1) / BandRows)));
+  for (auto& band : bands_) band.clear();
   const QRectF area(-2, -2, frame.width + 4, frame.height + 4);
-  const DashPattern pattern = PatternOf(shape);
-  for (const OverlayPiece& piece : VisibleOverlayPieces(shape, view.Eye().y >= 0, hide ? std::optional(now) : std::nullopt)) {
-    const QRgb color = Premultiplied(shape.Color, piece.BeyondGround ? BeyondGroundAlpha : 255);
-    double s = 0;  // the place in the pattern, along the piece on screen
-    for (size_t i = 0; i + 1 < piece.Points.size(); ++i) {
+  auto inFront = [&](uint32_t i) { return camera_[i].z >= ViewProjection::NearPlane; };
+  for (const Run& run : runs_) {
+    // Beside the frame by more than the widest line: nothing of it shows.
+    const double margin = 2.0 + run.width;
+    const uint32_t end = run.first + run.count;
+    double s = 0;  // the place in the pattern, along the run on screen
+    for (uint32_t i = run.first; i + 1 < end;) {
       QPointF a, b;
-      if (!view.ProjectSegment(piece.Points[i], piece.Points[i + 1], &a, &b)) continue;
-      const double length = std::hypot(b.x() - a.x(), b.y() - a.y());
-      QPointF ca = a, cb = b;
-      if (ClipSegment(ca, cb, area)) {
+      uint32_t next = i + 1;
+      if (inFront(i) && inFront(next)) {
+        // The steps of a curve that stay within a fraction of a pixel of one
+        // line on screen are drawn as that line.
+        a = screen_[i];
+        while (next + 1 < end && inFront(next + 1) && NearChord(&screen_[i + 1], next - i, a, screen_[next + 1])) ++next;
+        b = screen_[next];
+        if (view.OffView(camera_[i], camera_[next], margin)) {
+          s += std::hypot(b.x() - a.x(), b.y() - a.y());  // the pattern runs on
+          i = next;
+          continue;
+        }
+      } else if (!view.ProjectCameraSegment(camera_[i], camera_[next], &a, &b)) {
+        i = next;
+        continue;
+      }
+      i = next;
+      const double dx = b.x() - a.x(), dy = b.y() - a.y();
+      const double length = std::sqrt(dx * dx + dy * dy);
+      QPointF clippedA = a, clippedB = b;
+      if (ClipSegment(clippedA, clippedB, area)) {
+        const double top = std::min(clippedA.y(), clippedB.y()) - 2 - run.width;
+        const double bottom = std::max(clippedA.y(), clippedB.y()) + 2 + run.width;
         // A wider line is lines of one pixel side by side, half a pixel
         // apart: one a pixel apart would leave a pixel between two of them
         // half covered by each.
-        const QPointF across = length > 0 ? QPointF(a.y() - b.y(), b.x() - a.x()) / length : QPointF();
-        const int strokes = 2 * shape.Width - 1;
+        const QPointF across = length > 0 ? QPointF(-dy, dx) / length : QPointF();
+        const int strokes = 2 * run.width - 1;
+        // Reach: the strokes beside the middle, a pixel of edge and the caps.
+        const double reach = (run.width - 1) / 2.0 + 2;
         for (int k = 0; k < strokes; ++k) {
-          const QPointF offset = across * (0.5 * k - (shape.Width - 1) / 2.0);
-          const DashedLine line = PrepareDashedLine(a + offset, b + offset, color, frame.width, frame.height, pattern, s);
-          if (!line.visible) continue;
-          const auto at = uint32_t(lines_.size());
-          lines_.push_back(line);
-          const int top = BandOf(std::min(ca.y(), cb.y()) - 2 - shape.Width), bottom = BandOf(std::max(ca.y(), cb.y()) + 2 + shape.Width);
-          for (int band = top; band <= bottom; ++band) bands_[size_t(band)].push_back(at);
+          const QPointF offset = across * (0.5 * k - (run.width - 1) / 2.0);
+          AddLine(PrepareDashedLine(a + offset, b + offset, run.color, frame.width, frame.height, run.pattern, s), top,
+                  bottom, clippedA, clippedB, reach);
         }
       }
       s += length;
     }
   }
+}
+
+void PreviewOverlayPainter::AddLine(const DashedLine& line, double top, double bottom, QPointF a, QPointF b,
+                                    double reach) {
+  if (!line.visible) return;
+  const auto at = uint32_t(lines_.size());
+  lines_.push_back(line);
+  for (int band = BandOf(top), last = BandOf(bottom); band <= last; ++band) bands_[size_t(band)].push_back(at);
+  changed_.MarkSegment(a, b, reach);
 }
 
 int PreviewOverlayPainter::BandOf(double y) const {
@@ -179,7 +257,7 @@ const PreviewOverlayPainter::Picture& PreviewOverlayPainter::Keep(const QString&
 
 const PreviewOverlayPainter::Picture& PreviewOverlayPainter::Dot(QRgb color, int alpha, int width) {
   const QString key = QStringLiteral("dot:%1:%2:%3").arg(color).arg(alpha).arg(width);
-  if (auto found = pictures_.constFind(key); found != pictures_.constEnd()) return *found;
+  if (auto found = pictures_.find(key); found != pictures_.end()) return found->second;
   const double radius = 2.5 + width;
   const int size = int(std::ceil(2 * radius + 2)) | 1;  // odd: a centre pixel
   QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
@@ -197,7 +275,7 @@ const PreviewOverlayPainter::Picture& PreviewOverlayPainter::Dot(QRgb color, int
 
 const PreviewOverlayPainter::Picture& PreviewOverlayPainter::Label(const QString& text, QRgb color, int alpha) {
   const QString key = QStringLiteral("label:%1:%2:").arg(color).arg(alpha) + text;
-  if (auto found = pictures_.constFind(key); found != pictures_.constEnd()) return *found;
+  if (auto found = pictures_.find(key); found != pictures_.end()) return found->second;
   QFont font;
   font.setPixelSize(11);
   const QFontMetrics metrics(font);
@@ -217,6 +295,48 @@ const PreviewOverlayPainter::Picture& PreviewOverlayPainter::Label(const QString
     p.drawText(box, Qt::AlignCenter, text);
   }
   return Keep(key, std::move(image));
+}
+
+}  // namespace skylance::app
+
+namespace skylance::app {
+
+void PreviewOverlayLayer::Draw(QSize size, const ViewProjection& view, const PreviewOverlays& overlays, int32_t now) {
+  if (layer_.size() != size) {
+    layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    layer_.fill(Qt::transparent);
+  } else {
+    // Cleared only where the last frame drew.
+    for (const QRect& r : drawn_)
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::memset(layer_.scanLine(y) + size_t(r.left()) * 4, 0, size_t(r.width()) * 4);
+  }
+  drawn_ = painter_.Draw(layer_, view, overlays, now).Spans();
+}
+
+void PreviewOverlayLayer::Over(QImage& picture, QImage& copy) const {
+  if (copy.size() != picture.size() || copy.format() != picture.format()) return;
+  const size_t rowBytes = size_t(picture.width()) * 4;
+  const bool laid = picture.size() == layer_.size() && picture.format() == QImage::Format_ARGB32_Premultiplied;
+  // Row by row: what the layer holds nothing over is copied as it is.
+  size_t span = 0;
+  for (int y = 0; y < picture.height(); ++y) {
+    auto* from = reinterpret_cast<QRgb*>(picture.scanLine(y));
+    auto* to = reinterpret_cast<QRgb*>(copy.scanLine(y));
+    while (span < drawn_.size() && drawn_[span].bottom() < y) ++span;
+    int x = 0;
+    if (laid) {
+      const auto* layer = reinterpret_cast<const QRgb*>(layer_.constScanLine(y));
+      // The spans of a row of tiles, left to right.
+      for (size_t k = span; k < drawn_.size() && drawn_[k].top() <= y; ++k) {
+        const QRect& r = drawn_[k];
+        std::memcpy(to + x, from + x, size_t(r.left() - x) * 4);
+        BlendRowInto(from + r.left(), layer + r.left(), to + r.left(), r.width());
+        x = r.right() + 1;
+      }
+    }
+    std::memcpy(to + x, from + x, rowBytes - size_t(x) * 4);
+  }
 }
 
 }  // namespace skylance::app

@@ -222,6 +222,20 @@ void BlendSprite(const PixelFrame& frame, const SpritePixels& sprite, int left, 
   }
 }
 
+void BlendRowInto(QRgb* picture, const QRgb* layer, QRgb* copy, int count) {
+  for (int x = 0; x < count; ++x) {
+    QRgb d = picture[x];
+    if (const QRgb s = layer[x]) {
+      if (qAlpha(s) == 255)
+        d = s;
+      else
+        BlendAlways(d, s, 256);
+      picture[x] = d;
+    }
+    copy[x] = d;
+  }
+}
+
 double BoundedPixel(double v) {
   constexpr double Far = 1e6;  // off any frame, yet whole pixels of it still fit an int with room
   return std::isfinite(v) ? std::clamp(v, -Far, Far) : Far;

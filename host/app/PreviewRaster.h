@@ -114,6 +114,11 @@ inline void BlendSprite(QImage& frame, const QImage& sprite, int left, int top, 
   BlendSprite(PixelFrame(frame), SpritePixels(sprite), left, top, rows);
 }
 
+// Source-over of count premultiplied pixels of layer onto picture, the
+// result also written to copy: a layer laid over the still picture on its
+// way into the frame costs one pass over the pixels.
+void BlendRowInto(QRgb* picture, const QRgb* layer, QRgb* copy, int count);
+
 // A pixel position made safe to round to an int: far positions (a point
 // close behind the camera projects to 1e12 and more) and ones that are not
 // finite land a million pixels away, off any frame.

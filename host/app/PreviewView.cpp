@@ -242,7 +242,7 @@ CameraPose ZoomCamera(const CameraPose& pose, double factor) {
 }
 
 PreviewView::PreviewView(Host& host, int32_t languageId, QWidget* parent)
-    : QWidget(parent), host_(host), languageId_(languageId), overlayPainter_(std::make_unique<PreviewOverlayPainter>()) {
+    : QWidget(parent), host_(host), languageId_(languageId), overlay_(std::make_unique<PreviewOverlayLayer>()) {
   setObjectName(QStringLiteral("preview"));
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::WheelFocus);
@@ -309,26 +309,36 @@ void PreviewView::paintEvent(QPaintEvent*) {
     // large fill among that pool's threads unless it already runs on one of
     // them, and hundreds of hand-offs per frame, each a wake-up and a wait,
     // cost more than the fills themselves on a busy machine. Only reads of
-    // the show happen meanwhile.
-    QSemaphore painted;
-    auto paintStill = [this, &view, &painted, &key] {
+    // the show happen meanwhile: the plug-ins' shapes are drawn into a layer
+    // of their own on another thread and the shells placed on this one, then
+    // the layer goes over the still picture.
+    QSemaphore done;
+    auto paintStill = [this, &view, &done] {
       QPainter painter(&still_);
       DrawStill(painter, view);
       painter.end();
-      overlayPainter_->Draw(still_, view, host_.Overlays(), key.overlayTime);
-      painted.release();
+      done.release();
     };
-    if (!QThreadPool::globalInstance()->tryStart(paintStill)) paintStill();
+    auto drawOverlay = [this, &view, &done, &key, size] {
+      overlay_->Draw(size, view, host_.Overlays(), key.overlayTime);
+      done.release();
+    };
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool->tryStart(paintStill)) paintStill();
+    // A path of a thousand actions costs about as much as the still picture.
+    if (host_.Overlays().Sets().empty() || !pool->tryStart(drawOverlay)) drawOverlay();
     PlaceShells(view, size);
-    painted.acquire();
+    done.acquire(2);
     stillKey_ = key;
+    // Into the frame kept from the last paint: a new image of this size per
+    // frame costs more in the kernel's page faults than the copy itself.
+    if (frame_.size() != still_.size()) frame_ = QImage(still_.size(), still_.format());
+    overlay_->Over(still_, frame_);
   } else {
     PlaceShells(view, size);
+    if (frame_.size() != still_.size()) frame_ = QImage(still_.size(), still_.format());
+    std::memcpy(frame_.bits(), still_.constBits(), size_t(still_.sizeInBytes()));
   }
-  // Into the frame kept from the last paint: a new image of this size per
-  // frame costs more in the kernel's page faults than the copy itself.
-  if (frame_.size() != still_.size()) frame_ = QImage(still_.size(), still_.format());
-  std::memcpy(frame_.bits(), still_.constBits(), size_t(still_.sizeInBytes()));
   DrawShells(frame_);
   {
     // The caption in the widget's own font and resolution.

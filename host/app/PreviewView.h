@@ -80,7 +80,7 @@ CameraPose OrbitCamera(const CameraPose& pose, double yawRadians, double pitchRa
 CameraPose PanCamera(const CameraPose& pose, double rightPixels, double upPixels, double viewportHeight);
 CameraPose ZoomCamera(const CameraPose& pose, double factor);
 
-class PreviewOverlayPainter;
+class PreviewOverlayLayer;
 
 class PreviewView final : public QWidget {
   Q_OBJECT
@@ -143,7 +143,7 @@ class PreviewView final : public QWidget {
 
   StillKey CurrentStillKey(const CameraPose& pose) const;
   // Sky, ground, site picture, grid, axes and border; the plug-ins' shapes
-  // go over them (PreviewOverlayPainter).
+  // go over them (PreviewOverlayLayer).
   void DrawStill(QPainter& painter, const ViewProjection& view);
   void GatherShells(const ViewProjection& view);
   // Gathers the shells and places their marks far ones first, each listed
@@ -166,7 +166,7 @@ class PreviewView final : public QWidget {
   StillKey stillKey_;
   QImage frame_;
   PreviewSprites sprites_;
-  std::unique_ptr<PreviewOverlayPainter> overlayPainter_;
+  std::unique_ptr<PreviewOverlayLayer> overlay_;  // the plug-ins' shapes, laid over the still picture
   std::vector<ShellMark> marks_;  // kept between frames: no allocation per frame
   std::vector<uint64_t> order_;                // FarFirstKey of each mark, far ones first
   std::vector<PlacedMark> placed_;             // far ones first
