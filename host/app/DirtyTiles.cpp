@@ -34,7 +34,15 @@ void DirtyTiles::MarkSegment(QPointF a, QPointF b, double reach) {
     return;
   const double top = std::min(a.y(), b.y()) - reach, bottom = std::max(a.y(), b.y()) + reach;
   if (bottom < 0 || top >= frame_.height()) return;
+  const double left = std::min(a.x(), b.x()) - reach, right = std::max(a.x(), b.x()) + reach;
+  if (right < 0 || left >= frame_.width()) return;
   const double dy = b.y() - a.y();
+  // Most lines of a path are a few pixels long: their box marks no more.
+  if (bottom - top < Size && right - left < Size) {
+    for (int row = int(std::max(0.0, top)) / Size; row <= std::min(rows_ - 1, int(bottom) / Size); ++row)
+      MarkRow(row, left, right);
+    return;
+  }
   const int firstRow = int(std::floor(std::max(0.0, top) / Size));
   const int lastRow = std::min(rows_ - 1, int(std::floor(std::min(double(frame_.height()), bottom) / Size)));
   for (int row = firstRow; row <= lastRow; ++row) {

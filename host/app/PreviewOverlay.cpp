@@ -2,6 +2,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -105,18 +107,42 @@ const DirtyTiles& PreviewOverlayPainter::Draw(QImage& image, const ViewProjectio
   // Lines first, band by band of rows: a band stays in the processor's
   // cache while every line over it is drawn. Then the dots and labels.
   GatherLines(frame, view);
-  for (size_t band = 0; band < bands_.size(); ++band) {
-    const RowRange rows{int(band) * BandRows, int(band + 1) * BandRows};
-    for (const uint32_t at : bands_[band]) DrawDashedLine(frame, lines_[at], rows);
-  }
   const QRectF near(-ScreenMargin, -ScreenMargin, frame.width + 2 * ScreenMargin, frame.height + 2 * ScreenMargin);
+  placed_.clear();
+  for (auto& band : pinBands_) band.clear();
+  pinBands_.resize(bands_.size());
   for (const Pin& pin : pins_) {
     const QPointF p = screen_[pin.point];
     if (camera_[pin.point].z < ViewProjection::NearPlane || !near.contains(p)) continue;
     const int left = int(std::lround(p.x())) + pin.dx, top = int(std::lround(p.y())) + pin.dy;
-    BlendSprite(frame, pin.picture->pixels, left, top);
-    changed_.MarkRect(left, top, left + pin.picture->pixels.width, top + pin.picture->pixels.height);
+    const int bottom = top + pin.picture->pixels.height;
+    if (bottom <= 0 || top >= frame.height) continue;
+    const auto at = uint32_t(placed_.size());
+    placed_.push_back({&pin.picture->pixels, left, top});
+    for (int band = BandOf(top), last = BandOf(bottom - 1); band <= last; ++band) pinBands_[size_t(band)].push_back(at);
+    changed_.MarkRect(left, top, left + pin.picture->pixels.width, bottom);
   }
+  auto drawBands = [this, &frame](size_t from, size_t to) {
+    for (size_t band = from; band < to; ++band) {
+      const RowRange rows{int(band) * BandRows, int(band + 1) * BandRows};
+      for (const uint32_t at : bands_[band]) DrawDashedLine(frame, lines_[at], rows);
+      for (const uint32_t at : pinBands_[band]) {
+        const PlacedPin& pin = placed_[at];
+        BlendSprite(frame, *pin.pixels, pin.left, pin.top, rows);
+      }
+    }
+  };
+  // The lower half of the bands on a thread of Qt's pool, when one is free:
+  // each band writes its own rows only.
+  const size_t half = bands_.size() / 2;
+  QSemaphore lowerDone;
+  auto lower = [&] {
+    drawBands(half, bands_.size());
+    lowerDone.release();
+  };
+  if (!QThreadPool::globalInstance()->tryStart(lower)) lower();
+  drawBands(0, half);
+  lowerDone.acquire();
   return changed_;
 }
 

@@ -89,6 +89,13 @@ class PreviewOverlayPainter {
   std::vector<QPointF> screen_;  // and on screen, where in front of the near plane
   std::vector<Run> runs_;
   std::vector<Pin> pins_;      // the dots, then the labels
+  // A pin where it lands in this frame.
+  struct PlacedPin {
+    const SpritePixels* pixels;
+    int left, top;
+  };
+  std::vector<PlacedPin> placed_;
+  std::vector<std::vector<uint32_t>> pinBands_;  // per band of rows: the placed pins over it
   std::vector<DashedLine> lines_;             // kept between frames: no allocation per frame
   std::vector<std::vector<uint32_t>> bands_;  // per band of rows: the lines over it
   DirtyTiles changed_;                        // drawn over in this frame

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace skylance::app {
 
@@ -117,13 +118,16 @@ DashedLine PrepareDashedLine(QPointF a, QPointF b, QRgb color, int frameWidth, i
   // 2^-52 of a pixel, below the rounding of the floating-point test itself.
   // A little ahead of that: a step exactly at a dash's end or start falls
   // on the side the floating-point test puts it.
-  const long double P = line.period;
-  const long double s = line.sAtA + centreU * line.sPerU, periods = s / P - std::floor(s / P);
-  constexpr long double Half64 = 9223372036854775808.0L;  // 2^63
-  const long double at = periods * 2 * Half64;
-  line.phaseAtInner = (at >= Half64 ? uint64_t(std::min(at - Half64, Half64 - 1)) + (uint64_t(1) << 63) : uint64_t(at)) +
-                      DashedLine::PhaseSlack;
-  line.phasePerStep = uint64_t(std::llroundl((long double)line.sPerU / P * 2 * Half64));
+  // A solid line has no place in a pattern: every step is on its dash.
+  if (line.dashEnd != ~uint64_t(0)) {
+    const long double P = line.period;
+    const long double s = line.sAtA + centreU * line.sPerU, periods = s / P - std::floor(s / P);
+    constexpr long double Half64 = 9223372036854775808.0L;  // 2^63
+    const long double at = periods * 2 * Half64;
+    line.phaseAtInner = (at >= Half64 ? uint64_t(std::min(at - Half64, Half64 - 1)) + (uint64_t(1) << 63) : uint64_t(at)) +
+                        DashedLine::PhaseSlack;
+    line.phasePerStep = uint64_t(std::llroundl((long double)line.sPerU / P * 2 * Half64));
+  }
   line.edgeAtInner = std::llround((line.va + centreU * line.slope - 0.5) * One);
   line.edgePerStep = std::llround(line.slope * One);
   return line;
@@ -161,13 +165,14 @@ void DrawDashedLine(const PixelFrame& frame, const DashedLine& line, RowRange ro
   // Along u a pixel steps one row (steep) or one column; across, the other.
   const qsizetype stepU = steep ? stride : 1, stepV = steep ? 1 : stride;
   const QRgb color = line.color;
+  const bool solid = line.dashEnd == ~uint64_t(0);
   // A step at an end, cut by a cap, or with a pixel across it beyond the
   // frame or the rows: in floating point.
   auto anyStep = [&](int i) {
     const double along = Overlap(i, i + 1, ua - cap, ub + cap);
     if (along <= 0) return;
     const double centreU = std::clamp(i + 0.5, ua, ub);
-    if (!OnDash(line.sAtA + (centreU - ua) * line.sPerU, line.period, line.dash)) return;
+    if (!solid && !OnDash(line.sAtA + (centreU - ua) * line.sPerU, line.period, line.dash)) return;
     const double centreV = va + (centreU - ua) * slope;
     const int low = FloorToInt(centreV - halfWidth), high = FloorToInt(centreV + halfWidth);
     QRgb* const at = bits + qsizetype(i) * stepU;
@@ -223,16 +228,28 @@ void BlendSprite(const PixelFrame& frame, const SpritePixels& sprite, int left, 
 }
 
 void BlendRowInto(QRgb* picture, const QRgb* layer, QRgb* copy, int count) {
-  for (int x = 0; x < count; ++x) {
-    QRgb d = picture[x];
-    if (const QRgb s = layer[x]) {
-      if (qAlpha(s) == 255)
-        d = s;
-      else
-        BlendAlways(d, s, 256);
-      picture[x] = d;
+  // Eight pixels at a time: where the layer holds nothing, as between most
+  // of a path's lines, the block is copied.
+  constexpr int Block = 8;
+  for (int x = 0; x < count; x += Block) {
+    const int n = std::min(Block, count - x);
+    QRgb any = 0;
+    for (int k = 0; k < n; ++k) any |= layer[x + k];
+    if (!any) {
+      std::memcpy(copy + x, picture + x, size_t(n) * sizeof(QRgb));
+      continue;
     }
-    copy[x] = d;
+    for (int k = x; k < x + n; ++k) {
+      QRgb d = picture[k];
+      if (const QRgb s = layer[k]) {
+        if (qAlpha(s) == 255)
+          d = s;
+        else
+          BlendAlways(d, s, 256);
+        picture[k] = d;
+      }
+      copy[k] = d;
+    }
   }
 }
 

@@ -1,11 +1,19 @@
 #include "core/PreviewOverlays.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace skylance {
 
 namespace {
+
+// One count for every set of overlays: a revision names one state of one
+// set, so that a drawing keyed by it cannot take another's for its own.
+uint64_t NextRevision() {
+  static std::atomic<uint64_t> last{0};
+  return ++last;
+}
 
 bool IsFinite(const TD3DVectorCamera& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -63,14 +71,14 @@ bool PreviewOverlays::Take(const TevPreviewOverlay& record) {
   } else {
     *same = std::move(set);
   }
-  ++revision_;
+  revision_ = NextRevision();
   return true;
 }
 
 void PreviewOverlays::Clear() {
   if (sets_.empty()) return;
   sets_.clear();
-  ++revision_;
+  revision_ = NextRevision();
 }
 
 bool PreviewOverlays::HidesBeforeNow() const {

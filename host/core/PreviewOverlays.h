@@ -41,7 +41,8 @@ class PreviewOverlays {
   void Clear();
 
   const std::vector<OverlaySet>& Sets() const { return sets_; }
-  // Raised at every change: what the preview keys its still picture by.
+  // New at every change, and never the same for two sets of overlays:
+  // what the preview keys its still picture and its path by.
   uint64_t Revision() const { return revision_; }
   // Whether any set hides what lies before the editor's time.
   bool HidesBeforeNow() const;
