@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QVector3D>
 #include <algorithm>
 #include <memory>
 #include <vector>
@@ -69,9 +70,32 @@ void BM_PreviewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PreviewFrame)->Arg(60)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
+// A camera 1.8 m long with a wedge of 1.6 m towards its target, as lines.
+std::vector<std::vector<TD3DVectorCamera>> CameraOutline(TD3DVectorCamera at, TD3DVectorCamera target) {
+  QVector3D forward(target.x - at.x, target.y - at.y, target.z - at.z);
+  forward.normalize();
+  const QVector3D right = QVector3D::crossProduct({0, 1, 0}, forward).normalized();
+  const QVector3D up = QVector3D::crossProduct(forward, right);
+  auto point = [&](float along, float across, float high) {
+    const QVector3D p = QVector3D(at.x, at.y, at.z) + forward * along + right * across + up * high;
+    return TD3DVectorCamera{p.x(), p.y(), p.z()};
+  };
+  auto corners = [&](float along, float w, float h) {
+    return std::vector<TD3DVectorCamera>{point(along, -w, h), point(along, w, h), point(along, w, -h), point(along, -w, -h)};
+  };
+  const auto front = corners(0, 0.45f, 0.6f), back = corners(-1.8f, 0.45f, 0.6f), rim = corners(1.6f, 0.92f, 0.6f);
+  return {{at, rim[0], rim[1], at, rim[2], rim[3], at},
+          {rim[1], rim[2]},
+          {rim[3], rim[0]},
+          {front[0], front[1], front[2], front[3], front[0], back[0], back[1], back[2], back[3], back[0]},
+          {front[1], back[1]},
+          {front[2], back[2]},
+          {front[3], back[3]}};
+}
+
 // A scenario's path as the plug-in sends it: per action its flight dashed
-// (a curve of 16 steps), its end as a numbered dot and a dotted line to its
-// target. The camera wanders over the site as a show's camera does, each
+// (a curve of 16 steps), its end as a small numbered camera and a dotted
+// line to its target. The camera wanders over the site as a show's camera does, each
 // move a few tens of metres from the last, between 10 and 60 m high, looking
 // at the ground ahead.
 struct PathSet {
@@ -95,15 +119,24 @@ struct PathSet {
         times.push_back(i * 5000 + k * 5000 / 16);
       }
       shapes.push_back(path);
-      TPreviewShape mark = path;
-      mark.FirstPoint = uint32_t(points.size());
-      mark.PointCount = 1;
-      mark.Style = plsSolid;
+      // Its end as a small camera, the seven lines a plug-in sends: the
+      // wedge round from the position, its two sides, the body's two faces
+      // in one line and the three edges between them; numbered.
       const QString label = QString::number(i + 1);
-      for (qsizetype k = 0; k < label.size(); ++k) mark.Label[k] = label.utf16()[k];
-      points.push_back(end);
-      times.push_back(i * 5000 + 5000);
-      shapes.push_back(mark);
+      bool first = true;
+      for (const auto& line : CameraOutline(end, target)) {
+        TPreviewShape mark = path;
+        mark.FirstPoint = uint32_t(points.size());
+        mark.PointCount = uint32_t(line.size());
+        mark.Style = plsSolid;
+        for (qsizetype k = 0; first && k < label.size(); ++k) mark.Label[k] = label.utf16()[k];
+        first = false;
+        for (const TD3DVectorCamera& p : line) {
+          points.push_back(p);
+          times.push_back(i * 5000 + 5000);
+        }
+        shapes.push_back(mark);
+      }
       TPreviewShape look = path;
       look.FirstPoint = uint32_t(points.size());
       look.PointCount = 2;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -31,12 +32,17 @@ class TPathWriter {
     shape.PointCount = uint32_t(points.size());
   }
   void Mark(const TCameraPos& pose, int32_t time, TShapeLook look, const QString& label) {
-    TPreviewShape& dot = Begin(look, plsSolid);
-    Add(pose.pxyz, time);
-    dot.PointCount = 1;
+    const auto outline = CameraMarkOutline(pose);
+    const size_t labelled = FPath.Shapes.size();
+    for (const auto& edges : outline) {
+      TPreviewShape& shape = Begin(look, plsSolid);
+      for (const TD3DVectorCamera& at : edges) Add(at, time);
+      shape.PointCount = uint32_t(edges.size());
+    }
     // Unit by unit: the record is packed, its members need not be aligned.
-    const qsizetype units = std::min<qsizetype>(label.size(), qsizetype(std::size(dot.Label)));
-    for (qsizetype i = 0; i < units; ++i) dot.Label[i] = label.utf16()[i];
+    TPreviewShape& first = FPath.Shapes[labelled];
+    const qsizetype units = std::min<qsizetype>(label.size(), qsizetype(std::size(first.Label)));
+    for (qsizetype i = 0; i < units; ++i) first.Label[i] = label.utf16()[i];
     TPreviewShape& view = Begin({look.Color, 1}, plsDotted);
     Add(pose.pxyz, time);
     Add(pose.txyz, time);
@@ -61,6 +67,49 @@ class TPathWriter {
 };
 
 }  // namespace
+
+std::vector<std::vector<TD3DVectorCamera>> CameraMarkOutline(const TCameraPos& pose) {
+  struct V {
+    double x, y, z;
+    V operator+(const V& o) const { return {x + o.x, y + o.y, z + o.z}; }
+    V operator*(double k) const { return {x * k, y * k, z * k}; }
+    double Length() const { return std::sqrt(x * x + y * y + z * z); }
+  };
+  auto cross = [](const V& a, const V& b) { return V{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; };
+  const V at{pose.pxyz.x, pose.pxyz.y, pose.pxyz.z};
+  V forward = V{pose.txyz.x, pose.txyz.y, pose.txyz.z} + at * -1;
+  const double distance = forward.Length();
+  forward = distance > 1e-6 && std::isfinite(distance) ? forward * (1 / distance) : V{1, 0, 0};
+  // Right and up as the preview's own camera has them: y is up.
+  V right = cross({0, 1, 0}, forward);
+  right = right.Length() > 1e-9 ? right * (1 / right.Length()) : V{1, 0, 0};
+  const V up = cross(forward, right);
+  const TCameraMarkSize& m = CameraMarkSize;
+  auto point = [&](double along, double across, double high) {
+    const V p = at + forward * along + right * across + up * high;
+    return TD3DVectorCamera{float(p.x), float(p.y), float(p.z)};
+  };
+  // The corners of a rectangle across the view, counted round.
+  auto corners = [&](double along, double halfWidth, double halfHeight) {
+    return std::array<TD3DVectorCamera, 4>{point(along, -halfWidth, halfHeight), point(along, halfWidth, halfHeight),
+                                           point(along, halfWidth, -halfHeight), point(along, -halfWidth, -halfHeight)};
+  };
+  const auto front = corners(0, m.BodyHalfWidth, m.BodyHalfHeight);
+  const auto back = corners(-m.BodyLength, m.BodyHalfWidth, m.BodyHalfHeight);
+  const auto rim = corners(m.WedgeLength, m.WedgeHalfWidth, m.WedgeHalfHeight);
+  const TD3DVectorCamera eye = pose.pxyz;
+  return {
+      // The wedge: its top and bottom faces, from the position round to it.
+      {eye, rim[0], rim[1], eye, rim[2], rim[3], eye},
+      {rim[1], rim[2]},
+      {rim[3], rim[0]},
+      // The body: its front and back faces in one line, then the edges between them.
+      {front[0], front[1], front[2], front[3], front[0], back[0], back[1], back[2], back[3], back[0]},
+      {front[1], back[1]},
+      {front[2], back[2]},
+      {front[3], back[3]},
+  };
+}
 
 bool TPreviewPath::operator==(const TPreviewPath& other) const {
   auto sameBytes = [](const auto& a, const auto& b) {

@@ -1,7 +1,8 @@
 #pragma once
 // The scenario's camera path drawn in the host's 3D preview: the flight as
-// playback flies it, each action's end pose as a numbered mark with a dotted
-// line to its target, handed to the host as a set of shapes of our own key.
+// playback flies it, each action's end pose as a small numbered camera with
+// a dotted line to its target, handed to the host as a set of shapes of our
+// own key.
 
 #include <cstdint>
 #include <optional>
@@ -45,10 +46,25 @@ std::vector<int32_t> PreviewPathSampleTimes(TCameraMotion motion, int64_t begin,
 inline constexpr int PreviewEasedSteps = 8;
 inline constexpr int PreviewCurveSteps = 16;
 
+// A small camera at a pose, in metres of the world: its body, a box behind
+// the position, and the wedge of its view, opening from the position towards
+// the target 30 degrees to either side. Drawn by the host in its own
+// projection, it turns with the preview's view.
+struct TCameraMarkSize {
+  float BodyLength = 1.8f, BodyHalfWidth = 0.45f, BodyHalfHeight = 0.6f;
+  float WedgeLength = 1.6f, WedgeHalfWidth = 0.92f, WedgeHalfHeight = 0.6f;
+};
+inline constexpr TCameraMarkSize CameraMarkSize;
+// The mark's edges as polylines; the first ends at the position, where the
+// host puts a label. A target on the position (or not finite) looks along +x,
+// as the plan turns such a mark; one straight up or down keeps x to its right.
+std::vector<std::vector<TD3DVectorCamera>> CameraMarkOutline(const TCameraPos& pose);
+
 // The path of every action that plays: the flight's poses (TFlight::PoseAt)
-// at the sample times of its span, dashed; its end pose as a dot numbered as
-// the plan numbers it, with a dotted line to its target; the start pose the
-// scenario sets, when it sets one, as a dot with its line.
+// at the sample times of its span, dashed; its end pose as a camera mark
+// (CameraMarkOutline) numbered as the plan numbers it, with a dotted line to
+// its target; the start pose the scenario sets, when it sets one, as a mark
+// with its line.
 // Selected actions in the selection's colour, playing ones in the playing
 // colour and wider. With `playing` not empty, the set hides what lies
 // before the editor's time: the part of the path behind the camera.

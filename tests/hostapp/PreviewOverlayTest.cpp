@@ -12,6 +12,7 @@
 
 #include "PreviewOverlay.h"
 #include "PreviewView.h"
+#include "QtProjection.h"
 #include "TestSupport.h"
 #include "host/EventsConst.h"
 
@@ -23,18 +24,8 @@ namespace {
 constexpr TGUID Key = MakeGuid("{0A0B0C0D-1111-2222-3333-444455556666}");
 constexpr TGUID OtherKey = MakeGuid("{0A0B0C0D-1111-2222-3333-777788889999}");
 
-// Where a point of the host's frame shows in a view of size w x h. The frame
-// has x to the right of a camera that looks along +z with y up, the mirror
-// of Qt's: x is turned over before Qt's right-handed matrices.
 QPointF Expected(const CameraPose& pose, QSize size, QVector3D p) {
-  auto mirror = [](QVector3D v) { return QVector3D(-v.x(), v.y(), v.z()); };
-  const TD3DVectorCamera& e = pose.Position;
-  const TD3DVectorCamera& t = pose.Target;
-  QMatrix4x4 m;
-  m.perspective(60.0f, float(size.width()) / float(size.height()), 0.1f, 10000.0f);
-  m.lookAt(mirror({e.x, e.y, e.z}), mirror({t.x, t.y, t.z}), {0, 1, 0});
-  const QVector3D ndc = m.map(mirror(p));
-  return {(ndc.x() + 1) / 2 * size.width(), (1 - ndc.y()) / 2 * size.height()};
+  return test_support::ProjectedByQt(pose.Position, pose.Target, size, p);
 }
 
 struct Shapes {

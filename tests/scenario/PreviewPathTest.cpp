@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -96,28 +97,101 @@ TEST(PreviewPath, TheLinesAreThePosesPlaybackFliesAtTheirSampleTimes) {
   }
 }
 
+// Per mark, the shapes of CameraMarkOutline, solid; the first carries the number.
+constexpr size_t MarkShapes = 7;
+
 TEST(PreviewPath, EachActionEndsInANumberedMarkThatLooksAtItsTarget) {
   Scenario scenario;
   scenario.actions.StartPose = TCameraPos{{-5, 12, -40}, {0, 0, 0}};
   const TPreviewPath path = BuildPreviewPath(scenario.actions, TFlight(scenario.actions), {}, {}, Look);
-  std::vector<const TPreviewShape*> dots, looks;
-  for (const TPreviewShape& s : path.Shapes) {
-    if (s.PointCount == 1) dots.push_back(&s);
-    if (s.Style == plsDotted) looks.push_back(&s);
+  // The marks: runs of solid shapes, each as the outline of its pose.
+  std::vector<size_t> marks;
+  std::vector<const TPreviewShape*> looks;
+  for (size_t i = 0; i < path.Shapes.size(); ++i) {
+    if (path.Shapes[i].Style == plsSolid && (i == 0 || path.Shapes[i - 1].Style != plsSolid)) marks.push_back(i);
+    if (path.Shapes[i].Style == plsDotted) looks.push_back(&path.Shapes[i]);
   }
-  ASSERT_EQ(dots.size(), 5u);  // the start pose and four ends
+  ASSERT_EQ(marks.size(), 5u);  // the start pose and four ends
   ASSERT_EQ(looks.size(), 5u);
-  EXPECT_TRUE(LabelOf(*dots[0]).isEmpty());
-  EXPECT_TRUE(SameVector(path.Points[dots[0]->FirstPoint], {-5, 12, -40}));
-  for (int i = 0; i < 4; ++i) {
-    SCOPED_TRACE(i);
-    const TCameraAction* action = scenario.actions.Items(i);
-    EXPECT_EQ(LabelOf(*dots[size_t(i) + 1]), QString::number(i + 1));
-    EXPECT_TRUE(SameVector(path.Points[dots[size_t(i) + 1]->FirstPoint], action->Params.asSetPos.pxyz));
-    const TPreviewShape& look = *looks[size_t(i) + 1];
+  std::vector<TCameraPos> poses{*scenario.actions.StartPose};
+  for (int i = 0; i < 4; ++i) poses.push_back(scenario.actions.Items(i)->Params.asSetPos);
+  for (size_t m = 0; m < marks.size(); ++m) {
+    SCOPED_TRACE(m);
+    const auto outline = CameraMarkOutline(poses[m]);
+    ASSERT_EQ(outline.size(), MarkShapes);
+    ASSERT_LE(marks[m] + MarkShapes, path.Shapes.size());
+    for (size_t k = 0; k < MarkShapes; ++k) {
+      const TPreviewShape& shape = path.Shapes[marks[m] + k];
+      EXPECT_EQ(shape.Style, plsSolid);
+      ASSERT_EQ(shape.PointCount, outline[k].size());
+      for (uint32_t p = 0; p < shape.PointCount; ++p)
+        EXPECT_TRUE(SameVector(path.Points[shape.FirstPoint + p], outline[k][p])) << k << ":" << p;
+      if (k > 0) {
+        EXPECT_TRUE(LabelOf(shape).isEmpty());
+      }
+    }
+    // The number beside the position: the first shape ends there.
+    const TPreviewShape& first = path.Shapes[marks[m]];
+    EXPECT_EQ(LabelOf(first), m == 0 ? QString() : QString::number(m));
+    EXPECT_TRUE(SameVector(path.Points[first.FirstPoint + first.PointCount - 1], poses[m].pxyz));
+    const TPreviewShape& look = *looks[m];
     ASSERT_EQ(look.PointCount, 2u);
-    EXPECT_TRUE(SameVector(path.Points[look.FirstPoint], action->Params.asSetPos.pxyz));
-    EXPECT_TRUE(SameVector(path.Points[look.FirstPoint + 1], action->Params.asSetPos.txyz));
+    EXPECT_TRUE(SameVector(path.Points[look.FirstPoint], poses[m].pxyz));
+    EXPECT_TRUE(SameVector(path.Points[look.FirstPoint + 1], poses[m].txyz));
+  }
+}
+
+// The mark's corners, worked out by hand for poses that look along the
+// axes: the body behind the position, the wedge ahead, x to the right of a
+// camera that looks along +z and up the height.
+TEST(CameraMark, ItsBodyLiesBehindThePositionAndItsWedgeOpensTowardsTheTarget) {
+  struct Case {
+    const char* what;
+    TCameraPos pose;
+    TD3DVectorCamera rimTopLeft, rimBottomRight, backTopLeft;  // rim[0], rim[2], back[0]
+  };
+  const Case cases[] = {
+      {"along +z", {{0, 10, 0}, {0, 10, 50}}, {-0.92f, 10.6f, 1.6f}, {0.92f, 9.4f, 1.6f}, {-0.45f, 10.6f, -1.8f}},
+      {"along +x", {{10, 5, 0}, {20, 5, 0}}, {11.6f, 5.6f, 0.92f}, {11.6f, 4.4f, -0.92f}, {8.2f, 5.6f, 0.45f}},
+      {"along -z, target far", {{3, 2, 7}, {3, 2, -993}}, {3.92f, 2.6f, 5.4f}, {2.08f, 1.4f, 5.4f}, {3.45f, 2.6f, 8.8f}},
+      // Looking straight down, x stays to the right and the top of the mark faces +z.
+      {"straight down", {{0, 20, 0}, {0, 0, 0}}, {-0.92f, 18.4f, 0.6f}, {0.92f, 18.4f, -0.6f}, {-0.45f, 21.8f, 0.6f}},
+      // The target on the position: along +x, as the plan turns such a mark.
+      {"target on the position", {{10, 5, 0}, {10, 5, 0}}, {11.6f, 5.6f, 0.92f}, {11.6f, 4.4f, -0.92f}, {8.2f, 5.6f, 0.45f}},
+  };
+  auto near = [](const TD3DVectorCamera& a, const TD3DVectorCamera& b) {
+    return std::abs(a.x - b.x) < 1e-4f && std::abs(a.y - b.y) < 1e-4f && std::abs(a.z - b.z) < 1e-4f;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto outline = CameraMarkOutline(c.pose);
+    ASSERT_EQ(outline.size(), MarkShapes);
+    // Every edge once: 4 of the wedge's rim and 4 to its apex, 12 of the body.
+    std::vector<std::pair<TD3DVectorCamera, TD3DVectorCamera>> edges;
+    std::vector<TD3DVectorCamera> corners;
+    auto corner = [&](const TD3DVectorCamera& p) {
+      if (std::none_of(corners.begin(), corners.end(), [&](const TD3DVectorCamera& q) { return near(p, q); }))
+        corners.push_back(p);
+    };
+    for (const auto& line : outline)
+      for (size_t i = 0; i + 1 < line.size(); ++i) {
+        corner(line[i]);
+        corner(line[i + 1]);
+        for (const auto& [a, b] : edges)
+          EXPECT_FALSE((near(a, line[i]) && near(b, line[i + 1])) || (near(a, line[i + 1]) && near(b, line[i])))
+              << "an edge drawn twice";
+        edges.emplace_back(line[i], line[i + 1]);
+      }
+    EXPECT_EQ(edges.size(), 20u);
+    EXPECT_EQ(corners.size(), 13u);
+    auto has = [&](const TD3DVectorCamera& p) {
+      return std::any_of(corners.begin(), corners.end(), [&](const TD3DVectorCamera& q) { return near(p, q); });
+    };
+    EXPECT_TRUE(has(c.pose.pxyz));
+    EXPECT_TRUE(has(c.rimTopLeft));
+    EXPECT_TRUE(has(c.rimBottomRight));
+    EXPECT_TRUE(has(c.backTopLeft));
+    EXPECT_TRUE(near(outline[0].back(), c.pose.pxyz));
   }
 }
 
@@ -142,16 +216,19 @@ TEST(PreviewPath, SelectedAndPlayingActionsShowInTheirColours) {
     SCOPED_TRACE(c.what);
     const TPreviewPath path = BuildPreviewPath(scenario.actions, flight, c.selected, c.playing, Look);
     EXPECT_EQ(path.HideBeforeNow, c.hides);
-    // Per action in order: its line, its dot, its dotted line.
-    ASSERT_EQ(path.Shapes.size(), 12u);
-    for (int k = 0; k < 3; ++k) {
-      EXPECT_EQ(path.Shapes[size_t(3 + k)].Color, c.second) << k;
-      EXPECT_EQ(path.Shapes[size_t(6 + k)].Color, c.third) << k;
-      EXPECT_EQ(path.Shapes[size_t(k)].Color, Look.Path) << k;
+    // Per action in order: its line, its mark, its dotted line.
+    constexpr size_t PerAction = 1 + MarkShapes + 1;
+    ASSERT_EQ(path.Shapes.size(), 4 * PerAction);
+    for (size_t k = 0; k < PerAction; ++k) {
+      EXPECT_EQ(path.Shapes[PerAction + k].Color, c.second) << k;
+      EXPECT_EQ(path.Shapes[2 * PerAction + k].Color, c.third) << k;
+      EXPECT_EQ(path.Shapes[k].Color, Look.Path) << k;
     }
     const bool secondPlays = !c.playing.empty();
-    EXPECT_EQ(path.Shapes[3].Width, secondPlays ? 2 : 1);
-    EXPECT_EQ(path.Shapes[6].Width, 1);
+    EXPECT_EQ(path.Shapes[PerAction].Width, secondPlays ? 2 : 1);      // its line
+    EXPECT_EQ(path.Shapes[PerAction + 1].Width, secondPlays ? 2 : 1);  // its mark
+    EXPECT_EQ(path.Shapes[2 * PerAction - 1].Width, 1);                // its dotted line
+    EXPECT_EQ(path.Shapes[2 * PerAction].Width, 1);
   }
 }
 
@@ -185,7 +262,7 @@ TEST_F(PreviewPathPublisherTest, TheHostHearsOfThePathOnlyWhenItChanged) {
   EXPECT_EQ(messages, 1);
   ASSERT_EQ(host->Overlays().Sets().size(), 1u);
   EXPECT_TRUE(host->Overlays().Sets()[0].Key == PreviewPathKey);
-  EXPECT_EQ(host->Overlays().Sets()[0].Shapes.size(), 12u);
+  EXPECT_EQ(host->Overlays().Sets()[0].Shapes.size(), 4 * (2 + MarkShapes));
   publisher.Publish(BuildPreviewPath(scenario.actions, TFlight(scenario.actions), {}, {}, Look));
   EXPECT_EQ(messages, 1);  // the same path again
 
@@ -193,7 +270,8 @@ TEST_F(PreviewPathPublisherTest, TheHostHearsOfThePathOnlyWhenItChanged) {
   publisher.Publish(BuildPreviewPath(scenario.actions, TFlight(scenario.actions), {}, {}, Look));
   EXPECT_EQ(messages, 2);
   const auto& shapes = host->Overlays().Sets()[0].Shapes;
-  EXPECT_EQ(shapes[10].Points[0].y, 45.0f);  // the last action's mark moved up
+  // The last action's mark moved up: its wedge starts at the position.
+  EXPECT_EQ(shapes[3 * (2 + MarkShapes) + 1].Points[0].y, 45.0f);
 
   publisher.Clear();
   EXPECT_EQ(messages, 3);
