@@ -138,8 +138,9 @@ TPreviewPath BuildPreviewPath(const TCameraActionList& actions, const TFlight& f
   TPreviewPath path;
   path.HideBeforeNow = !playing.empty();
   TPathWriter writer(path);
+  // The start pose numbered 0, as the plan numbers it.
   if (actions.StartPose && !actions.IsEmpty())
-    writer.Mark(*actions.StartPose, actions.Items(0)->Time, {look.Path, 1}, QString());
+    writer.Mark(*actions.StartPose, actions.Items(0)->Time, {look.Path, 1}, QStringLiteral("0"));
   std::vector<std::pair<TD3DVectorCamera, int32_t>> flown;
   for (const TFlightSpan& span : flight.Spans()) {
     if (span.Action < 0 || span.Action >= actions.Count()) continue;

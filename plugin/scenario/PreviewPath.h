@@ -64,7 +64,7 @@ std::vector<std::vector<TD3DVectorCamera>> CameraMarkOutline(const TCameraPos& p
 // at the sample times of its span, dashed; its end pose as a camera mark
 // (CameraMarkOutline) numbered as the plan numbers it, with a dotted line to
 // its target; the start pose the scenario sets, when it sets one, as a mark
-// with its line.
+// numbered 0 with its line.
 // Selected actions in the selection's colour, playing ones in the playing
 // colour and wider. With `playing` not empty, the set hides what lies
 // before the editor's time: the part of the path behind the camera.

@@ -132,7 +132,7 @@ TEST(PreviewPath, EachActionEndsInANumberedMarkThatLooksAtItsTarget) {
     }
     // The number beside the position: the first shape ends there.
     const TPreviewShape& first = path.Shapes[marks[m]];
-    EXPECT_EQ(LabelOf(first), m == 0 ? QString() : QString::number(m));
+    EXPECT_EQ(LabelOf(first), QString::number(m));
     EXPECT_TRUE(SameVector(path.Points[first.FirstPoint + first.PointCount - 1], poses[m].pxyz));
     const TPreviewShape& look = *looks[m];
     ASSERT_EQ(look.PointCount, 2u);
