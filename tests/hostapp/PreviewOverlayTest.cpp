@@ -129,6 +129,22 @@ TEST_F(PreviewOverlayTest, ALineIsDrawnWhereTheProjectionPutsItThenReplacedAndCl
   EXPECT_EQ(Frame(), bare);  // nothing left of either
 }
 
+// A polyline bends at each point, however many: a bend is not cut short
+// into one line, and a curve of small steps runs through each of them.
+TEST_F(PreviewOverlayTest, APolylineRunsThroughEveryPointOfIt) {
+  std::vector<TD3DVectorCamera> curve;
+  for (int k = 0; k <= 16; ++k) {
+    const float x = -12 + 1.5f * k;
+    curve.push_back({x, 2 + 8 * (1 - (x / 12) * (x / 12)), 0});  // a parabola, 10 m at the top
+  }
+  Send(Shapes().Add({{-10, 2, 0}, {0, 9, 0}, {10, 2, 0}}, 0x0000FF).Add(curve, 0x00FF00));
+  const QImage frame = Frame();
+  EXPECT_GT(CountNear(frame, At({0, 9, 0}), 1, IsRed), 0);      // the bend
+  EXPECT_EQ(CountNear(frame, At({0, 2, 0}), 2, IsRed), 0);      // not the chord
+  for (const TD3DVectorCamera& p : curve) EXPECT_GT(CountNear(frame, At({p.x, p.y, p.z}), 1, IsGreen), 0) << p.x;
+  EXPECT_EQ(CountNear(frame, At({0, 2, 0}), 2, IsGreen), 0);
+}
+
 TEST_F(PreviewOverlayTest, APathBeneathTheGroundIsDimmed) {
   const QImage bare = Frame();
   // One line crossing the ground: above it at the left end, below at the right.
