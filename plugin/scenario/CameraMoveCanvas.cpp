@@ -31,9 +31,13 @@ TCameraMoveCanvas::TCameraMoveCanvas(QWidget* owner) : TPlaceCanvas(owner) {
 }
 
 void TCameraMoveCanvas::DropCaptionImages(TCaptionImages& cache) {
+  ForgetCaptionImages(cache);
+  cache.Generation = ++FCaptionGenerations;
+}
+
+void TCameraMoveCanvas::ForgetCaptionImages(TCaptionImages& cache) {
   cache.Images.clear();
   cache.Pixels = 0;
-  cache.Generation = ++FCaptionGenerations;
 }
 
 void TCameraMoveCanvas::PaintBeforeItems(QPainter& canvas) {
@@ -127,7 +131,11 @@ const TPixelSprite& TCameraMoveCanvas::MoveCaptionImage(const QString& text, TMo
   if (it != cache.Images.constEnd()) return *it;
   const QImage image = HaloTextImage(text, FMoveCaptionFont, ToQColor(cache.Color), ToQColor(cache.Halo));
   const int64_t pixels = int64_t(image.width()) * image.height();
-  if (cache.Images.size() >= kMaxCaptionImages || cache.Pixels + pixels > kMaxCaptionPixels) DropCaptionImages(cache);
+  // A full cache is only forgotten, under the same generation: the marks keep
+  // the images they hold, which still show their texts in this look. Starting
+  // a new generation here would make every mark draw its caption again at each
+  // paint once a plan's captions outgrow the cache.
+  if (cache.Images.size() >= kMaxCaptionImages || cache.Pixels + pixels > kMaxCaptionPixels) ForgetCaptionImages(cache);
   cache.Pixels += pixels;
   return *cache.Images.insert(text, MakePixelSprite(image));
 }

@@ -74,8 +74,11 @@ class TCameraMoveCanvas : public TPlaceCanvas, public TCameraMoveLook {
     int64_t Pixels = 0;  // of all the images
     uint64_t Generation = 0;
   };
-  // Empties `cache` under a generation no cache had before.
+  // Empties `cache` under a generation no cache had before: for a new look
+  // (font, colours), which the images the marks hold no longer show.
   void DropCaptionImages(TCaptionImages& cache);
+  // Empties `cache` and keeps its generation: for room, not for a new look.
+  void ForgetCaptionImages(TCaptionImages& cache);
 
   std::vector<const TCameraAction*> FPlaying;
   bool FPathsOfSelectedOnly = false;
