@@ -196,7 +196,8 @@ BENCHMARK(BM_PreviewFrameStillCameraWithPath)->Arg(5000)->Unit(benchmark::kMilli
 
 namespace {
 
-// The path alone drawn over a still picture's copy, on one thread.
+// The path alone drawn over a still picture's copy: the painter draws the
+// lower half of its bands on a thread of the pool.
 void BM_PreviewOverlayDraw(benchmark::State& state) {
   PreviewShow show(0);
   PathSet(int(state.range(0))).SendTo(*show.host);
