@@ -250,7 +250,7 @@ bool TCameraMove::DrawsWithin(const QRect& keep) {
     return false;
   if (!FMoveLook) return false;
   // The caption's picture where DrawCaption puts it when nothing moves it.
-  const TPixelSprite& image = CaptionSprite(pixels.Caption, GetSelected());
+  const TPixelSprite& image = CaptionSprite(pixels.Caption, Tone());
   const int32_t width = image.Width - 2 - 2 * HaloTextMargin;
   const QRect caption(pixels.P.X - width / 2 - HaloTextMargin, pixels.P.Y + 2 - HaloTextMargin, image.Width,
                       FMoveLook->MoveCaptionHeight() + 2 * HaloTextMargin);
