@@ -100,7 +100,7 @@ QString CameraMoveCaption(int32_t index, const QString& caption) {
 
 QString CameraMoveOverlapNote(const QString& otherCaption) {
   return LangManager()
-      .ConstantText(QStringLiteral("MARK_OVERLAPS"), QString::fromUtf8("(начинается, пока идёт «%1»)"))
+      .ConstantText(QStringLiteral("MARK_OVERLAPS"), QString::fromUtf8("(перекрывает «%1»)"))
       .arg(LimitedText(otherCaption, CameraMoveOverlapMaxChars));
 }
 

@@ -26,7 +26,7 @@ constexpr double CameraMoveConeHalfAngle = 0.5235988;
 // Characters of a caption drawn on the plan at most; the rest is never visible.
 constexpr qsizetype CameraMoveCaptionMaxChars = 200;
 // Characters of the other action's caption that a mark's overlap note names at most.
-constexpr qsizetype CameraMoveOverlapMaxChars = 60;
+constexpr qsizetype CameraMoveOverlapMaxChars = 24;
 // Characters of a caption shown in the hint at most.
 constexpr qsizetype CameraMoveHintMaxChars = 1000;
 
@@ -67,7 +67,7 @@ QString LimitedText(const QString& text, qsizetype maxChars);
 // "n. caption" with n = index + 1: the mark's caption.
 QString CameraMoveCaption(int32_t index, const QString& caption);
 // What the caption of a mark adds when its action starts while the action
-// of `otherCaption` still plays: "(начинается, пока идёт «other»)" in the
+// of `otherCaption` still plays: "(перекрывает «other»)" in the
 // current language.
 QString CameraMoveOverlapNote(const QString& otherCaption);
 // "Позиция n: caption": the mark's hint, its first word in the current language.

@@ -138,10 +138,10 @@ TEST_P(OverlapNoticeTest, TheDialogSaysBeforeOkWhenTheTypedTimesMeetAnotherActio
 
 INSTANTIATE_TEST_SUITE_P(
     Languages, OverlapNoticeTest,
-    ::testing::Values(NoticeCase{LANG_RUSSIAN, "2. Pan (начинается, пока идёт «Облёт»)",
+    ::testing::Values(NoticeCase{LANG_RUSSIAN, "2. Pan (перекрывает «Облёт»)",
                                  "Начинается, пока ещё идёт действие «Облёт»",
                                  "Действие «Pan» начнётся, пока идёт это"},
-                      NoticeCase{LANG_ENGLISH, "2. Pan (starts while \"Облёт\" plays)",
+                      NoticeCase{LANG_ENGLISH, "2. Pan (overlaps \"Облёт\")",
                                  "Starts while \"Облёт\" still plays", "\"Pan\" starts while this one still plays"}),
     [](const auto& info) { return info.param.language == LANG_ENGLISH ? std::string("English") : std::string("Russian"); });
 
