@@ -43,6 +43,9 @@ class TCameraMove : public TExtControlCanvasItem {
   // Level 4, selectable, always drawn, with the selection frame.
   explicit TCameraMove(TItemsCanvas* canvas);
 
+  // The box of its path, ticks, direction, cone, caption, mark and ring,
+  // within the frame's clipping margin.
+  std::optional<TRect> DrawnPixelBounds() override;
   // Stage 1 (unselected) or 2 (selected): path, direction, cone and caption;
   // stage 2: the mark.
   void Draw(QPainter& canvas, uint8_t stage) override;
