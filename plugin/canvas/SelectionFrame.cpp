@@ -264,8 +264,12 @@ void TControlCanvas::PaintSelectionFrame(QPainter& canvas) {
     FillHandle(canvas, {f.Left, f.Bottom}, kSmallHandle, color);
   }
   FillHandle(canvas, {f.Right, f.Bottom}, kBigHandle, color);
-  NoteLiveDrawn(QRect(QPoint(f.Left - kBigHandle - 1, f.Top - kBigHandle - 1),
-                      QPoint(f.Right + kBigHandle + 1, f.Bottom + kBigHandle + 1)));
+  // The outline and the handles on it: four strips along its edges.
+  constexpr int32_t strip = kBigHandle + 1;
+  NoteLiveDrawn(QRect(QPoint(f.Left - strip, f.Top - strip), QPoint(f.Right + strip, f.Top + strip)));
+  NoteLiveDrawn(QRect(QPoint(f.Left - strip, f.Bottom - strip), QPoint(f.Right + strip, f.Bottom + strip)));
+  NoteLiveDrawn(QRect(QPoint(f.Left - strip, f.Top - strip), QPoint(f.Left + strip, f.Bottom + strip)));
+  NoteLiveDrawn(QRect(QPoint(f.Right - strip, f.Top - strip), QPoint(f.Right + strip, f.Bottom + strip)));
   if ((!FFrameOperation && IsMovingItems()) || (FFrameOperation && FSelectedRegionFrameOper == sfoMove)) {
     QFont font = canvas.font();
     font.setPointSize(kLabelPointSize);
