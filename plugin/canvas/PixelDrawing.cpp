@@ -189,8 +189,11 @@ QRect PixelDrawArea(const QImage& image) { return ActiveWindow ? image.rect() & 
 
 namespace {
 
-// Painter-only scopes alive on this thread.
-thread_local int PainterOnlyScopes = 0;
+// Painter-only scopes alive. The canvases paint on the GUI thread only, as
+// the pixel window above assumes too. Not thread_local: in a plug-in loaded
+// and unloaded at run time a thread-local is dynamic TLS, which the leak
+// checker of the sanitizer build walks after the library is gone, and dies.
+int PainterOnlyScopes = 0;
 
 }  // namespace
 
