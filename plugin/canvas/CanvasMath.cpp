@@ -51,6 +51,36 @@ bool AtOrAfter(float x, float edge) {
 
 }  // namespace
 
+void AppendLineParts(TPoint a, TPoint b, const TRect& clip, int32_t piece, int32_t pad, std::vector<TRect>& parts) {
+  // The part within the clip, by Liang-Barsky in reals.
+  double x0 = a.X, y0 = a.Y, x1 = b.X, y1 = b.Y;
+  const double dx = x1 - x0, dy = y1 - y0;
+  double t0 = 0, t1 = 1;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {x0 - clip.Left, clip.Right - x0, y0 - clip.Top, clip.Bottom - y0};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return;
+  const double length = std::max(std::abs(dx), std::abs(dy)) * (t1 - t0);
+  const int64_t count = std::clamp<int64_t>(int64_t(std::ceil(length / std::max(piece, 1))), 1, 512);
+  for (int64_t k = 0; k < count; ++k) {
+    const double ta = t0 + (t1 - t0) * double(k) / double(count);
+    const double tb = t0 + (t1 - t0) * double(k + 1) / double(count);
+    const double ax = x0 + dx * ta, ay = y0 + dy * ta, bx = x0 + dx * tb, by = y0 + dy * tb;
+    parts.push_back({int32_t(std::floor(std::min(ax, bx))) - pad, int32_t(std::floor(std::min(ay, by))) - pad,
+                     int32_t(std::ceil(std::max(ax, bx))) + pad, int32_t(std::ceil(std::max(ay, by))) + pad});
+  }
+}
+
 bool RectContainsPoint(const TRectF& rect, TPointF p) {
   if (!IsFiniteRect(rect) || !IsFinitePoint(p)) return false;
   const TRectF r = NormalizedRect(rect);

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -34,6 +35,12 @@ double SafeScaleFactor(double numerator, double divisor);
 // 32-bit tolerance of a coordinate that lies on them), right and bottom
 // exclusive. Non-finite rectangles contain nothing.
 bool RectContainsPoint(const TRectF& r, TPointF p);
+
+// Appends boxes (edges included) that together hold a one-pixel line from A
+// to B where it lies within `clip`: the line cut into pieces of at most
+// `piece` pixels, each piece's box grown by `pad`. A long slanted line is
+// reported as a band along it rather than as the box of its ends.
+void AppendLineParts(TPoint a, TPoint b, const TRect& clip, int32_t piece, int32_t pad, std::vector<TRect>& parts);
 
 // Normalized rectangles that overlap or touch. Non-finite ones never do.
 bool RectsIntersect(const TRectF& a, const TRectF& b);

@@ -28,6 +28,13 @@ void TItemsCanvasItem::Draw(QPainter&, uint8_t) {}
 
 std::optional<TRect> TItemsCanvasItem::DrawnPixelBounds() { return std::nullopt; }
 
+bool TItemsCanvasItem::DrawnPixelParts(const TRect&, std::vector<TRect>& parts) {
+  const std::optional<TRect> b = DrawnPixelBounds();
+  if (!b) return false;
+  parts.push_back(*b);
+  return true;
+}
+
 bool TItemsCanvasItem::MayDrawInto(const TRect& pixels) {
   const std::optional<TRect> b = DrawnPixelBounds();
   if (!b) return true;
@@ -249,21 +256,21 @@ void TItemsCanvas::CopyStillToFrame() {
 
 void TItemsCanvas::GatherLiveDamage() {
   const QRect frame = FImage.rect();
+  const TRect clip{-2, -2, frame.width() + 2, frame.height() + 2};
+  std::vector<TRect> parts;
   for (const std::vector<TItemsCanvasItem*>* list : {&FLiveItems, &FOverLive})
     for (TItemsCanvasItem* item : *list) {
       if (FLiveDamageAnywhere) break;
-      const std::optional<TRect> b = item->DrawnPixelBounds();
-      if (!b) {
-        FLiveDamageAnywhere = true;
-        break;
-      }
-      const TRect r = NormalizedRect(*b);
-      // Far off the frame: nothing of it shows (and the sums could overflow).
-      if (r.Right < 0 || r.Bottom < 0 || r.Left >= frame.width() || r.Top >= frame.height()) continue;
-      const QRect inFrame = QRect(QPoint(std::max(r.Left, 0), std::max(r.Top, 0)),
-                                  QPoint(std::min(r.Right, frame.right()), std::min(r.Bottom, frame.bottom())));
-      FLiveDamage += inFrame;
+      if (!item->DrawnPixelParts(clip, parts)) FLiveDamageAnywhere = true;
     }
+  for (const TRect& part : parts) {
+    if (FLiveDamageAnywhere) break;
+    const TRect r = NormalizedRect(part);
+    // Far off the frame: nothing of it shows (and the sums could overflow).
+    if (r.Right < 0 || r.Bottom < 0 || r.Left >= frame.width() || r.Top >= frame.height()) continue;
+    FLiveDamage += QRect(QPoint(std::max(r.Left, 0), std::max(r.Top, 0)),
+                         QPoint(std::min(r.Right, frame.right()), std::min(r.Bottom, frame.bottom())));
+  }
   FShowWhole = FShowWhole || FLiveDamageAnywhere;
   if (!FShowWhole) FShownDamage += FLiveDamage;
 }

@@ -45,6 +45,10 @@ class TItemsCanvasItem {
   virtual std::optional<TRect> DrawnPixelBounds();
   // Whether what the item draws may reach into `pixels` (edges included).
   bool MayDrawInto(const TRect& pixels);
+  // Called after the live part is drawn: appends pixel rectangles (edges
+  // included) that together hold everything the item drew, within `frame`;
+  // false when it cannot tell. The base appends DrawnPixelBounds.
+  virtual bool DrawnPixelParts(const TRect& frame, std::vector<TRect>& parts);
 
   // The item as a control-canvas item, or null; saves a cast in every pass.
   virtual TControlCanvasItem* AsControlItem() { return nullptr; }

@@ -260,53 +260,49 @@ bool TCameraMove::DrawsWithin(const QRect& keep) {
   return keep.contains(caption) && keep.contains(mark);
 }
 
-std::optional<TRect> TCameraMove::DrawnPixelBounds() {
-  constexpr TRect nothing{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
-  if (!FData) return nothing;
+bool TCameraMove::DrawnPixelParts(const TRect& frame, std::vector<TRect>& parts) {
+  if (!FData) return true;
   const TCameraMovePixels pixels = PaintPixels(true);
-  if (!pixels.Mark) return nothing;
+  if (!pixels.Mark) return true;
   // Without the canvas's caption pictures the caption's size is the font's.
-  if (!FMoveLook) return std::nullopt;
+  if (!FMoveLook) return false;
   const TPoint p = pixels.P;
+  const auto limit = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   // The mark and the playing ring (its band 4.5 pixels wide, smoothed).
   constexpr int64_t around = std::max(CameraMarkReachPixels, CameraMovePlayingRingRadius + 4);
-  int64_t left = int64_t(p.X) - around, top = int64_t(p.Y) - around;
-  int64_t right = int64_t(p.X) + around, bottom = int64_t(p.Y) + around;
-  const auto add = [&](TPoint q) {
-    left = std::min<int64_t>(left, int64_t(q.X) - 1);
-    top = std::min<int64_t>(top, int64_t(q.Y) - 1);
-    right = std::max<int64_t>(right, int64_t(q.X) + 1);
-    bottom = std::max<int64_t>(bottom, int64_t(q.Y) + 1);
-  };
-  if (pixels.Path) {
-    for (const TPoint q : pixels.PathPoints) add(q);
-    for (const auto& [a, b] : pixels.Ticks) {
-      add(a);
-      add(b);
-    }
-    if (pixels.HasDirection) {
-      add(pixels.Direction);
-      add(pixels.Cone[0]);
-      add(pixels.Cone[1]);
-    }
-    // Where DrawCaption puts the caption.
-    const int32_t height = FMoveLook->MoveCaptionHeight() + 2 * HaloTextMargin;
-    const int64_t captionTop =
-        CaptionStartWithin(int64_t(p.Y) + 2 - HaloTextMargin, p.Y, height, FCanvas->height());
-    const TPixelSprite& image = CaptionSprite(pixels.Caption, Tone());
-    const int32_t width = image.Width - 2 - 2 * HaloTextMargin;
-    const int64_t captionLeft =
-        CaptionStartWithin(int64_t(p.X) - width / 2 - HaloTextMargin, p.X, image.Width, FCanvas->width());
-    left = std::min(left, captionLeft);
-    top = std::min(top, captionTop);
-    right = std::max(right, captionLeft + std::max(image.Width, height));
-    bottom = std::max(bottom, captionTop + std::max(image.Height, height));
-  }
+  parts.push_back({limit(p.X - around), limit(p.Y - around), limit(p.X + around), limit(p.Y + around)});
+  if (!pixels.Path) return true;
   // Everything is clipped to the frame with its margin.
-  const TRect& box = pixels.Box;
-  const auto within = [](int64_t v, int32_t lo, int32_t hi) { return int32_t(std::clamp<int64_t>(v, lo, hi)); };
-  return TRect{within(left, box.Left, box.Right), within(top, box.Top, box.Bottom), within(right, box.Left, box.Right),
-               within(bottom, box.Top, box.Bottom)};
+  const TRect clip{std::max(frame.Left, pixels.Box.Left), std::max(frame.Top, pixels.Box.Top),
+                   std::min(frame.Right, pixels.Box.Right), std::min(frame.Bottom, pixels.Box.Bottom)};
+  for (size_t i = 1; i < pixels.PathPoints.size(); ++i)
+    AppendLineParts(pixels.PathPoints[i - 1], pixels.PathPoints[i], clip, 32, 2, parts);
+  for (const auto& [a, b] : pixels.Ticks) AppendLineParts(a, b, clip, 32, 2, parts);
+  if (pixels.HasDirection)
+    for (const TPoint end : {pixels.Direction, pixels.Cone[0], pixels.Cone[1]}) AppendLineParts(p, end, clip, 32, 2, parts);
+  // Where DrawCaption puts the caption.
+  const int32_t height = FMoveLook->MoveCaptionHeight() + 2 * HaloTextMargin;
+  const int64_t top = CaptionStartWithin(int64_t(p.Y) + 2 - HaloTextMargin, p.Y, height, FCanvas->height());
+  const TPixelSprite& image = CaptionSprite(pixels.Caption, Tone());
+  const int32_t width = image.Width - 2 - 2 * HaloTextMargin;
+  const int64_t left = CaptionStartWithin(int64_t(p.X) - width / 2 - HaloTextMargin, p.X, image.Width, FCanvas->width());
+  parts.push_back({limit(left - 1), limit(top - 1), limit(left + std::max(image.Width, height) + 1),
+                   limit(top + std::max(image.Height, height) + 1)});
+  return true;
+}
+
+std::optional<TRect> TCameraMove::DrawnPixelBounds() {
+  std::vector<TRect> parts;
+  const TRect everywhere{INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+  if (!DrawnPixelParts(everywhere, parts)) return std::nullopt;
+  if (parts.empty()) return TRect{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};
+  TRect box = NormalizedRect(parts.front());
+  for (const TRect& part : parts) {
+    const TRect r = NormalizedRect(part);
+    box = {std::min(box.Left, r.Left), std::min(box.Top, r.Top), std::max(box.Right, r.Right),
+           std::max(box.Bottom, r.Bottom)};
+  }
+  return box;
 }
 
 void TCameraMove::DrawPathPixels(QPainter& canvas, const TCameraMovePixels& pixels) {

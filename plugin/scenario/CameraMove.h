@@ -46,6 +46,8 @@ class TCameraMove : public TExtControlCanvasItem {
   // The box of its path, ticks, direction, cone, caption, mark and ring,
   // within the frame's clipping margin.
   std::optional<TRect> DrawnPixelBounds() override;
+  // The same as bands along its lines, the caption, and the mark with its ring.
+  bool DrawnPixelParts(const TRect& frame, std::vector<TRect>& parts) override;
   // Stage 1 (unselected) or 2 (selected): path, direction, cone and caption;
   // stage 2: the mark.
   void Draw(QPainter& canvas, uint8_t stage) override;

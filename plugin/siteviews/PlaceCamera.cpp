@@ -121,6 +121,22 @@ void TPlaceCamera::DrawView(QPainter& canvas) {
   canvas.setBrush(QBrush(Qt::SolidPattern));
 }
 
+bool TPlaceCamera::DrawnPixelParts(const TRect& frame, std::vector<TRect>& parts) {
+  const std::optional<TViewPixels> view = ViewPixels();
+  if (!view) return true;
+  const TPoint p = view->Camera;
+  const auto limit = [](int64_t v) { return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
+  // The mark spans 8 pixels left and 7 right, 3 up and down.
+  parts.push_back({limit(int64_t(p.X) - 9), limit(int64_t(p.Y) - 4), limit(int64_t(p.X) + 8), limit(int64_t(p.Y) + 4)});
+  if (view->Lines)
+    for (const TPoint e : {view->Ahead, view->Left, view->Right}) AppendLineParts(p, e, frame, 32, 2, parts);
+  if (!FTextSize.isEmpty()) {
+    const int64_t w = FTextSize.width(), h = FTextSize.height();
+    parts.push_back({limit(p.X - w / 2 - h), limit(p.Y + 2 - h), limit(p.X + w / 2 + h), limit(p.Y + 2 + 2 * h)});
+  }
+  return true;
+}
+
 std::optional<TRect> TPlaceCamera::DrawnPixelBounds() {
   const std::optional<TViewPixels> view = ViewPixels();
   if (!view) return TRect{INT32_MIN, INT32_MIN, INT32_MIN, INT32_MIN};

@@ -24,6 +24,8 @@ class TPlaceCamera : public TExtControlCanvasItem {
   void Draw(QPainter& canvas, uint8_t stage) override;
   // The cone's ends, the mark and the description (as big as it was last drawn).
   std::optional<TRect> DrawnPixelBounds() override;
+  // The same as bands along the cone's lines, the mark and the description.
+  bool DrawnPixelParts(const TRect& frame, std::vector<TRect>& parts) override;
   // Within 7 pixels of the camera's ground position.
   bool ContainsPoint(TPointF p) override;
   // The 15-pixel square around the camera touches the pixel region.

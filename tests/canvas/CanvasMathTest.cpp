@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QImage>
 #include <QLocale>
+#include <QPainter>
+#include <QPen>
 
 #include <cmath>
 #include <limits>
@@ -258,3 +261,38 @@ TEST(CanvasMath, LabelTexts) {
 }
 
 }  // namespace
+
+TEST(AppendLineParts, EveryPixelThePainterInksLiesInAPart) {
+  // The painter's own one-pixel lines, read back, against the bands.
+  const struct {
+    TPoint a, b;
+  } lines[] = {{{10, 10}, {10, 10}},   {{5, 40}, {190, 40}},   {{30, 2}, {31, 190}},  {{3, 3}, {196, 150}},
+               {{190, 7}, {8, 181}},   {{-300, 90}, {500, 60}}, {{100, -900}, {120, 900}}, {{60, 60}, {61, 62}}};
+  const TRect clip{-2, -2, 202, 202};
+  for (const auto& l : lines) {
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter painter(&image);
+      painter.setPen(QPen(Qt::black, 1));
+      painter.drawLine(l.a.X, l.a.Y, l.b.X, l.b.Y);
+    }
+    std::vector<TRect> parts;
+    AppendLineParts(l.a, l.b, clip, 32, 2, parts);
+    EXPECT_LE(parts.size(), 40u);
+    int inked = 0, outside = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) != qRgb(0, 0, 0)) continue;
+        ++inked;
+        bool in = false;
+        for (const TRect& r : parts) in = in || (x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom);
+        outside += !in;
+      }
+    EXPECT_GT(inked, 0);
+    EXPECT_EQ(outside, 0) << l.a.X << "," << l.a.Y << " to " << l.b.X << "," << l.b.Y;
+  }
+  std::vector<TRect> none;
+  AppendLineParts({-50, -50}, {-10, -60}, clip, 32, 2, none);
+  EXPECT_TRUE(none.empty()) << "a line wholly outside the clip";
+}
