@@ -6,6 +6,7 @@
 // layer or a live painter in another state shows as pixels that differ.
 
 #include "CameraMoveTestSupport.h"
+#include "FrameCompare.h"
 
 #include "canvas/ExtControlItems.h"
 #include "siteviews/PlaceCamera.h"
@@ -29,17 +30,7 @@ namespace {
 using camera_move_test::CameraMoveHostFixture;
 using camera_move_test::MakeAction;
 
-// Pixels that differ between two frames of one size.
-int64_t DifferentPixels(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return int64_t(a.width()) * a.height() + 1;
-  int64_t n = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) n += (ra[x] | 0xFF000000u) != (rb[x] | 0xFF000000u);
-  }
-  return n;
-}
+using test_support::DifferentPixels;
 
 struct PlanFrameTest : ::testing::Test, CameraMoveHostFixture {
   PlanFrameTest() : CameraMoveHostFixture(520, 380) {

@@ -4,6 +4,7 @@
 // painted whole from nothing.
 
 #include "SiteViewsTestSupport.h"
+#include "FrameCompare.h"
 
 #include <gtest/gtest.h>
 
@@ -23,17 +24,7 @@ using siteviews_test::SiteHostFixture;
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Pixels that differ between two frames of one size.
-int64_t DifferentPixels(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return int64_t(a.width()) * a.height() + 1;
-  int64_t n = 0;
-  for (int y = 0; y < a.height(); ++y) {
-    const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-    const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-    for (int x = 0; x < a.width(); ++x) n += (ra[x] | 0xFF000000u) != (rb[x] | 0xFF000000u);
-  }
-  return n;
-}
+using test_support::DifferentPixels;
 
 struct PlaceStillImageTest : ::testing::Test, SiteHostFixture {
   PlaceStillImageTest() : SiteHostFixture(500, 360) {
